@@ -1,0 +1,44 @@
+# Third-party libraries: Debian's packages for the native build; for the Windows build the same
+# sources compiled with the cross compiler (never /usr/include on a mingw include path).
+
+if(WIN32)
+    # GoogleTest from its source as Debian ships it.
+    set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
+    set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
+    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+
+    # nlohmann/json is header-only: a build-local include folder that holds only nlohmann/.
+    set(CASSIVO_JSON_INCLUDE ${CMAKE_BINARY_DIR}/deps-include)
+    file(COPY /usr/include/nlohmann DESTINATION ${CASSIVO_JSON_INCLUDE})
+    add_library(cassivo_json INTERFACE)
+    target_include_directories(cassivo_json SYSTEM INTERFACE ${CASSIVO_JSON_INCLUDE})
+    add_library(nlohmann_json::nlohmann_json ALIAS cassivo_json)
+
+    # pugixml from its upstream source, unpacked by scripts/install-deps.
+    file(GLOB CASSIVO_PUGIXML_SRC ${CMAKE_SOURCE_DIR}/.deps/pugixml/src/pugixml.cpp)
+    if(NOT CASSIVO_PUGIXML_SRC)
+        message(FATAL_ERROR "pugixml source missing in .deps/pugixml: run scripts/install-deps")
+    endif()
+    add_library(pugixml STATIC ${CASSIVO_PUGIXML_SRC})
+    target_include_directories(pugixml SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/.deps/pugixml/src)
+    target_compile_options(pugixml PRIVATE -w)
+    add_library(pugixml::pugixml ALIAS pugixml)
+else()
+    find_package(GTest REQUIRED)
+    find_package(nlohmann_json REQUIRED)
+    find_package(pugixml REQUIRED)
+    find_package(OpenSSL REQUIRED)
+    find_package(Threads REQUIRED)
+endif()
+
+# One test executable is one ctest entry (under Wine each entry is one process start).
+function(cassivo_add_test name)
+    cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS" ${ARGN})
+    add_executable(${name} ${ARG_SOURCES})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest_main GTest::gmock)
+    add_test(NAME ${name} COMMAND ${name})
+    if(NOT ARG_TIMEOUT)
+        set(ARG_TIMEOUT 120)
+    endif()
+    set_tests_properties(${name} PROPERTIES TIMEOUT ${ARG_TIMEOUT})
+endfunction()

@@ -1,0 +1,64 @@
+// The serial port on the Win32 communications calls.
+#include "link/serial_port.h"
+
+#include <windows.h>
+
+namespace cassivo::serial_device {
+
+namespace {
+HANDLE ToHandle(SerialPort::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+} // namespace
+
+SerialPort::Handle OpenExclusive(const std::wstring& name) {
+    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (handle == INVALID_HANDLE_VALUE)
+        return SerialPort::kNoHandle;
+    return reinterpret_cast<SerialPort::Handle>(handle);
+}
+
+int Configure(SerialPort::Handle port, unsigned long baudRate) {
+    HANDLE handle = ToHandle(port);
+    if (!SetupComm(handle, 128, 128))
+        return 1;
+    DCB dcb{};
+    dcb.DCBlength = sizeof(dcb);
+    if (!GetCommState(handle, &dcb))
+        return 2;
+    dcb.BaudRate = baudRate;
+    dcb.ByteSize = 8;
+    dcb.Parity = NOPARITY;
+    dcb.StopBits = ONESTOPBIT;
+    dcb.fDtrControl = DTR_CONTROL_ENABLE;
+    dcb.fRtsControl = RTS_CONTROL_ENABLE;
+    dcb.fAbortOnError = FALSE;
+    if (!SetCommState(handle, &dcb))
+        return 3;
+    COMMTIMEOUTS timeouts{};
+    if (!GetCommTimeouts(handle, &timeouts))
+        return 4;
+    timeouts.ReadIntervalTimeout = 50;
+    timeouts.ReadTotalTimeoutMultiplier = 2;
+    timeouts.ReadTotalTimeoutConstant = 50;
+    timeouts.WriteTotalTimeoutMultiplier = 10;
+    timeouts.WriteTotalTimeoutConstant = 50;
+    if (!SetCommTimeouts(handle, &timeouts))
+        return 5;
+    return 0;
+}
+
+void CloseDevice(SerialPort::Handle handle) { CloseHandle(ToHandle(handle)); }
+
+bool WriteAll(SerialPort::Handle handle, const std::string& bytes, bool& badCommand) {
+    DWORD written = 0;
+    BOOL ok = WriteFile(ToHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
+    bool complete = ok && written == bytes.size();
+    badCommand = !complete && GetLastError() == ERROR_BAD_COMMAND;
+    return complete;
+}
+
+bool ReadOne(SerialPort::Handle handle, std::uint8_t& byte) {
+    DWORD read = 0;
+    return ReadFile(ToHandle(handle), &byte, 1, &read, nullptr) && read == 1;
+}
+
+} // namespace cassivo::serial_device

@@ -1,0 +1,27 @@
+// Conversions between the program's wide strings and the byte strings of the outside world.
+#pragma once
+
+#include <string>
+
+namespace cassivo {
+
+// UTF-8 for JSON, XML and the saved event log. Invalid input is replaced, never rejected.
+std::string WideToUtf8(const std::wstring& text);
+std::wstring Utf8ToWide(const std::string& text);
+
+// The 8-bit code page of the process (Windows: the ANSI code page; elsewhere Latin-1), used for
+// the serial line. Characters the code page lacks become its default character.
+std::string WideToAnsi(const std::wstring& text);
+
+// The encoding of the diagnostic log file: the ANSI code page on Windows, UTF-8 elsewhere.
+std::string WideToLogFileText(const std::wstring& text);
+
+// A path in the form the C run-time's file functions take on this platform.
+#ifdef _WIN32
+using NativePath = std::wstring;
+#else
+using NativePath = std::string;
+#endif
+NativePath ToNativePath(const std::wstring& path);
+
+} // namespace cassivo
