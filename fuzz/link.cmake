@@ -1,0 +1,1 @@
+cassivo_add_fuzzer(adapter_lines_fuzz SOURCES adapter_lines.cpp LIBS cassivo_link)
