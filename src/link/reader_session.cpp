@@ -310,7 +310,9 @@ void CVUR2URA::HandleLine(const std::wstring& line, std::uint64_t& nextPollTime)
     case adapter::LineKind::ResultApproved: {
         SetReaderState(RESULT);
         TransactionStatus status = GetTransactionStatus();
-        if (status == TransactionPending)
+        // A vend can be approved between two polls, so that no VEND line was ever seen; an
+        // approval while our request is still outstanding is that vend's success all the same.
+        if (status == TransactionPending || (status == TransactionNone && GetRequestAmount() > 0))
             SetTransactionStatus(TransactionSucceeded);
         if (status == TransactionComplete)
             SendCommand(adapter::kEndSession);

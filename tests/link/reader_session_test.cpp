@@ -101,6 +101,17 @@ TEST_F(SessionLines, SelectionFirstNeedsFeatureLevelThree) {
     });
 }
 
+TEST_F(SessionLines, ApprovalWithoutVendLineStillSucceeds) {
+    session.SetRequest(150, 3);
+    Play({
+        {0, L"d,STATUS,CREDIT,", {L"D,REQ,150.0,3"}, CREDIT, TransactionNone, 150},
+        {1000, L"d,STATUS,RESULT,1,1.50", {}, RESULT, TransactionSucceeded, 0},
+    });
+    // Without a request an approval is not ours.
+    session.SetTransactionStatus(TransactionNone);
+    Play({{500, L"d,STATUS,RESULT,1,1.50", {}, RESULT, TransactionNone, 0}});
+}
+
 TEST_F(SessionLines, CustomerLeavesAndDeclines) {
     session.SetRequest(250, 7);
     Play({

@@ -1,0 +1,219 @@
+#include "adapter_model.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace mdbsim {
+
+namespace {
+const std::string kRefused = "d,ERR,\"-1\"";
+
+bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+} // namespace
+
+const char* StateName(State state) {
+    static const char* const names[] = {"OFF", "RESET", "INIT", "IDLE", "CREDIT", "VEND", "RESULT"};
+    return names[static_cast<int>(state)];
+}
+
+std::string AdapterModel::TakeEvents() {
+    std::string taken;
+    taken.swap(events);
+    return taken;
+}
+
+void AdapterModel::MoveTo(State next, const std::string& why) {
+    if (next != state)
+        events += std::string(StateName(state)) + " -> " + StateName(next) + " (" + why + ")\n";
+    state = next;
+}
+
+std::string AdapterModel::Configuration() const {
+    std::string text = ",#";
+    for (int number : options.configuration)
+        text += "," + std::to_string(number);
+    return text;
+}
+
+std::string AdapterModel::Price(int amount) const {
+    int places = options.configuration.size() > 3 ? options.configuration[3] : 0;
+    int divisor = 1;
+    for (int i = 0; i < places && i < 9; ++i)
+        divisor *= 10;
+    int width = places < 1 ? 1 : (places > 9 ? 9 : places);
+    char text[64];
+    std::snprintf(text, sizeof text, "%d.%0*d", amount / divisor, width, amount % divisor);
+    return text;
+}
+
+std::string AdapterModel::StatusLine() {
+    if (!masterOn)
+        return "D,ERR,\"cashless master is off\"";
+    std::string line;
+    switch (state) {
+    case State::Off:
+    case State::Reset:
+        line = "d,STATUS,RESET" + Configuration();
+        MoveTo(State::Init, "reader initialised");
+        return line;
+    case State::Init: {
+        bool canSelectFirst = selectionFirst && !options.configuration.empty() && options.configuration[0] >= 3;
+        return std::string("d,STATUS,INIT,") + (canSelectFirst ? "1" : "0") + Configuration();
+    }
+    case State::Idle:
+        return "d,STATUS,IDLE" + Configuration();
+    case State::Credit:
+        return "d,STATUS,CREDIT," + Price(options.creditFunds) + ",-1" + Configuration();
+    case State::Vend:
+        return "d,STATUS,VEND" + Configuration();
+    case State::Result:
+        if (approved)
+            return "d,STATUS,RESULT,1," + Price(price) + Configuration();
+        line = "d,STATUS,RESULT,-1" + Configuration();
+        if (--resultReportsLeft <= 0)
+            MoveTo(State::Idle, "declined session ended");
+        return line;
+    }
+    return line;
+}
+
+void AdapterModel::StartVend(int amount, int productNumber, std::uint64_t nowMs) {
+    price = amount;
+    product = productNumber;
+    ++vends;
+    vendStart = nowMs;
+    outcomeDue = true;
+    MoveTo(State::Vend, "vend request " + Price(amount) + " for product " + std::to_string(productNumber));
+}
+
+std::vector<std::string> AdapterModel::Receive(const std::string& command, std::uint64_t nowMs) {
+    if (command == "V")
+        return {"v," + options.firmwareVersion + ",0123456789AB"};
+    if (command == "H")
+        return {"h," + options.hardwareVersion + ",00FF"};
+    if (command == "D,STATUS")
+        return {StatusLine()};
+    if (command == "D,0") {
+        masterOn = false;
+        MoveTo(State::Off, "cashless master off");
+        return {};
+    }
+    if (command == "D,1" || command == "D,2") {
+        masterOn = true;
+        selectionFirst = command == "D,2";
+        MoveTo(State::Reset, selectionFirst ? "master on, selection first" : "master on, authorization first");
+        return {};
+    }
+    if (!masterOn)
+        return {kRefused};
+    if (command == "D,READER,1") {
+        if (state == State::Init)
+            MoveTo(State::Idle, "reader enabled");
+        return state == State::Idle ? std::vector<std::string>{} : std::vector<std::string>{kRefused};
+    }
+    if (command == "D,READER,0") {
+        if (state == State::Idle || state == State::Init) {
+            MoveTo(State::Init, "reader disabled");
+            return {};
+        }
+        return {kRefused};
+    }
+    if (command == "D,REQ,-1") {
+        if (state == State::Credit) {
+            MoveTo(State::Idle, "request cancelled");
+            return {};
+        }
+        if (state == State::Vend) {
+            approved = false;
+            outcomeDue = false;
+            resultReportsLeft = options.resultReports;
+            ++declined;
+            MoveTo(State::Result, "vend cancelled");
+            return {};
+        }
+        return {kRefused};
+    }
+    if (StartsWith(command, "D,REQ,")) {
+        bool fits = state == State::Credit || (selectionFirst && state == State::Idle);
+        // The price comes as "<units>.<fraction>"; the product after the next comma.
+        std::string fields = command.substr(6);
+        size_t comma = fields.find(',');
+        if (!fits || comma == std::string::npos)
+            return {kRefused};
+        std::string priceText = fields.substr(0, comma);
+        size_t dot = priceText.find('.');
+        std::string digits = dot == std::string::npos ? priceText : priceText.substr(0, dot) + priceText.substr(dot + 1);
+        int amount = std::atoi(digits.c_str());
+        if (dot != std::string::npos) {
+            // Re-scale when the fraction has more or fewer digits than the reader's places.
+            int places = options.configuration.size() > 3 ? options.configuration[3] : 0;
+            int given = static_cast<int>(priceText.size() - dot - 1);
+            for (; given > places; --given)
+                amount /= 10;
+            for (; given < places; ++given)
+                amount *= 10;
+        }
+        StartVend(amount, std::atoi(fields.c_str() + comma + 1), nowMs);
+        return {};
+    }
+    if (command == "D,END") {
+        if (state == State::Result && approved) {
+            ++completed;
+            MoveTo(State::Idle, "vend completed");
+            return {};
+        }
+        return {kRefused};
+    }
+    if (command == "D,END,-1") {
+        if (state == State::Credit || state == State::Vend || state == State::Result)
+            MoveTo(State::Idle, approved && state == State::Result ? "vend reversed" : "session ended");
+        return {};
+    }
+    return {kRefused};
+}
+
+bool AdapterModel::PresentCard(std::uint64_t nowMs) {
+    if (!masterOn || state != State::Idle || selectionFirst)
+        return false;
+    creditStart = nowMs;
+    MoveTo(State::Credit, "card presented");
+    return true;
+}
+
+bool AdapterModel::RemoveCard() {
+    if (state != State::Credit)
+        return false;
+    MoveTo(State::Idle, "card removed");
+    return true;
+}
+
+void AdapterModel::Tick(std::uint64_t nowMs) {
+    if (state == State::Vend && outcomeDue && nowMs >= vendStart + options.resultDelayMs) {
+        bool decline;
+        if (nextOutcome != Outcome::Auto)
+            decline = nextOutcome == Outcome::Decline;
+        else if (options.manualResult)
+            return;
+        else
+            decline = options.declineEvery > 0 && vends % options.declineEvery == 0;
+        nextOutcome = Outcome::Auto;
+        outcomeDue = false;
+        approved = !decline;
+        resultReportsLeft = options.resultReports;
+        if (decline)
+            ++declined;
+        MoveTo(State::Result, decline ? "declined" : "approved");
+    }
+    if (state == State::Credit && options.walkAwayMs > 0 && nowMs >= creditStart + options.walkAwayMs)
+        MoveTo(State::Idle, "customer walked away");
+    if (options.customerEveryMs > 0 && state == State::Idle && masterOn) {
+        if (nextCustomer == 0)
+            nextCustomer = nowMs + options.customerEveryMs;
+        if (nowMs >= nextCustomer) {
+            nextCustomer = nowMs + options.customerEveryMs;
+            PresentCard(nowMs);
+        }
+    }
+}
+
+} // namespace mdbsim
