@@ -1,0 +1,1 @@
+cassivo_add_fuzzer(action_json_fuzz SOURCES action_json.cpp LIBS cassivo_actions nlohmann_json::nlohmann_json)
