@@ -1,0 +1,49 @@
+#include "settings/installation_key.h"
+
+#include "settings/key_material.h"
+
+#include <algorithm>
+
+namespace cassivo {
+
+namespace {
+
+constexpr std::size_t kMaterialSize = 32 + 12;
+// Room for the protected form of the 44 bytes, with ample margin.
+constexpr std::size_t kStoredCapacity = 4096;
+
+void Wipe(Bytes& bytes) {
+    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
+}
+
+} // namespace
+
+bool ReadInstallationKey(RegistryKey& key, CipherKey& cipherKey) {
+    RegistryValue stored;
+    if (!key.Query(kInstallationKeyValue, kStoredCapacity, stored) || stored.type != kRegBinary)
+        return false;
+    Bytes material;
+    bool valid = UnprotectKeyMaterial(stored.data, material) && material.size() == kMaterialSize;
+    if (valid) {
+        std::copy_n(material.begin(), cipherKey.key.size(), cipherKey.key.begin());
+        std::copy_n(material.begin() + cipherKey.key.size(), cipherKey.iv.size(), cipherKey.iv.begin());
+    }
+    Wipe(material);
+    return valid;
+}
+
+bool ReadOrCreateInstallationKey(RegistryKey& key, CipherKey& cipherKey) {
+    if (ReadInstallationKey(key, cipherKey))
+        return true;
+    Bytes material(kMaterialSize);
+    Bytes protectedForm;
+    bool created = SystemRandomBytes(material.data(), material.size()) &&
+                   ProtectKeyMaterial(material, protectedForm) &&
+                   key.SetBinary(kInstallationKeyValue, protectedForm);
+    // Only a key that reads back from the registry is used: a password enciphered with any
+    // other could never be deciphered again.
+    Wipe(material);
+    return created && ReadInstallationKey(key, cipherKey);
+}
+
+} // namespace cassivo

@@ -1,0 +1,40 @@
+// All settings of the program and its three action lists, with their defaults. The main window
+// owns one; the settings dialog works on a copy that goes back only when it is accepted.
+#pragma once
+
+#include "actions/photo_booth_action.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace cassivo {
+
+// No action list grows beyond this: the registry has room for 50 actions per connection mode.
+constexpr std::size_t kMaxActions = 50;
+
+struct Settings {
+    // Diagnostic level bits; the main window hands the loaded value to the process-wide
+    // debugLevel. No dialog edits it.
+    std::uint32_t debugLevel = 0;
+    bool autoConnect = false;
+    bool startupMinimized = false;
+    int minComPort = 1;
+    int maxComPort = 20;
+    bool alwaysIdle = true;
+    bool disableWhenNotInPhotoBoothMode = false;
+    int connectionMode = 0; // 0 Fotivo, 1 Orvane Booth for iPad, 2 Orvane Kiosk
+    // The settings password in its enciphered form; empty when none is set.
+    std::wstring settingsPassword;
+    ActionList fotivoActions;
+    ActionList iPadActions;
+    ActionList kioskActions;
+
+    bool operator==(const Settings&) const = default;
+};
+
+// The action list of a connection mode: 1 the iPad list, 2 the Kiosk list, any other the Fotivo list.
+ActionList& ActionsOfMode(Settings& settings, int connectionMode);
+const ActionList& ActionsOfMode(const Settings& settings, int connectionMode);
+
+} // namespace cassivo

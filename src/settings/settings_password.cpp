@@ -1,0 +1,104 @@
+#include "settings/settings_password.h"
+
+#include "platform/text.h"
+#include "settings/aes_gcm.h"
+#include "settings/installation_key.h"
+
+namespace cassivo {
+
+namespace {
+
+std::wstring ToHex(const Bytes& bytes) {
+    static const wchar_t kDigits[] = L"0123456789abcdef";
+    std::wstring text;
+    text.reserve(bytes.size() * 2);
+    for (std::uint8_t b : bytes) {
+        text += kDigits[b >> 4];
+        text += kDigits[b & 0x0F];
+    }
+    return text;
+}
+
+int HexDigit(wchar_t c) {
+    if (c >= L'0' && c <= L'9')
+        return c - L'0';
+    if (c >= L'a' && c <= L'f')
+        return c - L'a' + 10;
+    if (c >= L'A' && c <= L'F')
+        return c - L'A' + 10;
+    return -1;
+}
+
+bool FromHex(const std::wstring& text, Bytes& bytes) {
+    if (text.size() % 2 != 0)
+        return false;
+    bytes.clear();
+    bytes.reserve(text.size() / 2);
+    for (std::size_t i = 0; i < text.size(); i += 2) {
+        int high = HexDigit(text[i]);
+        int low = HexDigit(text[i + 1]);
+        if (high < 0 || low < 0)
+            return false;
+        bytes.push_back(static_cast<std::uint8_t>(high << 4 | low));
+    }
+    return true;
+}
+
+} // namespace
+
+std::wstring EncipherPassword(const std::wstring& password, RegistryKey& settingsKey) {
+    CipherKey key;
+    {
+        RegistryKeyScope open(settingsKey);
+        if (!open || !ReadOrCreateInstallationKey(settingsKey, key))
+            return {};
+    }
+    std::string utf8 = WideToUtf8(password);
+    Bytes sealed;
+    if (!SealAes256Gcm(key, Bytes(utf8.begin(), utf8.end()), sealed))
+        return {};
+    return ToHex(sealed);
+}
+
+std::wstring DecipherPassword(const std::wstring& stored, RegistryKey& settingsKey) {
+    Bytes sealed;
+    if (!FromHex(stored, sealed))
+        return {};
+    CipherKey key;
+    {
+        RegistryKeyScope open(settingsKey);
+        if (!open || !ReadInstallationKey(settingsKey, key))
+            return {};
+    }
+    Bytes plain;
+    if (!OpenAes256Gcm(key, sealed, plain))
+        return {};
+    return Utf8ToWide(std::string(plain.begin(), plain.end()));
+}
+
+Outcome CheckSettingsPassword(const std::wstring& settingsPassword, RegistryKey& settingsKey,
+                              const PasswordPrompt& prompt) {
+    if (settingsPassword.empty())
+        return {true, {}};
+    std::wstring entered;
+    if (!prompt(entered))
+        return {false, {}};
+    if (entered != DecipherPassword(settingsPassword, settingsKey))
+        return {false, kIncorrectPasswordMessage};
+    return {true, {}};
+}
+
+bool StoreSettingsPassword(const std::wstring& password, RegistryKey& settingsKey,
+                           std::wstring& settingsPassword) {
+    if (password.empty()) {
+        settingsPassword.clear();
+        return true;
+    }
+    std::wstring stored = EncipherPassword(password, settingsKey);
+    if (stored.empty())
+        return false;
+    settingsPassword = stored;
+    return true;
+}
+
+} // namespace cassivo

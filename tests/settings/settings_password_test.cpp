@@ -1,0 +1,191 @@
+#include "settings/aes_gcm.h"
+#include "settings/installation_key.h"
+#include "settings/memory_registry_key.h"
+#include "settings/settings_password.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cwctype>
+#include <string>
+#include <vector>
+
+namespace cassivo {
+namespace {
+
+Bytes FromHex(const std::string& hex) {
+    Bytes bytes;
+    for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+        bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+    return bytes;
+}
+
+template <std::size_t N> std::array<std::uint8_t, N> Array(const std::string& hex) {
+    Bytes bytes = FromHex(hex);
+    std::array<std::uint8_t, N> out{};
+    std::copy_n(bytes.begin(), N, out.begin());
+    return out;
+}
+
+// The AES-256 cases without additional data of the GCM specification's test vectors
+// (McGrew and Viega, test cases 13, 14 and 15): cipher text followed by the tag.
+TEST(Aes256Gcm, PublishedTestVectors) {
+    struct Case {
+        std::string key, iv, plain, sealed;
+    } cases[] = {
+        {std::string(64, '0'), std::string(24, '0'), "", "530f8afbc74536b9a963b4f1c4cb738b"},
+        {std::string(64, '0'), std::string(24, '0'), std::string(32, '0'),
+         "cea7403d4d606b6e074ec5d3baf39d18d0d1c8a799996bf0265b98b5d48ab919"},
+        {"feffe9928665731c6d6a8f9467308308feffe9928665731c6d6a8f9467308308", "cafebabefacedbaddecaf888",
+         "d9313225f88406e5a55909c5aff5269a86a7a9531534f7da2e4c303d8a318a72"
+         "1c3c0c95956809532fcf0e2449a6b525b16aedf5aa0de657ba637b391aafd255",
+         "522dc1f099567d07f47f37a32a84427d643a8cdcbfe5c0c97598a2bd2555d1aa"
+         "8cb08e48590dbb3da7b08b1056828838c5f61e6393ba7a0abcc9f662898015ad"
+         "b094dac5d93471bdec1a502270e3cc6c"},
+    };
+    for (const Case& c : cases) {
+        CipherKey key;
+        key.key = Array<32>(c.key);
+        key.iv = Array<12>(c.iv);
+        Bytes sealed;
+        ASSERT_TRUE(SealAes256Gcm(key, FromHex(c.plain), sealed)) << c.sealed;
+        EXPECT_EQ(sealed, FromHex(c.sealed));
+        Bytes plain;
+        ASSERT_TRUE(OpenAes256Gcm(key, FromHex(c.sealed), plain)) << c.sealed;
+        EXPECT_EQ(plain, FromHex(c.plain));
+
+        for (std::size_t flipped : {std::size_t{0}, sealed.size() - 1}) {
+            Bytes tampered = sealed;
+            tampered[flipped] ^= 0x01;
+            Bytes none = {1};
+            EXPECT_FALSE(OpenAes256Gcm(key, tampered, none)) << c.sealed << " byte " << flipped;
+            EXPECT_TRUE(none.empty());
+        }
+    }
+    CipherKey key;
+    Bytes plain;
+    EXPECT_FALSE(OpenAes256Gcm(key, Bytes(15), plain));
+}
+
+bool IsLowerHex(const std::wstring& text) {
+    return text.find_first_not_of(L"0123456789abcdef") == std::wstring::npos;
+}
+
+std::wstring Upper(std::wstring text) {
+    for (wchar_t& c : text)
+        c = static_cast<wchar_t>(std::towupper(c));
+    return text;
+}
+
+TEST(SettingsPassword, RoundTripsWithTheInstallationsKey) {
+    MemoryRegistryKey installation;
+    for (const std::wstring& password :
+         {std::wstring(L"secret"), std::wstring(L"P\u00e4ssw\u00f6rd \u20ac \U0001F4F7"),
+          std::wstring(300, L'x')}) {
+        std::wstring stored = EncipherPassword(password, installation);
+        EXPECT_TRUE(IsLowerHex(stored)) << stored;
+        EXPECT_EQ(EncipherPassword(password, installation), stored) << "same password, same text";
+        EXPECT_EQ(DecipherPassword(stored, installation), password);
+        EXPECT_EQ(DecipherPassword(Upper(stored), installation), password);
+        EXPECT_FALSE(installation.IsOpen());
+    }
+    EXPECT_EQ(EncipherPassword(L"abc", installation).size(), 2 * (3 + kGcmTagSize));
+}
+
+TEST(SettingsPassword, FreshInstallationCreatesItsKeyOnce) {
+    MemoryRegistryKey installation;
+    EXPECT_EQ(DecipherPassword(L"00112233445566778899aabbccddeeff00", installation), L"");
+    EXPECT_TRUE(installation.values.empty()) << "deciphering never creates a key";
+
+    std::wstring stored = EncipherPassword(L"secret", installation);
+    ASSERT_EQ(installation.values.size(), 1u);
+    RegistryValue keyValue = installation.values.at(kInstallationKeyValue);
+    EXPECT_EQ(keyValue.type, kRegBinary);
+    EncipherPassword(L"other", installation);
+    EXPECT_EQ(installation.values.at(kInstallationKeyValue), keyValue);
+
+    // Another installation has a key of its own and cannot read this one's passwords.
+    MemoryRegistryKey other;
+    EXPECT_NE(EncipherPassword(L"secret", other), stored);
+    EXPECT_EQ(DecipherPassword(stored, other), L"");
+}
+
+TEST(SettingsPassword, UnreadableTextsDecipherToEmpty) {
+    MemoryRegistryKey installation;
+    std::wstring stored = EncipherPassword(L"secret", installation);
+    std::wstring tampered = stored;
+    tampered[0] = tampered[0] == L'0' ? L'1' : L'0';
+    std::wstring tagTampered = stored;
+    tagTampered.back() = tagTampered.back() == L'0' ? L'1' : L'0';
+    for (const std::wstring& text :
+         {tampered, tagTampered, stored.substr(0, stored.size() - 2), stored + L"0", L"zz" + stored.substr(2),
+          std::wstring(L"xyz"), std::wstring()})
+        EXPECT_EQ(DecipherPassword(text, installation), L"") << text;
+
+    // Key material that cannot be read counts as no key; storing a password then makes a new one.
+    installation.values[kInstallationKeyValue].data.resize(10);
+    EXPECT_EQ(DecipherPassword(stored, installation), L"");
+    std::wstring renewed = EncipherPassword(L"secret", installation);
+    EXPECT_EQ(DecipherPassword(renewed, installation), L"secret");
+}
+
+TEST(SettingsPassword, CheckBeforeTheSettingsOpen) {
+    MemoryRegistryKey installation;
+    const std::wstring stored = EncipherPassword(L"Booth1", installation);
+    struct Case {
+        const char* label;
+        std::wstring settingsPassword;
+        bool answers; // false: the prompt is cancelled
+        std::wstring entry;
+        bool prompted, opens;
+        std::wstring message;
+    } cases[] = {
+        {"no password", L"", true, L"", false, true, L""},
+        {"correct", stored, true, L"Booth1", true, true, L""},
+        {"letter case differs", stored, true, L"booth1", true, false, L"Incorrect password"},
+        {"prefix only", stored, true, L"Booth", true, false, L"Incorrect password"},
+        {"cancelled", stored, false, L"Booth1", true, false, L""},
+        {"undecipherable, empty entry", L"0badc0de", true, L"", true, true, L""},
+        {"undecipherable, any entry", L"0badc0de", true, L"Booth1", true, false, L"Incorrect password"},
+    };
+    for (const Case& c : cases) {
+        bool prompted = false;
+        Outcome outcome = CheckSettingsPassword(c.settingsPassword, installation, [&](std::wstring& entered) {
+            prompted = true;
+            EXPECT_TRUE(entered.empty());
+            entered = c.entry;
+            return c.answers;
+        });
+        EXPECT_EQ(prompted, c.prompted) << c.label;
+        EXPECT_EQ(outcome.succeeded, c.opens) << c.label;
+        EXPECT_EQ(outcome.message, c.message) << c.label;
+    }
+}
+
+TEST(SettingsPassword, StoringSetsRemovesOrKeepsThePassword) {
+    MemoryRegistryKey installation;
+    std::wstring settingsPassword;
+    ASSERT_TRUE(StoreSettingsPassword(L"first", installation, settingsPassword));
+    EXPECT_EQ(DecipherPassword(settingsPassword, installation), L"first");
+    const std::wstring first = settingsPassword;
+    ASSERT_TRUE(StoreSettingsPassword(L"first", installation, settingsPassword));
+    EXPECT_EQ(settingsPassword, first);
+
+    // A key that cannot be stored must not leave the settings unprotected.
+    MemoryRegistryKey readOnly;
+    readOnly.writesFail = true;
+    EXPECT_EQ(EncipherPassword(L"second", readOnly), L"");
+    EXPECT_FALSE(StoreSettingsPassword(L"second", readOnly, settingsPassword));
+    EXPECT_EQ(settingsPassword, first);
+    MemoryRegistryKey unopenable;
+    unopenable.openFails = true;
+    EXPECT_FALSE(StoreSettingsPassword(L"second", unopenable, settingsPassword));
+    EXPECT_EQ(settingsPassword, first);
+
+    ASSERT_TRUE(StoreSettingsPassword(L"", readOnly, settingsPassword));
+    EXPECT_EQ(settingsPassword, L"");
+}
+
+} // namespace
+} // namespace cassivo
