@@ -2,6 +2,10 @@
 # sources compiled with the cross compiler (never /usr/include on a mingw include path).
 
 if(WIN32)
+    # The simulators run on Linux beside Wine: they come from the native build.
+    set(CASSIVO_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build/native CACHE PATH "Native build tree with mdb-sim")
+    set(CASSIVO_MDB_SIM ${CASSIVO_NATIVE_BUILD}/tools/mdb-sim/mdb-sim)
+
     # GoogleTest from its source as Debian ships it.
     set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)

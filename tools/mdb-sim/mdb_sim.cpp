@@ -42,6 +42,7 @@ options:
   --eol crlf|cr|lf       line end of the replies (default crlf)
   --split-ms MS          send every reply in two halves MS apart
   --garbage-every N      put a garbage line before every N-th reply
+  --record-bytes FILE    append every byte received, unchanged, to FILE
   --quiet                print no events on standard output
 
 standard input commands:
@@ -51,6 +52,7 @@ standard input commands:
 struct Options {
     std::string link;
     std::string transcript;
+    std::string recordBytes;
     std::string eol = "\r\n";
     int splitMs = 0;
     int garbageEvery = 0;
@@ -175,6 +177,12 @@ private:
     void ReadLine() {
         char buffer[256];
         ssize_t n = ::read(master, buffer, sizeof buffer);
+        if (n > 0 && !options.recordBytes.empty()) {
+            if (FILE* file = std::fopen(options.recordBytes.c_str(), "ab")) {
+                std::fwrite(buffer, 1, static_cast<size_t>(n), file);
+                std::fclose(file);
+            }
+        }
         for (ssize_t i = 0; i < n; ++i) {
             char c = buffer[i];
             if (c != '\r' && c != '\n') {
@@ -330,6 +338,8 @@ int main(int argc, char** argv) {
             options.link = value("--link");
         } else if (arg == "--transcript") {
             options.transcript = value("--transcript");
+        } else if (arg == "--record-bytes") {
+            options.recordBytes = value("--record-bytes");
         } else if (arg == "--firmware") {
             options.adapter.firmwareVersion = value("--firmware");
         } else if (arg == "--hardware") {

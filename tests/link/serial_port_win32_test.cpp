@@ -1,0 +1,58 @@
+// The Win32 serial port under Wine, on COM9 and COM10 linked to mdb-sim's ptys by the wrapper
+// script (run_with_com_ports.sh), which also checks the bytes that arrived and the log file.
+#include "link/diagnostic_log.h"
+#include "link/serial_port.h"
+#include "support/log_capture.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+
+namespace cassivo {
+namespace {
+
+using testing::LogCapture;
+
+TEST(SerialPortWin32, OpensConfiguresAndNamesPorts) {
+    LogCapture log(2);
+    SerialPort port;
+    ASSERT_TRUE(port.Open(9, L"115200"));
+    EXPECT_EQ(port.GetName(), L"COM9");
+    ASSERT_TRUE(port.Open(10, L"115200"));
+    EXPECT_EQ(port.GetName(), L"\\\\.\\COM10");
+    EXPECT_TRUE(port.Close());
+    EXPECT_FALSE(port.Close());
+    EXPECT_EQ(log.Messages(), (std::vector<std::wstring>{L"Attempting to open: COM9", L"Opened: COM9",
+                                                         L"Closing: COM9", L"Attempting to open: \\\\.\\COM10",
+                                                         L"Opened: \\\\.\\COM10", L"Closing: \\\\.\\COM10"}));
+    EXPECT_FALSE(port.Open(0, L"115200"));
+    EXPECT_FALSE(port.Open(8, L"115200")); // no such port
+}
+
+TEST(SerialPortWin32, ReadTimesOutThenThePollGoesOut) {
+    SerialPort port;
+    ASSERT_TRUE(port.Open(10, L"115200"));
+    std::uint8_t byte = 0;
+    ULONGLONG start = GetTickCount64();
+    EXPECT_FALSE(port.ReadByte(byte));
+    ULONGLONG waited = GetTickCount64() - start;
+    EXPECT_GE(waited, 30u);
+    EXPECT_LT(waited, 1000u);
+    EXPECT_TRUE(port.IsOpen());
+    // The wrapper checks that exactly these nine bytes reached the other end.
+    EXPECT_TRUE(port.Write(L"D,STATUS\n"));
+}
+
+TEST(SerialPortWin32, DiagnosticFileInDocuments) {
+    std::uint32_t previous = debugLevel;
+    debugLevel = 6;
+    SerialPort port;
+    ASSERT_TRUE(port.Open(9, L"115200"));
+    port.Close();
+    DiagnosticLog(L"event line \u00e9");
+    debugLevel = previous;
+    EXPECT_FALSE(DiagnosticLogFilePath().empty());
+}
+
+} // namespace
+} // namespace cassivo

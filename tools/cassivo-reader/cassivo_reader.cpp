@@ -1,0 +1,155 @@
+// cassivo-reader: finds the MDB-USB interface adapter, shows what it reports, and runs a test vend
+// through the same reader session the program uses. What a technician runs at a booth without the
+// photo booth software.
+#include "link/reader_session.h"
+#include "platform/text.h"
+#include "reader_command_line.h"
+
+#include <atomic>
+#include <csignal>
+#include <cstdio>
+#include <ctime>
+#include <string>
+#include <vector>
+
+using namespace cassivo;
+using namespace cassivo::reader_tool;
+
+namespace {
+
+std::atomic<bool> interrupted{false};
+
+void Print(const std::string& text) {
+    std::printf("%s\n", text.c_str());
+    std::fflush(stdout);
+}
+
+std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
+
+bool ConnectAdapter(CVUR2URA& session, const Arguments& arguments) {
+    char text[128];
+    std::snprintf(text, sizeof text, "Looking for the adapter on COM%d to COM%d...", arguments.firstPort,
+                  arguments.lastPort);
+    Print(text);
+    if (!session.Connect(arguments.firstPort, arguments.lastPort + 1, arguments.selectionFirst)) {
+        Print("No MDB-USB interface adapter answered.");
+        return false;
+    }
+    Print("Adapter found on " + Narrow(session.GetPortName()));
+    return true;
+}
+
+// Prints the reader state and transaction status whenever either changes.
+class ChangePrinter {
+public:
+    explicit ChangePrinter(CVUR2URA& session) : session(session) {}
+    void Poll() {
+        ReaderState state = session.GetReaderState();
+        TransactionStatus status = session.GetTransactionStatus();
+        if (state == lastState && status == lastStatus)
+            return;
+        lastState = state;
+        lastStatus = status;
+        Print("state " + Narrow(ReaderStateName(state)) + ", " + Narrow(TransactionStatusName(status)));
+    }
+
+private:
+    CVUR2URA& session;
+    int lastState = -1;
+    int lastStatus = -1;
+};
+
+int Detect(CVUR2URA& session) {
+    // The configuration comes with the first status lines; give them a few seconds.
+    for (int i = 0; i < 50 && session.GetConfiguration().featureLevel == 0 && !interrupted; ++i)
+        SystemClock().SleepMs(100);
+    Print(Narrow(session.GetDeviceInfo()));
+    return kExitApproved;
+}
+
+int Vend(CVUR2URA& session, const Arguments& arguments) {
+    char text[128];
+    std::snprintf(text, sizeof text, "Requesting %d for product %d (%s)...", arguments.amount, arguments.product,
+                  arguments.selectionFirst ? "selection first" : "authorization first");
+    Print(text);
+    session.SetReaderEnabled(true);
+    session.SetRequest(arguments.amount, arguments.product);
+    ChangePrinter printer(session);
+    bool sawResult = false;
+    std::uint64_t deadline = SystemClock().NowMs() + static_cast<std::uint64_t>(arguments.timeoutSeconds) * 1000;
+    while (!interrupted && SystemClock().NowMs() < deadline) {
+        printer.Poll();
+        if (!session.IsConnected()) {
+            Print("The adapter went away.");
+            return kExitCancelled;
+        }
+        sawResult = sawResult || session.GetReaderState() == RESULT;
+        TransactionStatus status = session.GetTransactionStatus();
+        if (status == TransactionSucceeded) {
+            // Acknowledge, so that the session ends the vend, and wait for the reader to leave RESULT.
+            session.SetTransactionStatus(TransactionComplete);
+            for (int i = 0; i < 50 && session.GetReaderState() == RESULT; ++i)
+                SystemClock().SleepMs(100);
+            printer.Poll();
+            Print("Outcome: approved");
+            return kExitApproved;
+        }
+        if (status == TransactionFailed) {
+            Print(sawResult ? "Outcome: declined" : "Outcome: cancelled (the customer's session ended)");
+            return sawResult ? kExitDeclined : kExitCancelled;
+        }
+        SystemClock().SleepMs(100);
+    }
+    session.SetRequest(-1, 0);
+    SystemClock().SleepMs(1500); // one poll, so that the cancel reaches the reader
+    Print(interrupted ? "Outcome: cancelled" : "Outcome: timed out");
+    return kExitCancelled;
+}
+
+int Monitor(CVUR2URA& session) {
+    ChangePrinter printer(session);
+    while (!interrupted && session.IsConnected()) {
+        printer.Poll();
+        SystemClock().SleepMs(100);
+    }
+    return kExitApproved;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    std::vector<std::string> words(argv + 1, argv + argc);
+    Arguments arguments;
+    std::string problem;
+    if (!ParseArguments(words, arguments, problem)) {
+        std::fprintf(stderr, "cassivo-reader: %s\n\n%s", problem.c_str(), kUsage);
+        return kExitUsage;
+    }
+    if (arguments.action == Action::Help) {
+        std::printf("%s", kUsage);
+        return 0;
+    }
+    std::signal(SIGINT, [](int) { interrupted = true; });
+    std::signal(SIGTERM, [](int) { interrupted = true; });
+
+    CVUR2URA session;
+    if (!ConnectAdapter(session, arguments))
+        return kExitNoAdapter;
+    int result = kExitApproved;
+    switch (arguments.action) {
+    case Action::Detect:
+        result = Detect(session);
+        break;
+    case Action::Vend:
+        result = Vend(session, arguments);
+        break;
+    case Action::Monitor:
+        result = Monitor(session);
+        break;
+    case Action::Help:
+        break;
+    }
+    session.Disconnect();
+    Print("Disconnected.");
+    return result;
+}
