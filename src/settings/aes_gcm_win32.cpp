@@ -60,7 +60,7 @@ BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO ModeInfo(CipherKey& material, std::uint8_t
 
 bool SealAes256Gcm(const CipherKey& key, const Bytes& plain, Bytes& sealed) {
     sealed.clear();
-    if (plain.size() > MAXULONG - kGcmTagSize)
+    if (plain.size() > MAXDWORD - kGcmTagSize)
         return false;
     GcmKey gcm(key);
     if (!gcm.Handle())
@@ -80,7 +80,7 @@ bool SealAes256Gcm(const CipherKey& key, const Bytes& plain, Bytes& sealed) {
 
 bool OpenAes256Gcm(const CipherKey& key, const Bytes& sealed, Bytes& plain) {
     plain.clear();
-    if (sealed.size() < kGcmTagSize || sealed.size() > MAXULONG)
+    if (sealed.size() < kGcmTagSize || sealed.size() > MAXDWORD)
         return false;
     const std::size_t textSize = sealed.size() - kGcmTagSize;
     GcmKey gcm(key);

@@ -19,7 +19,7 @@ void TakeBlob(DATA_BLOB& blob, Bytes& out) {
 } // namespace
 
 bool SystemRandomBytes(std::uint8_t* data, std::size_t size) {
-    return size <= MAXULONG &&
+    return size <= MAXDWORD &&
            BCryptGenRandom(nullptr, data, static_cast<ULONG>(size), BCRYPT_USE_SYSTEM_PREFERRED_RNG) >= 0;
 }
 

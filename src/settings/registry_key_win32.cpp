@@ -47,9 +47,15 @@ public:
     }
 
     bool Set(const std::wstring& name, std::uint32_t type, const std::vector<std::uint8_t>& data) override {
-        if (!key || data.size() > MAXDWORD)
+        if (!key || data.size() > MAXDWORD - 2)
             return false;
-        return RegSetValueExW(key, name.c_str(), 0, type, data.data(), static_cast<DWORD>(data.size())) ==
+        // For string types the registry looks at the unit after the data and, when it is zero,
+        // stores it too, taking it for a terminator the caller forgot. Two bytes that are not
+        // zero after a copy of the data keep that look inside our buffer and the value exact.
+        std::vector<std::uint8_t> buffer(data);
+        buffer.push_back(0xFF);
+        buffer.push_back(0xFF);
+        return RegSetValueExW(key, name.c_str(), 0, type, buffer.data(), static_cast<DWORD>(data.size())) ==
                ERROR_SUCCESS;
     }
 

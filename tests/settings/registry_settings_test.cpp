@@ -5,13 +5,17 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cassivo {
 namespace {
 
+RegistryValue Raw(std::uint32_t type, std::vector<std::uint8_t> data) {
+    return {type, std::move(data)};
+}
 RegistryValue Dword(std::uint32_t value) {
-    return {kRegDword, RegistryDwordBytes(value)};
+    return Raw(kRegDword, RegistryDwordBytes(value));
 }
 RegistryValue String(const std::wstring& text, std::uint32_t type = kRegSz) {
     return {type, RegistryStringBytes(text)};
@@ -60,7 +64,7 @@ TEST(RegistrySettings, FirstRunKeepsDefaultsAndWritesThemAll) {
         {L"alwaysIdle", Dword(1)},
         {L"disableWhenNotInPhotoBoothMode", Dword(0)},
         {L"connectionMode", Dword(0)},
-        {L"settingsPassword", {kRegSz, {0, 0}}},
+        {L"settingsPassword", Raw(kRegSz, {0, 0})},
     };
     ASSERT_EQ(key.values.size(), expected.size());
     for (const auto& [name, value] : expected) {
@@ -101,10 +105,10 @@ TEST(RegistrySettings, DwordValuesTakenOnlyWhenTheyAreDwords) {
         {L"connectionMode", Dword(7), [](Settings& s) { s.connectionMode = 7; }},
         // Anything but a four-byte DWORD is ignored and the default stays.
         {L"minComPort", String(L"7"), [](Settings&) {}},
-        {L"connectionMode", {kRegBinary, RegistryDwordBytes(2)}, [](Settings&) {}},
-        {L"minComPort", {kRegDword, twoBytes}, [](Settings&) {}},
-        {L"minComPort", {kRegDword, eightBytes}, [](Settings&) {}},
-        {L"alwaysIdle", {kRegDword, {}}, [](Settings&) {}},
+        {L"connectionMode", Raw(kRegBinary, RegistryDwordBytes(2)), [](Settings&) {}},
+        {L"minComPort", Raw(kRegDword, twoBytes), [](Settings&) {}},
+        {L"minComPort", Raw(kRegDword, eightBytes), [](Settings&) {}},
+        {L"alwaysIdle", Raw(kRegDword, {}), [](Settings&) {}},
     };
     for (const Case& c : cases) {
         MemoryRegistryKey key;
@@ -132,13 +136,13 @@ TEST(RegistrySettings, StringValuesTakenOnlyWhenWellFormed) {
         {"plain", String(L"a1b2"), true, L"a1b2"},
         {"not expanded", String(L"%TEMP%", kRegExpandSz), true, L"%TEMP%"},
         {"only the terminator", String(L""), true, L""},
-        {"no data", {kRegSz, {}}, true, L""},
-        {"text ends at the first zero", {kRegSz, {'a', 0, 0, 0, 'b', 0, 0, 0}}, true, L"a"},
+        {"no data", Raw(kRegSz, {}), true, L""},
+        {"text ends at the first zero", Raw(kRegSz, {'a', 0, 0, 0, 'b', 0, 0, 0}), true, L"a"},
         {"largest that fits", largest, true, std::wstring(102399, L'x')},
         {"unterminated", Unterminated(L"abc"), false, L""},
-        {"odd byte count", {kRegSz, oddCount}, false, L""},
-        {"binary", {kRegBinary, RegistryStringBytes(L"abc")}, false, L""},
-        {"multi-string", {7, RegistryStringBytes(L"abc")}, false, L""},
+        {"odd byte count", Raw(kRegSz, oddCount), false, L""},
+        {"binary", Raw(kRegBinary, RegistryStringBytes(L"abc")), false, L""},
+        {"multi-string", Raw(7, RegistryStringBytes(L"abc")), false, L""},
         {"larger than the buffer", tooLarge, false, L""},
     };
     for (const Case& c : cases) {
