@@ -1,0 +1,2 @@
+cassivo_add_fuzzer(action_file_fuzz SOURCES action_file.cpp LIBS cassivo_settings)
+cassivo_add_fuzzer(registry_settings_fuzz SOURCES registry_settings.cpp LIBS cassivo_settings)
