@@ -12,10 +12,6 @@ constexpr std::size_t kMaterialSize = 32 + 12;
 // Room for the protected form of the 44 bytes, with ample margin.
 constexpr std::size_t kStoredCapacity = 4096;
 
-void Wipe(Bytes& bytes) {
-    std::fill(bytes.begin(), bytes.end(), std::uint8_t{0});
-}
-
 } // namespace
 
 bool ReadInstallationKey(RegistryKey& key, CipherKey& cipherKey) {
@@ -28,7 +24,6 @@ bool ReadInstallationKey(RegistryKey& key, CipherKey& cipherKey) {
         std::copy_n(material.begin(), cipherKey.key.size(), cipherKey.key.begin());
         std::copy_n(material.begin() + cipherKey.key.size(), cipherKey.iv.size(), cipherKey.iv.begin());
     }
-    Wipe(material);
     return valid;
 }
 
@@ -42,7 +37,6 @@ bool ReadOrCreateInstallationKey(RegistryKey& key, CipherKey& cipherKey) {
                    key.SetBinary(kInstallationKeyValue, protectedForm);
     // Only a key that reads back from the registry is used: a password enciphered with any
     // other could never be deciphered again.
-    Wipe(material);
     return created && ReadInstallationKey(key, cipherKey);
 }
 

@@ -12,7 +12,6 @@ namespace {
 // Copies a buffer that DPAPI allocated and releases it.
 void TakeBlob(DATA_BLOB& blob, Bytes& out) {
     out.assign(blob.pbData, blob.pbData + blob.cbData);
-    SecureZeroMemory(blob.pbData, blob.cbData);
     LocalFree(blob.pbData);
 }
 
