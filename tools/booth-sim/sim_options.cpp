@@ -1,0 +1,217 @@
+#include "sim_options.h"
+
+#include <cwchar>
+
+namespace boothsim {
+namespace {
+
+struct KindInfo {
+    WindowKind kind;
+    const wchar_t* name;
+    int mode;
+};
+
+constexpr KindInfo kKinds[] = {
+    {WindowKind::Main, L"main", 0},         {WindowKind::Booth, L"booth", 0},
+    {WindowKind::Viscora, L"viscora", 1},   {WindowKind::Kiosk, L"kiosk", 2},
+    {WindowKind::Windowed, L"windowed", 2}, {WindowKind::Decoy, L"decoy", 2},
+};
+
+const KindInfo* FindKind(const std::wstring& name) {
+    for (const KindInfo& info : kKinds)
+        if (name == info.name)
+            return &info;
+    return nullptr;
+}
+
+std::vector<WindowKind> DefaultWindows(int mode) {
+    switch (mode) {
+    case 1:
+        return {WindowKind::Viscora};
+    case 2:
+        return {WindowKind::Kiosk, WindowKind::Windowed};
+    default:
+        return {WindowKind::Booth, WindowKind::Main};
+    }
+}
+
+bool ParseWindows(const std::wstring& list, int mode, std::vector<WindowKind>& windows, std::wstring& error) {
+    windows.clear();
+    std::size_t start = 0;
+    while (start <= list.size()) {
+        std::size_t comma = list.find(L',', start);
+        std::wstring name =
+            list.substr(start, comma == std::wstring::npos ? std::wstring::npos : comma - start);
+        const KindInfo* info = FindKind(name);
+        if (info == nullptr) {
+            error = L"unknown window \"" + name + L"\"";
+            return false;
+        }
+        if (info->mode != mode) {
+            error = L"window \"" + name + L"\" does not belong to mode " + std::to_wstring(mode);
+            return false;
+        }
+        windows.push_back(info->kind);
+        if (comma == std::wstring::npos)
+            break;
+        start = comma + 1;
+    }
+    return true;
+}
+
+bool ParseInt(const std::wstring& text, int low, int high, int& value) {
+    wchar_t* end = nullptr;
+    long parsed = std::wcstol(text.c_str(), &end, 10);
+    if (text.empty() || *end != 0 || parsed < low || parsed > high)
+        return false;
+    value = static_cast<int>(parsed);
+    return true;
+}
+
+bool ParseSeconds(const std::wstring& text, unsigned& ms) {
+    wchar_t* end = nullptr;
+    double seconds = std::wcstod(text.c_str(), &end);
+    if (text.empty() || *end != 0 || !(seconds >= 0 && seconds <= 3600))
+        return false;
+    ms = static_cast<unsigned>(seconds * 1000 + 0.5);
+    return true;
+}
+
+} // namespace
+
+const wchar_t* KindName(WindowKind kind) {
+    for (const KindInfo& info : kKinds)
+        if (info.kind == kind)
+            return info.name;
+    return L"?";
+}
+
+bool ParseOptions(const std::vector<std::wstring>& args, SimOptions& options, std::wstring& error) {
+    std::wstring windowList;
+    unsigned pendingDelayMs = 0;
+    bool delayPending = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::wstring& flag = args[i];
+        if (flag == L"--help" || flag == L"-h" || flag == L"/?") {
+            options.help = true;
+            continue;
+        }
+        if (i + 1 >= args.size()) {
+            error =
+                flag.starts_with(L"--") ? flag + L" needs a value" : L"unknown argument \"" + flag + L"\"";
+            return false;
+        }
+        const std::wstring& value = args[++i];
+        if (flag == L"--mode") {
+            if (!ParseInt(value, 0, 2, options.mode)) {
+                error = L"--mode takes 0, 1 or 2";
+                return false;
+            }
+        } else if (flag == L"--windows") {
+            windowList = value;
+        } else if (flag == L"--status") {
+            options.status = value;
+        } else if (flag == L"--viscora-version") {
+            options.viscoraVersion = value;
+        } else if (flag == L"--static-texts") {
+            if (!ParseInt(value, 0, 9, options.staticTexts)) {
+                error = L"--static-texts takes a number from 0 to 9";
+                return false;
+            }
+        } else if (flag == L"--log") {
+            options.logFile = value;
+        } else if (flag == L"--on") {
+            if (delayPending) {
+                error = L"--after must be followed by --show";
+                return false;
+            }
+            options.reactions.push_back(Reaction{value, {}});
+        } else if (flag == L"--after" || flag == L"--show") {
+            if (options.reactions.empty()) {
+                error = flag + L" must follow --on";
+                return false;
+            }
+            if (flag == L"--after") {
+                if (!ParseSeconds(value, pendingDelayMs)) {
+                    error = L"--after takes seconds from 0 to 3600";
+                    return false;
+                }
+                delayPending = true;
+            } else {
+                options.reactions.back().steps.push_back(ReactionStep{pendingDelayMs, value});
+                pendingDelayMs = 0;
+                delayPending = false;
+            }
+        } else {
+            error = L"unknown option \"" + flag + L"\"";
+            return false;
+        }
+    }
+    if (delayPending) {
+        error = L"--after must be followed by --show";
+        return false;
+    }
+    for (const Reaction& reaction : options.reactions)
+        if (reaction.steps.empty()) {
+            error = L"--on \"" + reaction.command + L"\" has no --show";
+            return false;
+        }
+    if (windowList.empty()) {
+        options.windows = DefaultWindows(options.mode);
+        return true;
+    }
+    return ParseWindows(windowList, options.mode, options.windows, error);
+}
+
+std::wstring HelpText() {
+    return LR"(booth-sim: imitates the windows of a photo booth application, as Cassivo sees them.
+
+Usage: booth-sim [options]
+
+  --mode 0|1|2          the application imitated (default 0):
+                          0  Fotivo
+                          1  Orvane Booth for iPad, through its companion application Viscora
+                          2  Orvane Kiosk
+  --windows LIST        the windows to open, comma-separated, front to back; a window must
+                        belong to the mode (default: 0 "booth,main", 1 "viscora",
+                        2 "kiosk,windowed"):
+                          main      (0) "Fotivo for Windows - Canon EOS 2000D"
+                          booth     (0) "Orvane Systems Photobooth - <status>"
+                          viscora   (1) "Viscora v<version>" with static texts
+                          kiosk     (2) "Orvane Kiosk - <status>"
+                          windowed  (2) "Orvane Kiosk v2.3.1"
+                          decoy     (2) "Orvane Kiosk - kiosk.cpp - Microsoft Visual Studio"
+  --status TEXT         the status shown at start (default "Ready")
+  --viscora-version V   the version in the Viscora caption (default 1.2)
+  --static-texts N      the number of static texts in the Viscora window, 0 to 9 (default 4):
+                          1  "Orvane Booth for iPad"
+                          2  "Connected to Booth iPad\nIP 192.168.1.20"
+                          3  "Photo booth\nPrints left: 250\nStatus: <status>"
+                          4  and later "Sync: on", "Text 5", ...
+                        texts 3 and later lie inside a panel, a Button comes first
+  --log FILE            writes every output line to FILE too (the file is created afresh)
+  --on COMMAND          starts a reaction to the command with exactly this text, made of
+  --show STATUS         steps that show STATUS,
+  --after SECONDS       each after a delay from the step before (decimals allowed; default 0)
+  --help                shows this text
+
+  A reaction, for example:
+    --on "Payment accepted" --show "Taking photos" --after 5 --show "Ready"
+  A command that starts a reaction cancels the steps still pending from an earlier one.
+
+Standard input, one command a line:
+  status TEXT           shows TEXT as the status and cancels pending reaction steps
+  quit                  exits; so does the end of standard input
+
+Output, on standard output and in the log file, UTF-8, one line per event, each beginning
+with the local time HH:MM:SS.mmm:
+  window KIND HANDLE "CAPTION"   each window, front to back, at start
+  ready                          all windows are open
+  WM_COPYDATA to KIND: dwData=N cbData=N text="TEXT"
+  status "TEXT"
+  quit
+Texts are quoted with \\, \", \n, \r, \t and \xNN escapes.
+)";
+}
+
+} // namespace boothsim
