@@ -190,9 +190,10 @@ Usage: booth-sim [options]
                           4  and later "Sync: on", "Text 5", ...
                         texts 3 and later lie inside a panel, a Button comes first
   --log FILE            writes every output line to FILE too (the file is created afresh)
-  --on COMMAND          starts a reaction to the command with exactly this text, made of
-  --show STATUS         steps that show STATUS,
-  --after SECONDS       each after a delay from the step before (decimals allowed; default 0)
+  --on COMMAND          starts a reaction to the command with exactly this text
+  --show STATUS         adds a step to the reaction: show STATUS
+  --after SECONDS       delays the next --show by SECONDS after the step before (decimals
+                        allowed; without it the step follows at once)
   --help                shows this text
 
   A reaction, for example:
