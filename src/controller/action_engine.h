@@ -1,0 +1,47 @@
+// The action engine: turns the photo booth status text into what the reader does. Every action of
+// the list whose reader state equals the tick's reader state and whose pattern matches the status
+// text is executed, in list order, on every tick in which this holds. Executing an action may set
+// or cancel the payment request, enable or disable the reader, acknowledge a transaction's
+// outcome, and send a photo booth command; each execution is logged.
+#pragma once
+
+#include "actions/photo_booth_action.h"
+#include "booth/desktop.h"
+#include "booth/event_sink.h"
+#include "booth/photo_booth_finder.h"
+#include "controller/tick_snapshot.h"
+#include "link/reader_session.h"
+#include "settings/settings.h"
+
+#include <string>
+
+namespace cassivo {
+
+class ActionEngine {
+public:
+    // settings gives the alwaysIdle setting, read at every execution.
+    ActionEngine(CVUR2URA& session, Desktop& desktop, EventSink& events, const Settings& settings)
+        : session(session), desktop(desktop), events(events), settings(settings) {}
+
+    // Executes every matching action in list order. The snapshot stays the same for the whole
+    // run, even after an action has changed the session.
+    void RunActions(const ActionList& actions, const PhotoBoothStatus& status, const TickSnapshot& snapshot);
+
+    // The action's state equals readerState, its pattern is not empty and it matches: as a plain
+    // substring, or as an ECMAScript regular expression matching the whole text. A pattern that
+    // cannot be compiled or matched is logged and does not match.
+    bool ActionMatches(const CPhotoBoothAction& action, const std::wstring& statusText,
+                       ReaderState readerState);
+
+    // Acts on the reader as the snapshot's state calls for, logs the action and sends its command
+    // to target.
+    void ExecuteAction(const CPhotoBoothAction& action, WindowHandle target, const TickSnapshot& snapshot);
+
+private:
+    CVUR2URA& session;
+    Desktop& desktop;
+    EventSink& events;
+    const Settings& settings;
+};
+
+} // namespace cassivo

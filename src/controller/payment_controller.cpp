@@ -1,0 +1,114 @@
+#include "controller/payment_controller.h"
+
+#include <cwchar>
+
+namespace cassivo {
+
+namespace {
+
+// "MDB Status: IDLE, request amount=150, TransactionNone".
+std::wstring MdbStatusLine(const TickSnapshot& snapshot, int requestAmount) {
+    return L"MDB Status: " + ReaderStateName(snapshot.readerState) + L", request amount=" +
+           std::to_wstring(requestAmount) + L", " + TransactionStatusName(snapshot.transactionStatus);
+}
+
+} // namespace
+
+PaymentController::PaymentController(CVUR2URA& session, const Settings& settings, Desktop& desktop,
+                                     Clock& clock, MainWindowView& view)
+    : session(session), settings(settings), clock(clock), view(view), eventLog(view), finder(desktop),
+      engine(session, desktop, eventLog, settings) {}
+
+void PaymentController::OnTimer() {
+    TickSnapshot snapshot = TakeTickSnapshot(session);
+    SuperviseConnection(snapshot);
+    SetWindowTextIfChanged(view, ViewText::DeviceInfo, session.GetDeviceInfo());
+
+    int mode = settings.connectionMode;
+    finder.FindPhotoBoothWindows(mode);
+    PhotoBoothStatus status = finder.ReadPhotoBoothStatus(mode);
+    if (!status.statusText.empty()) {
+        SetWindowTextIfChanged(view, ViewText::BoothStatus, StatusLabel(mode) + status.statusText);
+        engine.RunActions(ActionsOfMode(settings, mode), status, snapshot);
+        return;
+    }
+    std::wstring message = finder.NotRunningMessage(mode);
+    NoStatusRule(message);
+    SetWindowTextIfChanged(view, ViewText::BoothStatus, message);
+}
+
+void PaymentController::SuperviseConnection(const TickSnapshot& snapshot) {
+    if (session.IsConnected()) {
+        SetCaption(L" - Connected to " + session.GetPortName() +
+                   (session.IsAlwaysIdleActive() ? L", Selection first/always idle mode"
+                                                 : L", Authorization first/idle mode"));
+        std::wstring line = MdbStatusLine(snapshot, session.GetRequestAmount());
+        if (view.GetText(ViewText::MdbStatus) != line) {
+            view.SetText(ViewText::MdbStatus, line);
+            eventLog.AddLogLine(line);
+        }
+        return;
+    }
+    SetWindowTextIfChanged(view, ViewText::MdbStatus,
+                           L"Not connected to reader, status: " + ReaderStateName(snapshot.readerState));
+    ReconnectStep();
+}
+
+void PaymentController::ReconnectStep() {
+    if (!settings.autoConnect) {
+        SetCaption(L" - Disconnected");
+        return;
+    }
+    std::uint64_t now = clock.NowMs();
+    if (now > nextReconnectTime) {
+        SetCaption(L" - Disconnected, auto reconnecting...");
+        OnConnect();
+        // Counted from the end of the attempt, however long the port scan took.
+        nextReconnectTime = clock.NowMs() + kReconnectIntervalMs;
+        return;
+    }
+    wchar_t countdown[64];
+    std::swprintf(countdown, 64, L" - Disconnected, auto reconnect in %d secs",
+                  static_cast<int>((nextReconnectTime - now) / 1000 + 1));
+    SetCaption(countdown);
+}
+
+// The flag is set on every tick without a status; the line is logged only while the reader is
+// still in the state the flag is about to change.
+void PaymentController::NoStatusRule(std::wstring& message) {
+    if (session.IsConnected()) {
+        if (settings.disableWhenNotInPhotoBoothMode) {
+            message += L", disable reader";
+            session.SetReaderEnabled(false);
+            if (session.GetReaderState() == IDLE)
+                eventLog.AddLogLine(message);
+        } else {
+            session.SetReaderEnabled(true);
+            if (session.GetReaderState() == INIT)
+                eventLog.AddLogLine(message + L", enable reader");
+        }
+    }
+    // No payment is asked of a customer while the photo booth application is away.
+    if (session.GetReaderState() == CREDIT)
+        session.SetRequest(0, 0);
+}
+
+void PaymentController::OnConnect() {
+    if (session.IsConnected()) {
+        eventLog.AddLogLine(L"Disconnect from VUR2URA interface");
+        session.Disconnect();
+    } else {
+        session.Connect(settings.minComPort, settings.maxComPort, settings.alwaysIdle);
+        if (session.IsConnected())
+            eventLog.AddLogLine(L"Connected to VUR2URA interface on " + session.GetPortName());
+        else
+            eventLog.AddLogLine(L"Unable to connect to VUR2URA interface");
+    }
+    view.SetText(ViewText::ConnectButton, session.IsConnected() ? L"Disconnect" : L"Connect");
+}
+
+void PaymentController::SetCaption(const std::wstring& rest) {
+    SetWindowTextIfChanged(view, ViewText::Caption, kProgramName + rest);
+}
+
+} // namespace cassivo

@@ -1,0 +1,127 @@
+// Whole payments through the real parts: the reader session on a pty against mdb-sim, the
+// controller ticked by the test, and a fake desktop whose window stands for the photo booth
+// application in authorization first mode.
+#include "controller/payment_controller.h"
+#include "support/fake_desktop.h"
+#include "support/mdb_sim_process.h"
+#include "support/pty_port.h"
+#include "support/recording_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cassivo {
+namespace {
+
+using testing::ComFolder;
+using testing::FakeDesktop;
+using testing::MdbSimProcess;
+using testing::RecordingView;
+
+CPhotoBoothAction Action(std::wstring name, int state, std::wstring pattern) {
+    CPhotoBoothAction action;
+    action.name = std::move(name);
+    action.state = state;
+    action.pattern = std::move(pattern);
+    return action;
+}
+
+class PaymentOverPty : public ::testing::Test {
+protected:
+    void SetUp() override {
+        settings.autoConnect = true;
+        settings.minComPort = 1;
+        settings.maxComPort = 2;
+        settings.alwaysIdle = false;
+
+        CPhotoBoothAction enable = Action(L"Enable", INIT, L"Ready");
+        CPhotoBoothAction charge = Action(L"Charge", CREDIT, L"Ready");
+        charge.amount = 250;
+        charge.product = 7;
+        CPhotoBoothAction paid = Action(L"Paid", RESULT, L".*Ready");
+        paid.isRegEx = true;
+        paid.command = L"Payment accepted";
+        CPhotoBoothAction declined = Action(L"Declined", IDLE, L"Ready");
+        declined.triggerWhenTransactionFails = true;
+        declined.command = L"Payment cancelled";
+        settings.fotivoActions = {enable, charge, paid, declined};
+    }
+
+    // Ticks until the condition holds after a tick; a tick every 200 ms.
+    bool TickUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
+        for (int waited = 0; waited < timeoutMs; waited += 200) {
+            controller.OnTimer();
+            if (condition())
+                return true;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        }
+        return false;
+    }
+    bool Logged(const std::wstring& text) const {
+        std::vector<std::wstring> lines = view.LogTexts();
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+    std::vector<std::wstring> Sent() const {
+        std::vector<std::wstring> sent;
+        for (const FakeDesktop::SentMessage& message : desktop.sent)
+            sent.push_back(message.Text());
+        return sent;
+    }
+
+    // Connected by the first tick, the reader enabled by the INIT action and waiting in IDLE.
+    void ReachIdle() {
+        ASSERT_TRUE(TickUntil([&] { return session.IsConnected(); }, 1000));
+        EXPECT_TRUE(Logged(L"Connected to VUR2URA interface on COM1"));
+        ASSERT_TRUE(TickUntil([&] { return session.GetReaderState() == IDLE; }));
+        EXPECT_TRUE(Logged(L"Action: 'Enable', INIT, enable reader"));
+        EXPECT_EQ(view.GetText(ViewText::BoothStatus), L"Screen - Ready");
+    }
+
+    ComFolder folder;
+    std::vector<std::string> simArguments;
+    Settings settings;
+    FakeDesktop desktop;
+    WindowHandle booth = desktop.AddWindow(L"Orvane Systems Photobooth - Ready");
+    RecordingView view;
+    CVUR2URA session;
+    PaymentController controller{session, settings, desktop, SystemClock(), view};
+};
+
+TEST_F(PaymentOverPty, AnApprovedPaymentIsAcknowledgedAndEnded) {
+    MdbSimProcess sim(folder.path / "com1", {"--result-delay", "800"});
+    ReachIdle();
+
+    sim.Command("tap");
+    ASSERT_TRUE(TickUntil([&] { return sim.Count("D,REQ,2.50,7") > 0; }));
+    EXPECT_TRUE(Logged(L"Action: 'Charge', CREDIT set amount to 250"));
+    ASSERT_TRUE(TickUntil([&] { return !desktop.sent.empty(); }));
+    EXPECT_EQ(desktop.sent[0].target, booth);
+    EXPECT_TRUE(Logged(L"Action: 'Paid', RESULT, cmd: Payment accepted"));
+    ASSERT_TRUE(TickUntil([&] { return sim.Count("D,END") == 1 && session.GetReaderState() == IDLE; }));
+    TickUntil([] { return false; }, 1000);
+    EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Payment accepted"});
+    EXPECT_EQ(session.GetTransactionStatus(), TransactionComplete);
+}
+
+TEST_F(PaymentOverPty, ADeclinedPaymentReachesTheFailureTrigger) {
+    MdbSimProcess sim(folder.path / "com1", {"--result-delay", "800", "--decline-every", "1"});
+    ReachIdle();
+
+    sim.Command("tap");
+    ASSERT_TRUE(TickUntil([&] { return sim.Count("D,REQ,2.50,7") > 0; }));
+    ASSERT_TRUE(TickUntil([&] { return !desktop.sent.empty(); }));
+    EXPECT_TRUE(Logged(L"Action: 'Declined', IDLE transaction failed, cmd: Payment cancelled"));
+    EXPECT_EQ(session.GetTransactionStatus(), TransactionNone);
+    TickUntil([] { return false; }, 1000);
+    EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Payment cancelled"});
+    EXPECT_EQ(sim.Count("D,END"), 0);
+}
+
+} // namespace
+} // namespace cassivo
