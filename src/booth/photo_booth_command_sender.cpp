@@ -20,7 +20,7 @@ void SendPhotoBoothCommand(Desktop& desktop, EventSink& events, WindowHandle tar
     }
     events.AddLogLine(L"Sending photo booth command: " + command);
 
-    std::array<char16_t, kCommandBufferUnits> buffer{};
+    std::array<char16_t, kCommandBufferUnits> buffer;
     std::copy(units.begin(), units.end(), buffer.begin());
     buffer[units.size()] = 0;
     auto byteCount = static_cast<std::uint32_t>(units.size() * sizeof(char16_t));
