@@ -25,7 +25,8 @@ public:
 
     // Creates or truncates the file at path and writes every line of the list in UTF-8 without a
     // byte-order mark, each line followed by CR LF (a line feed inside a line also becomes CR LF).
-    // False when the file cannot be created or written completely.
+    // False when the file cannot be created or written completely; the operator saves the log to
+    // settle a dispute, so the main window tells them.
     bool SaveToFile(const std::wstring& path) const;
 
 private:
