@@ -6,8 +6,8 @@
 //   "COM%d" below 10 and "\\.\COM%d" from 10 on. True when the port is open and configured.
 // - ReadByte: waits at most the read time-out (about 52 ms) for one byte; false on a time-out, a
 //   failed read or a port that is closed when the call returns. A failed read leaves it open.
-// - Write: all bytes in one write; a write refused as a bad command (the device is gone) closes
-//   the port on the calling thread.
+// - Write: all bytes in one write; a write refused because the device is gone (a bad command, or
+//   not ready, failed or not connected) closes the port on the calling thread.
 // - Close and IsOpen may be called from another thread while a read or write is in progress;
 //   that call ends within its time-out.
 #pragma once
@@ -55,7 +55,7 @@ SerialPort::Handle OpenExclusive(const std::wstring& name);
 // that failed: queue sizes, read settings, write settings, read time-outs, write time-outs.
 int Configure(SerialPort::Handle handle, unsigned long baudRate);
 void CloseDevice(SerialPort::Handle handle);
-// True when every byte was written; badCommand tells that the device is gone.
+// True when every byte was written; badCommand tells that the device is gone for good.
 bool WriteAll(SerialPort::Handle handle, const std::string& bytes, bool& badCommand);
 bool ReadOne(SerialPort::Handle handle, std::uint8_t& byte);
 } // namespace serial_device

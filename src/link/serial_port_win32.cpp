@@ -52,7 +52,12 @@ bool WriteAll(SerialPort::Handle handle, const std::string& bytes, bool& badComm
     DWORD written = 0;
     BOOL ok = WriteFile(ToHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     bool complete = ok && written == bytes.size();
-    badCommand = !complete && GetLastError() == ERROR_BAD_COMMAND;
+    // An unplugged adapter shows as a bad command on most drivers; others (and Wine, on a pty
+    // whose other end has gone) report the device as not ready, failed or not connected. Any of
+    // these means the port will never work again, so the session must give it up and reconnect.
+    DWORD error = complete ? 0 : GetLastError();
+    badCommand = error == ERROR_BAD_COMMAND || error == ERROR_NOT_READY || error == ERROR_GEN_FAILURE ||
+                 error == ERROR_DEVICE_NOT_CONNECTED;
     return complete;
 }
 

@@ -88,4 +88,26 @@ check "declined outcome printed" grep -q "Outcome: declined" "$tmp/out.txt"
 check "no vend end after a decline" bash -c "! grep -q '< D,END$' '$tmp/transcript.txt'"
 check "stop sequence sent" grep -q "< D,END,-1" "$tmp/transcript.txt"
 
+# An adapter unplugged while the tool monitors it: the port is given up.
+mkfifo "$tmp/sim.in"
+"$sim" --quiet --link "$comdir/com7" --transcript "$tmp/transcript.txt" <"$tmp/sim.in" &
+sim_pid=$!
+exec 8>"$tmp/sim.in"
+for _ in $(seq 100); do [[ -L "$comdir/com7" ]] && break; sleep 0.05; done
+"${run[@]}" monitor --ports 7-7 >"$tmp/out.txt" 2>&1 &
+monitor_pid=$!
+for _ in $(seq 200); do grep -q "state INIT" "$tmp/out.txt" && break; sleep 0.1; done
+echo unplug >&8
+for _ in $(seq 150); do kill -0 $monitor_pid 2>/dev/null || break; sleep 0.1; done
+if kill -0 $monitor_pid 2>/dev/null; then
+    kill $monitor_pid
+    status=124
+else
+    wait $monitor_pid
+    status=$?
+fi
+exec 8>&-
+check "unplugged adapter noticed by the monitor (exit 2)" test $status -eq 2
+check "monitor says the adapter went away" grep -q "The adapter went away." "$tmp/out.txt"
+
 [[ $failures -eq 0 ]]

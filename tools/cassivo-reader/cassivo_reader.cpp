@@ -112,7 +112,10 @@ int Monitor(CVUR2URA& session) {
         printer.Poll();
         SystemClock().SleepMs(100);
     }
-    return kExitApproved;
+    if (interrupted)
+        return kExitApproved;
+    Print("The adapter went away.");
+    return kExitNoAdapter;
 }
 
 } // namespace
