@@ -1,0 +1,58 @@
+#include "ui/file_dialog.h"
+
+#include <utility>
+#include <vector>
+
+namespace cassivo {
+
+namespace {
+
+FileDialogHandler& CurrentHandler() {
+    static FileDialogHandler handler;
+    return handler;
+}
+
+// Room for the longest path the system takes.
+constexpr DWORD kPathBufferChars = 32768;
+
+std::optional<std::wstring> SystemFileDialog(const FileDialogRequest& request) {
+    // The common dialog's filter separates its parts with zeros and ends with two.
+    std::wstring filter = request.filter;
+    for (wchar_t& c : filter)
+        if (c == L'|')
+            c = L'\0';
+    filter.push_back(L'\0');
+
+    std::vector<wchar_t> path(kPathBufferChars, L'\0');
+    request.fileName.copy(path.data(), path.size() - 1);
+
+    OPENFILENAMEW dialog{};
+    dialog.lStructSize = sizeof(dialog);
+    dialog.hwndOwner = request.owner;
+    dialog.lpstrFilter = filter.c_str();
+    dialog.nFilterIndex = 1;
+    dialog.lpstrFile = path.data();
+    dialog.nMaxFile = kPathBufferChars;
+    dialog.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
+    dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
+    dialog.Flags = request.options | OFN_EXPLORER;
+
+    BOOL chosen = request.save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
+    if (!chosen)
+        return std::nullopt;
+    return std::wstring(path.data());
+}
+
+} // namespace
+
+std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request) {
+    if (CurrentHandler())
+        return CurrentHandler()(request);
+    return SystemFileDialog(request);
+}
+
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler) {
+    return std::exchange(CurrentHandler(), std::move(handler));
+}
+
+} // namespace cassivo

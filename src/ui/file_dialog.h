@@ -1,0 +1,34 @@
+// Every file dialog of the program goes through ShowFileDialog. A test replaces the handler to
+// see the request and answer it with a path, or cancel it.
+#pragma once
+
+#include <windows.h>
+
+#include <commdlg.h>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace cassivo {
+
+struct FileDialogRequest {
+    HWND owner = nullptr;
+    bool save = false;   // a save dialog; otherwise an open dialog
+    std::wstring filter; // pairs of description and pattern, each followed by "|", then "|"
+    std::wstring title;
+    std::wstring defaultExtension; // without the dot; empty for none
+    std::wstring fileName;         // the name the dialog starts with; empty for none
+    DWORD options = 0;             // OFN_ flags; the dialog is always of the Explorer style
+};
+
+// The chosen path, or nothing when the dialog was cancelled or could not be shown.
+using FileDialogHandler = std::function<std::optional<std::wstring>(const FileDialogRequest&)>;
+
+std::optional<std::wstring> ShowFileDialog(const FileDialogRequest& request);
+
+// Replaces the handler for the whole process and returns the one before; an empty handler puts
+// the system's file dialogs back. Call it only while no file dialog is being shown.
+FileDialogHandler SetFileDialogHandler(FileDialogHandler handler);
+
+} // namespace cassivo

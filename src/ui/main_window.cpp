@@ -1,0 +1,213 @@
+#include "ui/main_window.h"
+
+#include "link/diagnostic_log.h"
+#include "settings/registry_key.h"
+#include "ui/about_dialog.h"
+#include "ui/app_version.h"
+#include "ui/help_file.h"
+#include "ui/resource.h"
+
+#include <utility>
+
+namespace cassivo {
+
+namespace {
+
+constexpr UINT_PTR kTickTimer = 0;
+constexpr UINT kTickPeriodMs = 1000;
+
+int Width(const RECT& rect) {
+    return rect.right - rect.left;
+}
+int Height(const RECT& rect) {
+    return rect.bottom - rect.top;
+}
+
+// rect moved, keeping its size, so that its right and bottom edges are at right and bottom.
+RECT MovedTo(const RECT& rect, int right, int bottom) {
+    return {right - Width(rect), bottom - Height(rect), right, bottom};
+}
+
+} // namespace
+
+CCassivoDlg::CCassivoDlg(std::wstring settingsKeyPath, Desktop& desktop, Clock& clock)
+    : Dialog(IDD_CASSIVO_DIALOG),
+      mainIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))), session(clock),
+      settingsKeyPath(std::move(settingsKeyPath)), controller(session, settings, desktop, clock, view) {
+    appVersion = L"1.0";
+    std::uint32_t versionMS = 0;
+    std::uint32_t versionLS = 0;
+    ReadFileVersion(ExecutablePath(), versionMS, versionLS);
+    appVersion = FormatAppVersion(versionMS, versionLS);
+}
+
+bool CCassivoDlg::OnInitDialog() {
+    Dialog::OnInitDialog();
+    view.Attach(Handle());
+    logList.Attach(Item(IDC_LOG_LIST), controller.Log());
+
+    if (HMENU systemMenu = GetSystemMenu(Handle(), FALSE)) {
+        const wchar_t* text = nullptr;
+        int length = LoadStringW(GetModuleHandleW(nullptr), IDS_ABOUTBOX, reinterpret_cast<LPWSTR>(&text), 0);
+        if (length > 0) {
+            std::wstring aboutItem(text, static_cast<std::size_t>(length));
+            AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
+            AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutItem.c_str());
+        }
+    }
+
+    SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(mainIcon));
+    SendMessageW(Handle(), WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(mainIcon));
+
+    settings = Settings{};
+    std::unique_ptr<RegistryKey> key = CurrentUserRegistryKey(settingsKeyPath);
+    LoadSettings(*key, settings);
+    debugLevel = settings.debugLevel;
+
+    LayoutMainWindow();
+
+    if (settings.startupMinimized) {
+        WINDOWPLACEMENT placement{};
+        placement.length = sizeof(placement);
+        if (GetWindowPlacement(Handle(), &placement)) {
+            placement.showCmd = SW_SHOWMINIMIZED;
+            SetWindowPlacement(Handle(), &placement);
+        }
+    }
+
+    SetTimer(Handle(), kTickTimer, kTickPeriodMs, nullptr);
+    return true;
+}
+
+bool CCassivoDlg::OnCommand(int id, int notifyCode) {
+    switch (id) {
+    case IDC_CONNECT_BUTTON:
+        controller.OnConnect();
+        return true;
+    case IDC_SETTINGS_BUTTON:
+        OnSettingsButton();
+        return true;
+    case IDC_HELP_BUTTON:
+        OnHelpButton();
+        return true;
+    default:
+        return Dialog::OnCommand(id, notifyCode);
+    }
+}
+
+void CCassivoDlg::OnTimer(UINT_PTR) {
+    controller.OnTimer();
+}
+
+void CCassivoDlg::OnSize(UINT type, int, int) {
+    // A minimised window has no client area to lay out; restoring it lays it out again.
+    if (type != SIZE_MINIMIZED)
+        LayoutMainWindow();
+}
+
+void CCassivoDlg::OnGetMinMaxInfo(MINMAXINFO& info) {
+    RECT list;
+    if (!GetControlRect(IDC_LOG_LIST, list))
+        return;
+    info.ptMinTrackSize.x = 3 * list.top;
+    info.ptMinTrackSize.y = 2 * list.top;
+}
+
+void CCassivoDlg::LayoutMainWindow() {
+    RECT list;
+    if (!GetControlRect(IDC_LOG_LIST, list))
+        return;
+    RECT client;
+    GetClientRect(Handle(), &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    const int margin = list.left;
+
+    list.right = width - margin;
+    RECT button;
+    if (GetControlRect(IDC_SETTINGS_BUTTON, button)) {
+        RECT moved = MovedTo(button, margin + Width(button), height - margin);
+        SetControlRect(IDC_SETTINGS_BUTTON, moved);
+        list.bottom = moved.top - margin;
+    }
+    int helpWidth = 0;
+    if (GetControlRect(IDC_HELP_BUTTON, button)) {
+        SetControlRect(IDC_HELP_BUTTON, MovedTo(button, width - margin, height - margin));
+        helpWidth = Width(button);
+    }
+    if (GetControlRect(IDCANCEL, button))
+        SetControlRect(IDCANCEL, MovedTo(button, width - 2 * margin - helpWidth, height - margin));
+    for (int id : {IDC_DEVICE_INFO, IDC_MDB_STATUS, IDC_BOOTH_STATUS}) {
+        RECT label;
+        if (GetControlRect(id, label)) {
+            label.right = width - margin;
+            SetControlRect(id, label);
+        }
+    }
+    SetControlRect(IDC_LOG_LIST, list);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+void CCassivoDlg::OnDestroy() {
+    SaveSettings();
+}
+
+void CCassivoDlg::SaveSettings() {
+    std::unique_ptr<RegistryKey> key = CurrentUserRegistryKey(settingsKeyPath);
+    cassivo::SaveSettings(*key, settings);
+}
+
+bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
+    switch (message) {
+    case WM_SYSCOMMAND:
+        if ((wParam & 0xFFF0) != IDM_ABOUTBOX)
+            return false;
+        OnSysCommand(static_cast<UINT>(wParam), lParam);
+        return true;
+    case WM_PAINT:
+        return OnPaint();
+    case WM_QUERYDRAGICON:
+        result = reinterpret_cast<LRESULT>(mainIcon);
+        return true;
+    case WM_HELP:
+        OnHelpButton();
+        result = TRUE;
+        return true;
+    case WM_ENDSESSION:
+        // Windows ends the program without destroying its window: keep the settings now.
+        if (wParam)
+            SaveSettings();
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CCassivoDlg::OnSysCommand(UINT, LPARAM) {
+    CAboutDlg about(Handle());
+    about.DoModal();
+}
+
+bool CCassivoDlg::OnPaint() {
+    if (!IsIconic(Handle()))
+        return false;
+    PAINTSTRUCT paint;
+    HDC context = BeginPaint(Handle(), &paint);
+    SendMessageW(Handle(), WM_ICONERASEBKGND, reinterpret_cast<WPARAM>(context), 0);
+    RECT client;
+    GetClientRect(Handle(), &client);
+    int iconWidth = GetSystemMetrics(SM_CXICON);
+    int iconHeight = GetSystemMetrics(SM_CYICON);
+    DrawIcon(context, (Width(client) - iconWidth + 1) / 2, (Height(client) - iconHeight + 1) / 2, mainIcon);
+    EndPaint(Handle(), &paint);
+    return true;
+}
+
+void CCassivoDlg::OnHelpButton() {
+    OpenHelpFile(HelpFilePath(ExecutablePath()));
+}
+
+// The settings flow arrives with the settings dialogs.
+void CCassivoDlg::OnSettingsButton() {}
+
+} // namespace cassivo

@@ -1,0 +1,59 @@
+// CCassivoDlg: the program's main window (template 102), a modal dialog that owns everything that
+// lives for the whole run: the reader session, the settings with the three action lists, the
+// payment controller with its event log, and the one-second timer that drives the controller.
+//
+// Settings are read from the registry key at settingsKeyPath (under HKEY_CURRENT_USER) while the
+// window initialises, and written back when it is destroyed and when Windows ends the session.
+#pragma once
+
+#include "booth/desktop.h"
+#include "controller/payment_controller.h"
+#include "link/reader_session.h"
+#include "platform/clock.h"
+#include "settings/registry_settings.h"
+#include "settings/settings.h"
+#include "ui/dialog.h"
+#include "ui/log_list_box.h"
+#include "ui/main_dialog_view.h"
+
+#include <string>
+
+namespace cassivo {
+
+class CCassivoDlg : public Dialog {
+public:
+    explicit CCassivoDlg(std::wstring settingsKeyPath = kSettingsKeyPath, Desktop& desktop = SystemDesktop(),
+                         Clock& clock = SystemClock());
+
+    // Lays the controls out for the current client size: the log list and the status labels
+    // stretch to the right, the list to the bottom buttons; Settings... stays bottom left, Close
+    // and Help bottom right, one margin apart; Connect never moves.
+    void LayoutMainWindow();
+
+protected:
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int notifyCode) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnSize(UINT type, int width, int height) override;
+    void OnGetMinMaxInfo(MINMAXINFO& info) override;
+    void OnDestroy() override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
+
+private:
+    void OnSysCommand(UINT command, LPARAM lParam);
+    bool OnPaint();
+    void OnHelpButton();
+    void OnSettingsButton();
+    void SaveSettings();
+
+    HICON mainIcon;
+    // Declared first of the objects, so destroyed last: its destruction disconnects the adapter.
+    CVUR2URA session;
+    std::wstring settingsKeyPath;
+    Settings settings;
+    MainDialogView view;
+    PaymentController controller;
+    CMyListBox logList;
+};
+
+} // namespace cassivo
