@@ -1,0 +1,78 @@
+// The main window under test: CCassivoDlg with its settings in a registry key of the test's own,
+// run modally on a thread of its own. What its controls held at the end of its initialisation,
+// before the first tick could change them, is kept for the test.
+#pragma once
+
+#include "ui_test_support.h"
+
+#include "ui/main_window.h"
+
+#include <windows.h>
+
+#include <string>
+#include <vector>
+
+namespace cassivo::testing {
+
+struct ControlAtStart {
+    int id = 0;
+    std::wstring className;
+    std::wstring text;
+    LONG style = 0;
+};
+
+class InspectedMainWindow : public CCassivoDlg {
+public:
+    using CCassivoDlg::CCassivoDlg;
+
+    std::wstring captionAtStart;
+    bool iconicAtStart = false;
+    std::vector<ControlAtStart> controlsAtStart; // in the order of the template (the tab order)
+
+protected:
+    bool OnInitDialog() override {
+        bool result = CCassivoDlg::OnInitDialog();
+        captionAtStart = WindowText(Handle());
+        iconicAtStart = IsIconic(Handle());
+        for (HWND child = GetWindow(Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
+            controlsAtStart.push_back(
+                {GetDlgCtrlID(child), ClassName(child), WindowText(child), GetWindowLongW(child, GWL_STYLE)});
+        return result;
+    }
+};
+
+class MainWindowRun {
+public:
+    explicit MainWindowRun(const std::wstring& settingsKeyPath)
+        : dialog(settingsKeyPath), run([this] { dialog.DoModal(); }), window(run.WaitForWindow(L"#32770")) {}
+
+    HWND Item(int id) const { return GetDlgItem(window, id); }
+    std::wstring Text(int id) const { return ItemText(window, id); }
+    void Click(int id) { SendMessageW(Item(id), BM_CLICK, 0, 0); }
+
+    std::vector<std::wstring> LogLines() const {
+        std::vector<std::wstring> lines;
+        HWND list = Item(1026);
+        LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
+        for (LRESULT i = 0; i < count; ++i) {
+            std::wstring line(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
+            line.resize(static_cast<std::size_t>(
+                SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()))));
+            lines.push_back(line);
+        }
+        return lines;
+    }
+
+    // Closes the window with its Close button and waits until the run has ended.
+    bool Close() {
+        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
+                     reinterpret_cast<LPARAM>(Item(IDCANCEL)));
+        return run.WaitForEnd();
+    }
+
+    InspectedMainWindow dialog;
+    ModalRun run;
+    HWND window;
+};
+
+} // namespace cassivo::testing
