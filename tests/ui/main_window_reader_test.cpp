@@ -78,7 +78,7 @@ TEST(MainWindowWithReader, TheTickConnectsShowsTheReaderAndThePhotoBoothAndLogs)
 
     MainWindowRun main(registry.path);
     ASSERT_NE(main.window, nullptr);
-    // The session names the port by its device path.
+    // A port above COM9 is named by its device path.
     const std::wstring devicePath = L"\\\\.\\" + portName;
     const std::wstring connected = L"Cassivo - Connected to " + devicePath + L", ";
     EXPECT_TRUE(WaitUntil([&] { return WindowText(main.window).starts_with(connected); }))
