@@ -1,0 +1,156 @@
+#!/usr/bin/env bash
+# One end-to-end scenario: a payment through cassivo.exe under Wine, against mdb-sim on a Wine
+# COM port and booth-sim as the photo booth application.
+#
+#   run_scenario.sh SCENARIO CASSIVO.exe BOOTH-SIM.exe MDB-SIM WINEPREFIX
+set -u
+scenario=$1
+CASSIVO=$2
+BOOTH_SIM=$3
+MDB_SIM=$4
+export WINEPREFIX=$(realpath -m "$5")
+source "$(dirname "$0")/lib.sh"
+e2e_display
+"${wine_run[@]}" reg query 'HKCU\Software' >/dev/null 2>&1 # the prefix exists before anything links into it
+
+# Settings common to the scenarios: reconnect automatically, scan only the simulator's port,
+# and trace everything (events, traffic, file).
+common=(debugLevel=dword:6 autoConnect=dword:1 minComPort=dword:$com_port maxComPort=dword:$((com_port + 1)))
+wire="$e2e_tmp/wire.txt"
+booth="$e2e_tmp/booth.txt"
+
+# The photo booth of the scenarios: on "Payment accepted" it takes photos for a while, then is ready
+# again; on "Payment cancelled" it shows so for a moment.
+booth_reactions=(--on "Payment accepted" --show "Taking photos" --after 4 --show "Ready"
+    --on "Payment cancelled" --show "Payment cancelled" --after 2 --show "Ready")
+
+paid_vend_checks() {
+    check "vend request for 1.50, product 3, on the wire" wait_for "$wire" '< D,REQ,1\.50,3$' 60
+    check "the approval reaches the photo booth as Payment accepted (dwData 301, cbData 32)" \
+        wait_for "$booth" 'WM_COPYDATA to .*dwData=301 cbData=32 text="Payment accepted"' 30
+    check "the vend is ended on the wire" wait_for "$wire" '< D,END$' 15
+    check "the booth moves on" wait_for "$booth" 'status "Taking photos"' 10
+    # D,END only after the acknowledgement, and the approval acknowledged once.
+    check "Payment accepted sent exactly once for one approval" test "$(count_lines "$booth" 'text="Payment accepted"')" -eq 1
+    check "the session logged the acknowledgement before D,END" \
+        bash -c "tr -d '\r' <'$(diagnostic_log)' | grep -E 'Action: .Paid., RESULT|Tx: D,END$' | head -n 2 | tail -n 1 | grep -q 'Tx: D,END'"
+}
+
+registry_after_exit_checks() {
+    check "cassivo.exe ends when its window is closed" stop_cassivo
+    check "settings written back at exit (autoConnect)" test "$(reg_value autoConnect)" = "0x1"
+    local first
+    first=$(reg_value "$1")
+    check "action $1 kept in the registry" grep -q '"name":"' <<<"$first"
+}
+
+case "$scenario" in
+authorization-first)
+    reg_settings "${common[@]}" alwaysIdle=dword:0 connectionMode=dword:0 \
+        "Fotivo_action01=sz:$(action Enable INIT Ready)" \
+        "Fotivo_action02=sz:$(action Pay CREDIT Ready amount=150 product=3)" \
+        "Fotivo_action03=sz:$(action Paid RESULT Ready command='Payment accepted')"
+    start_mdb_sim --customer-every 3 --result-delay 1500
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "connected on the simulator's port" wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 40
+    check "authorization first on the wire (D,1)" wait_for "$wire" '< D,1$' 10
+    paid_vend_checks
+    check "traffic in the diagnostic log" grep -q 'Rx: d,STATUS,CREDIT' "$(diagnostic_log)"
+    registry_after_exit_checks Fotivo_action03
+    ;;
+selection-first)
+    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 \
+        "Fotivo_action01=sz:$(action Enable INIT Ready)" \
+        "Fotivo_action02=sz:$(action Pay IDLE Ready amount=150 product=3)" \
+        "Fotivo_action03=sz:$(action Paid RESULT Ready command='Payment accepted')"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "selection first on the wire (D,2)" wait_for "$wire" '< D,2$' 40
+    check "the request is set from IDLE" wait_for "$(diagnostic_log)" "Action: 'Pay', IDLE set amount to 150" 30
+    paid_vend_checks
+    # The request went out from IDLE, more than a second after the reader became idle.
+    check "the vend request followed an IDLE status" \
+        bash -c "grep -E '> d,STATUS,|< D,REQ,' '$wire' | grep -B1 -m1 '< D,REQ,' | head -n 1 | grep -q 'IDLE'"
+    registry_after_exit_checks Fotivo_action02
+    ;;
+decline)
+    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 \
+        "Fotivo_action01=sz:$(action Enable INIT Ready)" \
+        "Fotivo_action02=sz:$(action Pay IDLE Ready amount=150 product=3)" \
+        "Fotivo_action03=sz:$(action Failed IDLE Ready trigger=true command='Payment cancelled')" \
+        "Fotivo_action04=sz:$(action Paid RESULT Ready command='Payment accepted')"
+    start_mdb_sim --result-delay 1500 --decline-every 1
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "vend request on the wire" wait_for "$wire" '< D,REQ,1\.50,3$' 60
+    check "the reader declines" wait_for "$wire" '> d,STATUS,RESULT,-1' 20
+    check "the decline reaches the photo booth as Payment cancelled" \
+        wait_for "$booth" 'WM_COPYDATA to .*dwData=301 cbData=34 text="Payment cancelled"' 20
+    check "no Payment accepted for a declined vend" test "$(count_lines "$booth" 'Payment accepted')" -eq 0
+    check "no D,END for a declined vend" test "$(count_lines "$wire" '< D,END$')" -eq 0
+    registry_after_exit_checks Fotivo_action03
+    ;;
+booth-closes)
+    reg_settings "${common[@]}" alwaysIdle=dword:0 connectionMode=dword:0 disableWhenNotInPhotoBoothMode=dword:1 \
+        "Fotivo_action01=sz:$(action Enable INIT Ready)"
+    start_mdb_sim
+    start_booth_sim --mode 0 --status Ready
+    start_cassivo
+    check "the reader is enabled while the booth is ready" wait_for "$wire" '< D,READER,1$' 40
+    check "the reader reaches IDLE" wait_for "$wire" '> d,STATUS,IDLE' 15
+    stop_booth_sim
+    check "the closed booth is noticed and the reader disabled" \
+        wait_for "$(diagnostic_log)" 'Fotivo is not running, disable reader' 15
+    check "the reader is disabled on the wire" wait_for "$wire" '< D,READER,0$' 15
+    start_booth_sim --mode 0 --status Ready
+    lines=$(count_lines "$wire" '< D,READER,1$')
+    check "the reader is enabled again when the booth is back" \
+        bash -c "for i in \$(seq 100); do [[ \$(grep -c '< D,READER,1\$' '$wire') -gt $lines ]] && exit 0; sleep 0.2; done; exit 1"
+    check "cassivo.exe ends when its window is closed" stop_cassivo
+    ;;
+unplug)
+    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 \
+        "Fotivo_action01=sz:$(action Enable INIT Ready)" \
+        "Fotivo_action02=sz:$(action Pay IDLE Ready amount=150 product=3)" \
+        "Fotivo_action03=sz:$(action Paid RESULT Ready command='Payment accepted')"
+    start_mdb_sim --result-delay 1500 --manual-result
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "vend request on the wire" wait_for "$wire" '< D,REQ,1\.50,3$' 60
+    echo unplug >&8
+    check "the lost adapter is noticed" wait_for "$(diagnostic_log)" 'Unable to connect to VUR2URA interface' 40
+    echo plug >&8
+    check "reconnected automatically" wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 40
+    check "the payment is requested again" \
+        bash -c "for i in \$(seq 150); do [[ \$(grep -c '< D,REQ,1\.50,3\$' '$wire') -ge 2 ]] && exit 0; sleep 0.2; done; exit 1"
+    echo approve >&8
+    check "the next payment works" \
+        wait_for "$booth" 'WM_COPYDATA to .*dwData=301 cbData=32 text="Payment accepted"' 60
+    check "the vend is ended on the wire" wait_for "$wire" '< D,END$' 15
+    check "cassivo.exe ends when its window is closed" stop_cassivo
+    ;;
+ipad | kiosk)
+    if [[ $scenario == ipad ]]; then
+        mode=1 prefix=iPad sim=(--mode 1 --viscora-version 1.2)
+    else
+        mode=2 prefix=Kiosk sim=(--mode 2 --windows kiosk,windowed)
+    fi
+    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:$mode \
+        "${prefix}_action01=sz:$(action Enable INIT Ready)" \
+        "${prefix}_action02=sz:$(action Pay IDLE Ready amount=150 product=3)" \
+        "${prefix}_action03=sz:$(action Paid RESULT Ready command='Payment accepted')"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim "${sim[@]}" --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "the status is read from the $prefix application" wait_for "$(diagnostic_log)" "Action: 'Pay', IDLE set amount to 150" 60
+    paid_vend_checks
+    registry_after_exit_checks "${prefix}_action03"
+    ;;
+*)
+    echo "unknown scenario $scenario"
+    exit 64
+    ;;
+esac
+e2e_finish
