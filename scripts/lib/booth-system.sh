@@ -1,0 +1,153 @@
+# Running the whole booth system under Wine: cassivo.exe, mdb-sim on a Wine COM port and booth-sim
+# as the photo booth application, all on one display. Used by the end-to-end tests and the demo.
+#
+# The caller sets CASSIVO, BOOTH_SIM, MDB_SIM and WINEPREFIX (absolute), sources this file, and
+# calls the functions below. Every wait has a deadline.
+
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+wine_run=("$root/scripts/wine-run")
+settings_key='HKCU\Software\OrvaneSystems\Cassivo\100'
+system_tmp=$(mktemp -d)
+system_pids=()
+com_port=${COM_PORT:-3}
+
+system_cleanup() {
+    exec 8>&- 9>&- 2>/dev/null
+    for pid in "${system_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    for pid in "${system_pids[@]}"; do wait "$pid" 2>/dev/null; done
+    rm -f "$WINEPREFIX/dosdevices/com$com_port"
+    if [[ -n "${KEEP_TEMP:-}" ]]; then echo "kept $system_tmp"; else rm -rf "$system_tmp"; fi
+}
+
+# One display for every Wine process of the scenario, so they see each other's windows.
+system_display() {
+    if [[ -z "${DISPLAY:-}" ]]; then
+        exec {fd}<> <(:)
+        Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
+        system_pids+=($!)
+        read -r -t 10 -u "$fd" num || { echo "Xvfb did not start"; exit 1; }
+        export DISPLAY=":$num"
+    fi
+}
+
+# wait_for FILE EXTENDED-REGEX [SECONDS]: true once a line of FILE matches.
+wait_for() {
+    local file=$1 pattern=$2 seconds=${3:-30}
+    local deadline=$((SECONDS + seconds))
+    while ((SECONDS < deadline)); do
+        grep -Eq -- "$pattern" "$file" 2>/dev/null && return 0
+        sleep 0.2
+    done
+    echo "  (no line matching '$pattern' in $(basename "$file") after ${seconds}s)"
+    return 1
+}
+
+count_lines() { grep -Ec -- "$2" "$1" 2>/dev/null || true; }
+
+# The registry of the scenario: the settings key replaced by the given values.
+# reg_settings NAME=dword:N | NAME=sz:TEXT ...  (TEXT may hold quotes and backslashes)
+reg_settings() {
+    "${wine_run[@]}" reg delete "$settings_key" /f >/dev/null 2>&1
+    local file="$system_tmp/settings.reg"
+    {
+        printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\OrvaneSystems\\Cassivo\\100]\r\n'
+        for item in "$@"; do
+            local name=${item%%=*} value=${item#*=}
+            case "$value" in
+            dword:*) printf '"%s"=dword:%08x\r\n' "$name" "${value#dword:}" ;;
+            sz:*)
+                local text=${value#sz:}
+                text=${text//\\/\\\\}
+                text=${text//\"/\\\"}
+                printf '"%s"="%s"\r\n' "$name" "$text"
+                ;;
+            esac
+        done
+    } >"$file"
+    "${wine_run[@]}" regedit /S "$(winepath_of "$file")" >/dev/null 2>&1
+}
+
+# A Unix path as Wine's Z: drive sees it.
+winepath_of() { echo "Z:${1//\//\\}"; }
+
+# reg_value NAME: the value's data as reg.exe prints it, empty when missing.
+reg_value() {
+    "${wine_run[@]}" reg query "$settings_key" /v "$1" 2>/dev/null | tr -d '\r' |
+        awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
+}
+
+# action JSON in the form the registry holds it.
+# action NAME STATE PATTERN [key=value ...] with keys isRegEx trigger enable cancel amount product command
+action() {
+    local name=$1 state=$2 pattern=$3
+    shift 3
+    local isRegEx=false trigger=false enable=true cancel=false amount=0 product=1 command=""
+    for kv in "$@"; do
+        case "$kv" in
+        isRegEx=*) isRegEx=${kv#*=} ;; trigger=*) trigger=${kv#*=} ;; enable=*) enable=${kv#*=} ;;
+        cancel=*) cancel=${kv#*=} ;; amount=*) amount=${kv#*=} ;; product=*) product=${kv#*=} ;;
+        command=*) command=${kv#*=} ;;
+        esac
+    done
+    printf '{"name":"%s","state":"%s","pattern":"%s","isRegEx":%s,"triggerWhenTransactionFails":%s,"enable":%s,"cancel":%s,"amount":%s,"product":%s,"command":"%s"}' \
+        "$name" "$state" "$pattern" "$isRegEx" "$trigger" "$enable" "$cancel" "$amount" "$product" "$command"
+}
+
+# start_mdb_sim ARGS...: the adapter on COM$com_port; commands go to it with `echo X >&8`.
+start_mdb_sim() {
+    rm -f "$WINEPREFIX/dosdevices/com$com_port"
+    mkfifo "$system_tmp/mdb.in"
+    "$MDB_SIM" --link "$WINEPREFIX/dosdevices/com$com_port" --transcript "$system_tmp/wire.txt" "$@" \
+        <"$system_tmp/mdb.in" >"$system_tmp/mdb.out" 2>&1 &
+    system_pids+=($!)
+    exec 8>"$system_tmp/mdb.in"
+    local deadline=$((SECONDS + 10))
+    until [[ -L "$WINEPREFIX/dosdevices/com$com_port" ]]; do
+        ((SECONDS < deadline)) || { echo "mdb-sim did not start"; exit 1; }
+        sleep 0.05
+    done
+}
+
+# start_booth_sim ARGS...: the photo booth application; commands go to it with `echo X >&9`.
+start_booth_sim() {
+    rm -f "$system_tmp/booth.in"
+    mkfifo "$system_tmp/booth.in"
+    "${wine_run[@]}" "$BOOTH_SIM" --log "$(winepath_of "$system_tmp/booth.txt")" "$@" \
+        <"$system_tmp/booth.in" >/dev/null 2>&1 &
+    booth_pid=$!
+    system_pids+=($booth_pid)
+    exec 9>"$system_tmp/booth.in"
+    wait_for "$system_tmp/booth.txt" '^[0-9:.]+ ready' 60 || { echo "booth-sim did not start"; exit 1; }
+}
+
+stop_booth_sim() {
+    echo quit >&9
+    exec 9>&-
+    wait "$booth_pid" 2>/dev/null
+}
+
+documents() { echo "$WINEPREFIX/drive_c/users/$(id -un)/Documents"; }
+
+start_cassivo() {
+    rm -f "$(documents)/VUR2URA.log"
+    "${wine_run[@]}" "$CASSIVO" >"$system_tmp/cassivo.out" 2>&1 &
+    cassivo_pid=$!
+    system_pids+=($cassivo_pid)
+}
+
+# Ends cassivo.exe the way an operator does (its window is closed) and waits for it.
+stop_cassivo() {
+    "${wine_run[@]}" taskkill /IM cassivo.exe >/dev/null 2>&1
+    local deadline=$((SECONDS + 30))
+    while kill -0 "$cassivo_pid" 2>/dev/null; do
+        if ((SECONDS >= deadline)); then
+            echo "  (cassivo.exe did not end when its window was closed)"
+            kill "$cassivo_pid"
+            return 1
+        fi
+        sleep 0.2
+    done
+    wait "$cassivo_pid"
+}
+
+diagnostic_log() { echo "$(documents)/VUR2URA.log"; }
