@@ -6,25 +6,30 @@ if(WIN32)
     set(CASSIVO_NATIVE_BUILD ${CMAKE_SOURCE_DIR}/build/native CACHE PATH "Native build tree with mdb-sim")
     set(CASSIVO_MDB_SIM ${CASSIVO_NATIVE_BUILD}/tools/mdb-sim/mdb-sim)
 
-    # GoogleTest from its source as Debian ships it.
+    # Where the sources of the libraries are; the defaults are where Debian and install-deps put
+    # them, and a build on Windows points them elsewhere.
+    set(CASSIVO_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source folder")
+    set(CASSIVO_JSON_HEADERS /usr/include CACHE PATH "The folder that holds nlohmann/json.hpp's nlohmann/")
+    set(CASSIVO_PUGIXML_SOURCE ${CMAKE_SOURCE_DIR}/.deps/pugixml/src CACHE PATH "pugixml's src folder")
+
+    # GoogleTest from its source.
     set(gtest_force_shared_crt OFF CACHE BOOL "" FORCE)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
-    add_subdirectory(/usr/src/googletest ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
+    add_subdirectory(${CASSIVO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
     # nlohmann/json is header-only: a build-local include folder that holds only nlohmann/.
     set(CASSIVO_JSON_INCLUDE ${CMAKE_BINARY_DIR}/deps-include)
-    file(COPY /usr/include/nlohmann DESTINATION ${CASSIVO_JSON_INCLUDE})
+    file(COPY ${CASSIVO_JSON_HEADERS}/nlohmann DESTINATION ${CASSIVO_JSON_INCLUDE})
     add_library(cassivo_json INTERFACE)
     target_include_directories(cassivo_json SYSTEM INTERFACE ${CASSIVO_JSON_INCLUDE})
     add_library(nlohmann_json::nlohmann_json ALIAS cassivo_json)
 
     # pugixml from its upstream source, unpacked by scripts/install-deps.
-    file(GLOB CASSIVO_PUGIXML_SRC ${CMAKE_SOURCE_DIR}/.deps/pugixml/src/pugixml.cpp)
-    if(NOT CASSIVO_PUGIXML_SRC)
-        message(FATAL_ERROR "pugixml source missing in .deps/pugixml: run scripts/install-deps")
+    if(NOT EXISTS ${CASSIVO_PUGIXML_SOURCE}/pugixml.cpp)
+        message(FATAL_ERROR "pugixml source missing in ${CASSIVO_PUGIXML_SOURCE}: run scripts/install-deps")
     endif()
-    add_library(pugixml STATIC ${CASSIVO_PUGIXML_SRC})
-    target_include_directories(pugixml SYSTEM PUBLIC ${CMAKE_SOURCE_DIR}/.deps/pugixml/src)
+    add_library(pugixml STATIC ${CASSIVO_PUGIXML_SOURCE}/pugixml.cpp)
+    target_include_directories(pugixml SYSTEM PUBLIC ${CASSIVO_PUGIXML_SOURCE})
     target_compile_options(pugixml PRIVATE -w)
     add_library(pugixml::pugixml ALIAS pugixml)
 else()
