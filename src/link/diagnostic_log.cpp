@@ -51,7 +51,9 @@ void AppendToFile(const std::wstring& line) {
 
 } // namespace
 
-DiagnosticOutputs PlatformDiagnosticOutputs() { return {WriteDebuggerOutput, FindDocumentsFolder}; }
+DiagnosticOutputs PlatformDiagnosticOutputs() {
+    return {WriteDebuggerOutput, FindDocumentsFolder};
+}
 
 void SetDiagnosticOutputs(DiagnosticOutputs replacement) {
     std::lock_guard<std::mutex> guard(logFileLock);

@@ -8,7 +8,9 @@
 
 namespace cassivo {
 
-SerialPort::~SerialPort() { Close(); }
+SerialPort::~SerialPort() {
+    Close();
+}
 
 std::wstring SerialPort::PortNameFor(int number) {
     wchar_t name[32];

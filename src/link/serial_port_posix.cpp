@@ -77,7 +77,9 @@ int Configure(SerialPort::Handle handle, unsigned long baudRate) {
     return 0;
 }
 
-void CloseDevice(SerialPort::Handle handle) { ::close(static_cast<int>(handle)); }
+void CloseDevice(SerialPort::Handle handle) {
+    ::close(static_cast<int>(handle));
+}
 
 bool WriteAll(SerialPort::Handle handle, const std::string& bytes, bool& badCommand) {
     ssize_t written = ::write(static_cast<int>(handle), bytes.data(), bytes.size());

@@ -6,11 +6,14 @@
 namespace cassivo::serial_device {
 
 namespace {
-HANDLE ToHandle(SerialPort::Handle handle) { return reinterpret_cast<HANDLE>(handle); }
+HANDLE ToHandle(SerialPort::Handle handle) {
+    return reinterpret_cast<HANDLE>(handle);
+}
 } // namespace
 
 SerialPort::Handle OpenExclusive(const std::wstring& name) {
-    HANDLE handle = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    HANDLE handle =
+        CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return SerialPort::kNoHandle;
     return reinterpret_cast<SerialPort::Handle>(handle);
@@ -46,7 +49,9 @@ int Configure(SerialPort::Handle port, unsigned long baudRate) {
     return 0;
 }
 
-void CloseDevice(SerialPort::Handle handle) { CloseHandle(ToHandle(handle)); }
+void CloseDevice(SerialPort::Handle handle) {
+    CloseHandle(ToHandle(handle));
+}
 
 bool WriteAll(SerialPort::Handle handle, const std::string& bytes, bool& badCommand) {
     DWORD written = 0;

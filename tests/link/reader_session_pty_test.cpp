@@ -41,7 +41,8 @@ TEST(ReaderSessionOverPty, ScanSkipsMissingAndSilentPorts) {
     ASSERT_TRUE(WaitFor([&] { return sim.Count("D,STATUS") > 0; }));
     std::vector<std::string> sent = sim.Transcript();
     EXPECT_LT(IndexOf(sent, "D,0"), IndexOf(sent, "D,STATUS"));
-    ASSERT_TRUE(WaitFor([&] { return session.GetDeviceInfo().find(L"Feature level=3") != std::wstring::npos; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return session.GetDeviceInfo().find(L"Feature level=3") != std::wstring::npos; }));
     EXPECT_NE(session.GetDeviceInfo().find(L"decimal places=2, timeout=30, flags=0x08"), std::wstring::npos);
 
     // The end of the range is never tried, and an empty range tries nothing.

@@ -27,9 +27,9 @@ TEST(SerialPortPosix, OpensByNumberWithTheWindowsNames) {
     EXPECT_EQ(port.GetName(), L"COM9");
     ASSERT_TRUE(port.Open(10, L"115200"));
     EXPECT_EQ(port.GetName(), L"\\\\.\\COM10");
-    EXPECT_EQ(log.Messages(), (std::vector<std::wstring>{L"Attempting to open: COM9", L"Opened: COM9",
-                                                         L"Closing: COM9", L"Attempting to open: \\\\.\\COM10",
-                                                         L"Opened: \\\\.\\COM10"}));
+    EXPECT_EQ(log.Messages(),
+              (std::vector<std::wstring>{L"Attempting to open: COM9", L"Opened: COM9", L"Closing: COM9",
+                                         L"Attempting to open: \\\\.\\COM10", L"Opened: \\\\.\\COM10"}));
     EXPECT_TRUE(port.Close());
     EXPECT_FALSE(port.Close());
     EXPECT_EQ(log.Messages().back(), L"Closing: \\\\.\\COM10");

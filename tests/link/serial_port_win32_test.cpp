@@ -22,9 +22,10 @@ TEST(SerialPortWin32, OpensConfiguresAndNamesPorts) {
     EXPECT_EQ(port.GetName(), L"\\\\.\\COM10");
     EXPECT_TRUE(port.Close());
     EXPECT_FALSE(port.Close());
-    EXPECT_EQ(log.Messages(), (std::vector<std::wstring>{L"Attempting to open: COM9", L"Opened: COM9",
-                                                         L"Closing: COM9", L"Attempting to open: \\\\.\\COM10",
-                                                         L"Opened: \\\\.\\COM10", L"Closing: \\\\.\\COM10"}));
+    EXPECT_EQ(log.Messages(),
+              (std::vector<std::wstring>{L"Attempting to open: COM9", L"Opened: COM9", L"Closing: COM9",
+                                         L"Attempting to open: \\\\.\\COM10", L"Opened: \\\\.\\COM10",
+                                         L"Closing: \\\\.\\COM10"}));
     EXPECT_FALSE(port.Open(0, L"115200"));
     EXPECT_FALSE(port.Open(8, L"115200")); // no such port
 }

@@ -26,9 +26,10 @@ class MdbSimProcess {
 public:
     MdbSimProcess(const std::filesystem::path& link, std::vector<std::string> arguments = {}) : link(link) {
         std::random_device random;
-        transcript = std::filesystem::temp_directory_path() / ("mdb-sim-" + std::to_string(random()) + ".txt");
-        arguments.insert(arguments.begin(),
-                         {CASSIVO_MDB_SIM, "--quiet", "--link", link.string(), "--transcript", transcript.string()});
+        transcript =
+            std::filesystem::temp_directory_path() / ("mdb-sim-" + std::to_string(random()) + ".txt");
+        arguments.insert(arguments.begin(), {CASSIVO_MDB_SIM, "--quiet", "--link", link.string(),
+                                             "--transcript", transcript.string()});
         int input[2];
         if (::pipe(input) != 0)
             return;

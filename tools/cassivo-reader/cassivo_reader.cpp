@@ -24,7 +24,9 @@ void Print(const std::string& text) {
     std::fflush(stdout);
 }
 
-std::string Narrow(const std::wstring& text) { return WideToUtf8(text); }
+std::string Narrow(const std::wstring& text) {
+    return WideToUtf8(text);
+}
 
 bool ConnectAdapter(CVUR2URA& session, const Arguments& arguments) {
     char text[128];
@@ -69,14 +71,15 @@ int Detect(CVUR2URA& session) {
 
 int Vend(CVUR2URA& session, const Arguments& arguments) {
     char text[128];
-    std::snprintf(text, sizeof text, "Requesting %d for product %d (%s)...", arguments.amount, arguments.product,
-                  arguments.selectionFirst ? "selection first" : "authorization first");
+    std::snprintf(text, sizeof text, "Requesting %d for product %d (%s)...", arguments.amount,
+                  arguments.product, arguments.selectionFirst ? "selection first" : "authorization first");
     Print(text);
     session.SetReaderEnabled(true);
     session.SetRequest(arguments.amount, arguments.product);
     ChangePrinter printer(session);
     bool sawResult = false;
-    std::uint64_t deadline = SystemClock().NowMs() + static_cast<std::uint64_t>(arguments.timeoutSeconds) * 1000;
+    std::uint64_t deadline =
+        SystemClock().NowMs() + static_cast<std::uint64_t>(arguments.timeoutSeconds) * 1000;
     while (!interrupted && SystemClock().NowMs() < deadline) {
         printer.Poll();
         if (!session.IsConnected()) {

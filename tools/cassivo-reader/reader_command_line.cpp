@@ -1,8 +1,8 @@
 #include "reader_command_line.h"
 
+#include <cctype>
 #include <cerrno>
 #include <climits>
-#include <cctype>
 #include <cstdlib>
 
 namespace cassivo::reader_tool {
@@ -75,7 +75,8 @@ bool ParseArguments(const std::vector<std::string>& words, Arguments& arguments,
         bool hasValue = i + 1 < words.size();
         if (word == "--ports") {
             if (!hasValue || !ParsePorts(words[++i], arguments)) {
-                problem = "--ports takes FIRST-LAST, two port numbers from 1 to 255, the first not above the last";
+                problem =
+                    "--ports takes FIRST-LAST, two port numbers from 1 to 255, the first not above the last";
                 return false;
             }
         } else if (word == "--timeout" && arguments.action == Action::Vend) {
@@ -89,7 +90,8 @@ bool ParseArguments(const std::vector<std::string>& words, Arguments& arguments,
             arguments.selectionFirst = true;
         } else if (word == "--authorization-first" && arguments.action == Action::Vend) {
             arguments.selectionFirst = false;
-        } else if (!word.empty() && word[0] == '-' && word.size() > 1 && !std::isdigit(static_cast<unsigned char>(word[1]))) {
+        } else if (!word.empty() && word[0] == '-' && word.size() > 1 &&
+                   !std::isdigit(static_cast<unsigned char>(word[1]))) {
             problem = "unknown option '" + word + "' for " + command;
             return false;
         } else {

@@ -8,7 +8,9 @@ namespace mdbsim {
 namespace {
 const std::string kRefused = "d,ERR,\"-1\"";
 
-bool StartsWith(const std::string& text, const char* prefix) { return text.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const char* prefix) {
+    return text.rfind(prefix, 0) == 0;
+}
 } // namespace
 
 const char* StateName(State state) {
@@ -57,7 +59,8 @@ std::string AdapterModel::StatusLine() {
         MoveTo(State::Init, "reader initialised");
         return line;
     case State::Init: {
-        bool canSelectFirst = selectionFirst && !options.configuration.empty() && options.configuration[0] >= 3;
+        bool canSelectFirst =
+            selectionFirst && !options.configuration.empty() && options.configuration[0] >= 3;
         return std::string("d,STATUS,INIT,") + (canSelectFirst ? "1" : "0") + Configuration();
     }
     case State::Idle:
@@ -101,7 +104,8 @@ std::vector<std::string> AdapterModel::Receive(const std::string& command, std::
     if (command == "D,1" || command == "D,2") {
         masterOn = true;
         selectionFirst = command == "D,2";
-        MoveTo(State::Reset, selectionFirst ? "master on, selection first" : "master on, authorization first");
+        MoveTo(State::Reset,
+               selectionFirst ? "master on, selection first" : "master on, authorization first");
         return {};
     }
     if (!masterOn)
@@ -142,7 +146,8 @@ std::vector<std::string> AdapterModel::Receive(const std::string& command, std::
             return {kRefused};
         std::string priceText = fields.substr(0, comma);
         size_t dot = priceText.find('.');
-        std::string digits = dot == std::string::npos ? priceText : priceText.substr(0, dot) + priceText.substr(dot + 1);
+        std::string digits =
+            dot == std::string::npos ? priceText : priceText.substr(0, dot) + priceText.substr(dot + 1);
         int amount = std::atoi(digits.c_str());
         if (dot != std::string::npos) {
             // Re-scale when the fraction has more or fewer digits than the reader's places.

@@ -14,13 +14,13 @@ struct AdapterOptions {
     std::string hardwareVersion = "2.1";
     // Feature level, currency, scale factor, decimal places, time-out, flags, and a seventh field.
     std::vector<int> configuration = {3, 1978, 1, 2, 30, 8, 2};
-    int creditFunds = 400;               // what a presented card offers, in the smallest unit
-    std::uint64_t resultDelayMs = 1500;  // from the vend request to its result
-    int resultReports = 1;               // polls that report a decline before the session ends
-    std::uint64_t customerEveryMs = 0;   // an automatic customer presents a card this often (0: never)
-    std::uint64_t walkAwayMs = 30000;    // a card presented without a request is taken away
-    int declineEvery = 0;                // every n-th vend is declined (0: none)
-    bool manualResult = false;           // a vend waits for Approve() or Decline()
+    int creditFunds = 400;              // what a presented card offers, in the smallest unit
+    std::uint64_t resultDelayMs = 1500; // from the vend request to its result
+    int resultReports = 1;              // polls that report a decline before the session ends
+    std::uint64_t customerEveryMs = 0;  // an automatic customer presents a card this often (0: never)
+    std::uint64_t walkAwayMs = 30000;   // a card presented without a request is taken away
+    int declineEvery = 0;               // every n-th vend is declined (0: none)
+    bool manualResult = false;          // a vend waits for Approve() or Decline()
 };
 
 enum class State { Off, Reset, Init, Idle, Credit, Vend, Result };

@@ -10,8 +10,12 @@ std::string WideToAnsi(const std::wstring& text) {
     return out;
 }
 
-std::string WideToLogFileText(const std::wstring& text) { return WideToUtf8(text); }
+std::string WideToLogFileText(const std::wstring& text) {
+    return WideToUtf8(text);
+}
 
-NativePath ToNativePath(const std::wstring& path) { return WideToUtf8(path); }
+NativePath ToNativePath(const std::wstring& path) {
+    return WideToUtf8(path);
+}
 
 } // namespace cassivo

@@ -6,7 +6,9 @@
 
 namespace cassivo {
 
-void WriteDebuggerOutput(const std::wstring& text) { OutputDebugStringW(text.c_str()); }
+void WriteDebuggerOutput(const std::wstring& text) {
+    OutputDebugStringW(text.c_str());
+}
 
 bool FindDocumentsFolder(std::wstring& folder) {
     wchar_t path[MAX_PATH] = {};

@@ -16,8 +16,12 @@ std::string WideToAnsi(const std::wstring& text) {
     return out;
 }
 
-std::string WideToLogFileText(const std::wstring& text) { return WideToAnsi(text); }
+std::string WideToLogFileText(const std::wstring& text) {
+    return WideToAnsi(text);
+}
 
-NativePath ToNativePath(const std::wstring& path) { return path; }
+NativePath ToNativePath(const std::wstring& path) {
+    return path;
+}
 
 } // namespace cassivo
