@@ -114,8 +114,11 @@ void ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             return;
         appendCommand();
         events.AddLogLine(line);
-        session.SetTransactionStatus(TransactionComplete);
+        // The photo booth takes the acknowledgement before the session may complete the sale with
+        // "D,END": a photo booth that is slow or hangs must not leave a customer charged for
+        // nothing.
         send();
+        session.SetTransactionStatus(TransactionComplete);
         return;
     default:
         return;

@@ -114,6 +114,10 @@ int ReadConfiguration(const std::wstring& line, ReaderConfiguration& config) {
 }
 
 std::wstring FormatVendRequest(int amount, int decimalPlaces, int product) {
+    // No reader has more places than the divisor can hold; a pad width taken from a garbled
+    // configuration line would keep the formatting busy for seconds.
+    if (decimalPlaces > 9 || decimalPlaces < -9)
+        return {};
     // The stored pattern is first given the number of places, then the values.
     wchar_t pattern[64];
     std::swprintf(pattern, 64, L"D,REQ,%%d.%%0%dd,%%d", decimalPlaces);

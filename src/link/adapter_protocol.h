@@ -83,7 +83,8 @@ struct ReaderConfiguration {
 int ReadConfiguration(const std::wstring& line, ReaderConfiguration& config);
 
 // "D,REQ,<quotient>.<remainder padded to decimalPlaces digits>,<product>"; 150 with 2 places and
-// product 3 is "D,REQ,1.50,3", with 0 places "D,REQ,150.0,3".
+// product 3 is "D,REQ,1.50,3", with 0 places "D,REQ,150.0,3". Empty for more than 9 places (or
+// a pad width beyond 9 the other way): no request can be formed.
 std::wstring FormatVendRequest(int amount, int decimalPlaces, int product);
 
 // A decimal integer at the start of text: leading blanks and a sign allowed, reading stops at

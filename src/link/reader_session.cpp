@@ -2,6 +2,7 @@
 
 #include "link/diagnostic_log.h"
 
+#include <algorithm>
 #include <cwchar>
 
 namespace cassivo {
@@ -13,6 +14,10 @@ constexpr std::uint32_t kPauseMs = 100;
 constexpr std::uint64_t kStaleOutcomeMs = 5000;
 constexpr std::uint64_t kIdleBeforeRequestMs = 1000;
 constexpr int kStopWaitRounds = 20;
+// Windows numbers its serial ports COM1 to COM256. The scan keeps to them, so that a port range
+// from a damaged registry cannot hold the user-interface thread in the scan for hours.
+constexpr int kLowestPort = 1;
+constexpr int kHighestPort = 256;
 } // namespace
 
 CVUR2URA::CVUR2URA(Clock& clock) : clock(clock) {
@@ -144,7 +149,9 @@ bool CVUR2URA::Connect(int firstPort, int endPort, bool alwaysIdle) {
     }
     alwaysIdleRequested = alwaysIdle;
 
-    for (int number = firstPort; number < endPort; ++number) {
+    int first = std::max(firstPort, kLowestPort);
+    int end = std::min(endPort, kHighestPort + 1);
+    for (int number = first; number < end; ++number) {
         if (!port.Open(number, L"115200"))
             continue;
         if (!Handshake()) {
@@ -251,8 +258,11 @@ void CVUR2URA::SendVendRequest() {
         places = configuration.decimalPlaces;
         product = productNumber;
     }
-    if (amount > 0)
-        SendCommand(adapter::FormatVendRequest(amount, places, product));
+    if (amount <= 0)
+        return;
+    std::wstring request = adapter::FormatVendRequest(amount, places, product);
+    if (!request.empty()) // no request for a configuration no reader reports
+        SendCommand(request);
 }
 
 void CVUR2URA::HandleLine(const std::wstring& line, std::uint64_t& nextPollTime) {
@@ -262,10 +272,12 @@ void CVUR2URA::HandleLine(const std::wstring& line, std::uint64_t& nextPollTime)
     }
     switch (adapter::ClassifyLine(line)) {
     case adapter::LineKind::MasterOff:
+        FailOpenSession();
         SetReaderState(OFF);
         SendCommand(alwaysIdleRequested ? adapter::kMasterOnSelectionFirst : adapter::kMasterOnAuthorizationFirst);
         break;
     case adapter::LineKind::Reset:
+        FailOpenSession();
         SetReaderState(OFF);
         break;
     case adapter::LineKind::Init: {
@@ -336,6 +348,15 @@ void CVUR2URA::HandleLine(const std::wstring& line, std::uint64_t& nextPollTime)
     case adapter::LineKind::Ignored:
         break;
     }
+}
+
+// A reader that resets while a customer's session is open (a card presented, a vend under way)
+// has ended that session without a vend, as when it goes back to IDLE from CREDIT: the request
+// must not wait for the next customer, and the photo booth is to hear of the failure.
+void CVUR2URA::FailOpenSession() {
+    ReaderState state = GetReaderState();
+    if (state == CREDIT || state == VEND)
+        SetTransactionStatus(TransactionFailed);
 }
 
 void CVUR2URA::HandleIdleLine() {

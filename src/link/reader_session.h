@@ -29,13 +29,16 @@ public:
     CVUR2URA(const CVUR2URA&) = delete;
     CVUR2URA& operator=(const CVUR2URA&) = delete;
 
-    // Tries the ports first to end - 1; true when an adapter answered the handshake and the
-    // reader thread runs. Does nothing while a reader thread still exists.
+    // Tries the ports first to end - 1 (never beyond COM1 to COM256); true when an adapter
+    // answered the handshake and the reader thread runs. Does nothing while a reader thread
+    // still exists.
     bool Connect(int firstPort, int endPort, bool alwaysIdle);
     // Stops the reader thread (after its stop sequence), closes the port, state OFF. When it
     // returns, no reader thread runs. True when a port was open.
     bool Disconnect();
-    bool IsConnected() const { return port.IsOpen(); }
+    // Virtual, as SendCommand is, only so that a test can put an adapter model in place of the
+    // port; the program itself never derives from the session.
+    virtual bool IsConnected() const { return port.IsOpen(); }
     std::wstring GetPortName();
 
     ReaderState GetReaderState();
@@ -56,7 +59,7 @@ public:
     // The steps of the reader thread, reachable for tests. HandleLine acts on one received line
     // and may move the time of the next poll.
     void HandleLine(const std::wstring& line, std::uint64_t& nextPollTime);
-    bool SendCommand(const std::wstring& text);
+    virtual bool SendCommand(const std::wstring& text);
     bool ReadLine(std::wstring& line);
 
     // Locked reads for tests and the reader test tool.
@@ -69,6 +72,7 @@ private:
     void SetThreadState(ReaderThreadState state);
     bool Handshake();
     void HandleIdleLine();
+    void FailOpenSession();
     void SendVendRequest();
     void DrainLines();
 

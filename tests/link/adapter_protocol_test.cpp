@@ -128,6 +128,8 @@ TEST(VendRequest, PriceFieldFollowsDecimalPlaces) {
         {150, 2, 3, L"D,REQ,1.50,3"}, {5, 3, 3, L"D,REQ,0.005,3"},   {150, 0, 3, L"D,REQ,150.0,3"},
         {199, 2, 12, L"D,REQ,1.99,12"}, {7, 2, 12, L"D,REQ,0.07,12"}, {250, 2, 7, L"D,REQ,2.50,7"},
         {150, 1, 3, L"D,REQ,15.0,3"},
+        // Places no reader has, as a garbled configuration line may claim: no request at all.
+        {150, 10, 3, L""}, {150, 2147483647, 3, L""}, {150, -2147483647 - 1, 3, L""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatVendRequest(c.amount, c.places, c.product), c.text);

@@ -1,0 +1,194 @@
+// Faults of the adapter on the serial line, in process: the session takes the adapter model's
+// lines through HandleLine, the controller ticks once a second, and the ledger checks every
+// payment. After each fault the tick must still run and the next payment must come through.
+#include "reliability/payment_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace cassivo {
+namespace {
+
+using testing::PaymentRig;
+
+std::string AllBytes() {
+    std::string bytes;
+    for (int b = 0; b < 256; ++b)
+        if (b != '\r' && b != '\n')
+            bytes += static_cast<char>(b);
+    return bytes;
+}
+
+TEST(AdapterFaults, GarbageBinaryAndHugeLinesAmidEveryPayment) {
+    const struct {
+        const char* name;
+        std::vector<std::string> lines; // sent before every reply of the adapter
+    } cases[] = {
+        {"garbage", {"\x01garbage\xfe,#,x"}},
+        {"every byte", {AllBytes(), std::string("d,STATUS,\0IDLE,", 15)}},
+        {"10 kB line", {std::string(10240, 'x')}},
+        {"10 kB of configuration", {"d,STATUS,?,#," + std::string(10240, '9')}},
+        {"fragments", {",", "#", "d,", "d,STATUS", "d,STATUS,", "D,ERR", "v,", "h,2,x"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaymentRig rig;
+        rig.noise = c.lines;
+        ASSERT_TRUE(rig.ReachIdle());
+        EXPECT_TRUE(rig.Pay());
+        EXPECT_TRUE(rig.Pay());
+        EXPECT_TRUE(rig.TickRuns());
+        rig.noise.clear();
+        EXPECT_TRUE(rig.Pay());
+        EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
+    }
+}
+
+TEST(AdapterFaults, BurstOfErrorLines) {
+    PaymentRig rig;
+    ASSERT_TRUE(rig.ReachIdle());
+    for (int i = 0; i < 100; ++i)
+        for (const char* line :
+             {"D,ERR,\"-1\"", "D,ERR,", "D,ERR,\"timeout\"", "D,ERR,\"cashless master busy\""})
+            rig.noise.push_back(line);
+    EXPECT_TRUE(rig.Pay());
+    EXPECT_TRUE(rig.TickRuns());
+    rig.noise.clear();
+    EXPECT_TRUE(rig.Pay());
+    EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
+    EXPECT_EQ(rig.Acknowledgements(), 2u);
+}
+
+// A configuration line that claims more decimal places than any reader has: no vend request can
+// be formed, so none goes out (not an empty line either), the customer leaves, the photo booth
+// hears of the failure, and a sound configuration line puts everything right again.
+TEST(AdapterFaults, GarbledDecimalPlacesSendNoVendRequest) {
+    mdbsim::AdapterOptions options = testing::ManualAdapter();
+    options.configuration = {}; // status lines without configuration: the garbled one stays
+    PaymentRig rig(testing::BoothSettings(), options);
+    ASSERT_TRUE(rig.ReachIdle());
+    rig.session.Deliver("d,STATUS,IDLE,#,3,1978,1,2147483647,30,8");
+    rig.Run(1000);
+    ASSERT_EQ(rig.session.GetConfiguration().decimalPlaces, 2147483647);
+
+    ASSERT_TRUE(rig.session.model.PresentCard(rig.clock.NowMs()));
+    rig.Run(5000);
+    EXPECT_EQ(rig.session.GetRequestAmount(), 250);
+    for (const std::string& command : rig.session.sent)
+        EXPECT_TRUE(!command.empty() && command.rfind("D,REQ,", 0) != 0) << command;
+    rig.session.model.RemoveCard();
+    rig.Run(3000);
+    EXPECT_EQ(rig.Sent(testing::kCancelled), 1u);
+
+    rig.session.Deliver("d,STATUS,IDLE,#,3,1978,1,2,30,8");
+    EXPECT_TRUE(rig.Pay());
+    EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
+}
+
+// The reader resets while a customer's session is open, and the photo booth has left its payment
+// screen when the reader comes back. Whatever the moment, no sale is completed that the photo
+// booth was not told about, nothing is acknowledged twice, a session that ended without a vend is
+// reported as failed, no request is left for the next customer, and the next payment works.
+TEST(AdapterFaults, ReaderResetInTheMiddleOfAVend) {
+    enum Moment { CardPresented, Vending, ApprovedNotYetAcknowledged, AcknowledgedNotYetEnded };
+    const struct {
+        const char* name;
+        Moment moment;
+        std::size_t cancelledReports; // what the photo booth hears of the lost vend
+    } cases[] = {
+        {"card presented, request set", CardPresented, 1},
+        {"vend requested", Vending, 1},
+        {"approved, not yet acknowledged", ApprovedNotYetAcknowledged, 0},
+        {"acknowledged, not yet ended", AcknowledgedNotYetEnded, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        PaymentRig rig;
+        ASSERT_TRUE(rig.ReachIdle());
+        ASSERT_TRUE(rig.session.model.PresentCard(rig.clock.NowMs()));
+        switch (c.moment) {
+        case CardPresented:
+            ASSERT_TRUE(rig.RunUntil([&] { return rig.session.GetRequestAmount() == 250; }));
+            ASSERT_EQ(rig.Adapter(), mdbsim::State::Credit);
+            break;
+        case Vending:
+            ASSERT_TRUE(
+                rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionPending; }));
+            break;
+        case ApprovedNotYetAcknowledged:
+            ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }));
+            rig.ticking = false;
+            rig.session.model.Approve();
+            ASSERT_TRUE(
+                rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionSucceeded; }));
+            break;
+        case AcknowledgedNotYetEnded:
+            ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }));
+            rig.session.model.Approve();
+            ASSERT_TRUE(
+                rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionComplete; }));
+            break;
+        }
+        // The photo booth has moved on by the time the reader is back.
+        rig.session.model.Reset();
+        rig.Show(L"Browse");
+        rig.ticking = true;
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.session.GetReaderState() == IDLE; }));
+        rig.Run(3000);
+        EXPECT_EQ(rig.session.Count("D,END"), 0);
+        EXPECT_EQ(rig.Sent(testing::kCancelled), c.cancelledReports);
+
+        // A customer taps while the photo booth shows no payment screen.
+        ASSERT_TRUE(rig.session.model.PresentCard(rig.clock.NowMs()));
+        rig.Run(3000);
+        EXPECT_EQ(rig.Adapter(), mdbsim::State::Credit) << "asked the customer to pay";
+        rig.session.model.RemoveCard();
+        rig.Run(2000);
+        rig.Show(L"Ready");
+
+        EXPECT_TRUE(rig.Pay());
+        EXPECT_TRUE(rig.TickRuns());
+        EXPECT_LE(rig.Acknowledgements(), 2u);
+        EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
+    }
+}
+
+// The adapter ignores every command and answers nothing for half a minute: idle, while a vend is
+// pending, and after the acknowledgement before "D,END". Nothing times out; when it talks again
+// the payment in progress ends as it should and the next one works.
+TEST(AdapterFaults, AdapterFallsSilent) {
+    enum Moment { Idle, Vending, Acknowledged };
+    for (Moment moment : {Idle, Vending, Acknowledged}) {
+        SCOPED_TRACE(moment);
+        PaymentRig rig;
+        ASSERT_TRUE(rig.ReachIdle());
+        if (moment != Idle) {
+            ASSERT_TRUE(rig.session.model.PresentCard(rig.clock.NowMs()));
+            ASSERT_TRUE(
+                rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionPending; }));
+            rig.session.model.Approve();
+        }
+        if (moment == Acknowledged) {
+            ASSERT_TRUE(
+                rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionComplete; }));
+        }
+        ReaderState before = rig.session.GetReaderState();
+        rig.session.silent = true;
+        rig.Run(30000);
+        EXPECT_EQ(rig.session.GetReaderState(), before);
+        EXPECT_TRUE(rig.TickRuns());
+        EXPECT_EQ(rig.session.Count("D,END"), 0);
+
+        rig.session.silent = false;
+        rig.Run(5000);
+        EXPECT_EQ(rig.Acknowledgements(), moment == Idle ? 0u : 1u);
+        EXPECT_EQ(rig.session.model.Completed(), moment == Idle ? 0 : 1);
+        EXPECT_TRUE(rig.Pay());
+        EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
+    }
+}
+
+} // namespace
+} // namespace cassivo

@@ -1,0 +1,165 @@
+// Faults in the bytes on the serial line, for real: the reader session's own framing and reader
+// thread on a pty, against mdb-sim with its fault options (line ends, garbage lines) and against
+// an adapter played by the test that splits its lines across read time-outs and sends binary
+// bytes and 10 kB lines. (mdb-sim splits its handshake replies too, which no session accepts.)
+#include "controller/payment_controller.h"
+#include "reliability/fast_clock.h"
+#include "reliability/payment_rig.h"
+#include "reliability/raw_adapter.h"
+#include "support/fake_desktop.h"
+#include "support/manual_clock.h"
+#include "support/mdb_sim_process.h"
+#include "support/pty_port.h"
+#include "support/recording_view.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cassivo {
+namespace {
+
+using testing::ComFolder;
+using testing::FakeDesktop;
+using testing::ManualClock;
+using testing::MdbSimProcess;
+using testing::RecordingView;
+
+// The program's payment path over the pty, ticked by the test.
+struct Booth {
+    Booth() {
+        settings.autoConnect = true;
+        settings.minComPort = 1;
+        settings.maxComPort = 2;
+    }
+    bool TickUntil(const std::function<bool()>& condition, int ticks = 150) {
+        for (int i = 0; i < ticks; ++i) {
+            if (condition())
+                return true;
+            clock.Advance(1000);
+            controller.OnTimer();
+            std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        }
+        return condition();
+    }
+    std::size_t Acknowledgements() const {
+        std::size_t n = 0;
+        for (const auto& message : desktop.sent)
+            n += message.Text() == testing::kAccepted;
+        return n;
+    }
+
+    ManualClock clock;              // the controller's
+    testing::FastClock readerClock; // the session's, for its reader thread
+    Settings settings = testing::BoothSettings();
+    FakeDesktop desktop;
+    WindowHandle booth = desktop.AddWindow(std::wstring(testing::kBoothCaption) + L"Ready");
+    RecordingView view;
+    CVUR2URA session{readerClock};
+    PaymentController controller{session, settings, desktop, clock, view};
+};
+
+TEST(LineFaultsOverPty, CrOnlyAndLfOnlyLineEndsWithGarbageLines) {
+    const std::vector<std::string> faults[] = {
+        {"--eol", "cr", "--garbage-every", "3"},
+        {"--eol", "lf", "--garbage-every", "4"},
+    };
+    for (const std::vector<std::string>& fault : faults) {
+        SCOPED_TRACE(fault[1]);
+        ComFolder folder;
+        std::vector<std::string> arguments = fault;
+        arguments.insert(arguments.end(), {"--manual-result", "--result-delay", "100"});
+        MdbSimProcess sim(folder.path / "com1", arguments);
+        Booth booth;
+        ASSERT_TRUE(booth.TickUntil([&] { return booth.session.GetReaderState() == IDLE; }));
+        sim.Command("tap");
+        ASSERT_TRUE(
+            booth.TickUntil([&] { return booth.session.GetTransactionStatus() == TransactionPending; }));
+        sim.Command("approve");
+        ASSERT_TRUE(booth.TickUntil(
+            [&] { return sim.Count("D,END") == 1 && booth.session.GetReaderState() == IDLE; }));
+        EXPECT_EQ(booth.Acknowledgements(), 1u);
+        EXPECT_EQ(sim.Count("D,REQ,2.50,7"), 1);
+    }
+}
+
+// A whole payment in which every line of the adapter arrives in three pieces, each pause longer
+// than a read time-out.
+TEST(LineFaultsOverPty, LinesSplitAcrossReadTimeOuts) {
+    ComFolder folder;
+    testing::RawAdapter adapter(folder, 1);
+    Booth booth;
+    booth.controller.OnConnect();
+    ASSERT_TRUE(booth.session.IsConnected());
+    auto send = [&](const std::string& line) {
+        std::string bytes = line + "\r\n";
+        std::size_t third = bytes.size() / 3;
+        adapter.Send(bytes.substr(0, third));
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        adapter.Send(bytes.substr(third, third));
+        std::this_thread::sleep_for(std::chrono::milliseconds(120));
+        adapter.Send(bytes.substr(2 * third));
+    };
+    auto waitFor = [&](const std::function<bool()>& condition) {
+        return MdbSimProcess::WaitFor(condition, 5000);
+    };
+    const std::string config = ",#,3,1978,1,2,30,8";
+
+    send("d,STATUS,INIT,0" + config);
+    ASSERT_TRUE(waitFor([&] { return booth.session.GetReaderState() == INIT; }));
+    booth.TickUntil([] { return false; }, 1); // the INIT action enables the reader
+    send("d,STATUS,INIT,0" + config);
+    EXPECT_TRUE(waitFor([&] { return adapter.Count("D,READER,1") > 0; }));
+    send("d,STATUS,IDLE" + config);
+    send("d,STATUS,CREDIT,4.00,-1" + config);
+    ASSERT_TRUE(waitFor([&] { return booth.session.GetReaderState() == CREDIT; }));
+    booth.TickUntil([&] { return booth.session.GetRequestAmount() == 250; }, 3);
+    send("d,STATUS,CREDIT,4.00,-1" + config);
+    EXPECT_TRUE(waitFor([&] { return adapter.Count("D,REQ,2.50,7") == 1; }));
+    send("d,STATUS,VEND" + config);
+    send("d,STATUS,RESULT,1,2.50" + config);
+    ASSERT_TRUE(waitFor([&] { return booth.session.GetTransactionStatus() == TransactionSucceeded; }));
+    booth.TickUntil([&] { return booth.Acknowledgements() == 1; }, 3);
+    send("d,STATUS,RESULT,1,2.50" + config);
+    EXPECT_TRUE(waitFor([&] { return adapter.Count("D,END") == 1; }));
+    EXPECT_EQ(booth.Acknowledgements(), 1u);
+}
+
+TEST(LineFaultsOverPty, BinaryBytesAnd10kBLines) {
+    ComFolder folder;
+    testing::RawAdapter adapter(folder, 1);
+    Booth booth;
+    booth.controller.OnConnect();
+    ASSERT_TRUE(booth.session.IsConnected());
+    auto reaches = [&](ReaderState state) {
+        return MdbSimProcess::WaitFor([&] { return booth.session.GetReaderState() == state; }, 5000);
+    };
+    const std::string config = ",#,3,1978,1,2,30,8\r\n";
+
+    std::string binary;
+    for (int b = 0; b < 256; ++b)
+        binary += static_cast<char>(b); // its CR and LF end two lines
+    adapter.Send(binary + "\r\n");
+    adapter.Send("d,STATUS,INIT,0" + config);
+    EXPECT_TRUE(reaches(INIT));
+
+    adapter.Send(std::string(10240, 'x') + "\r\n");
+    adapter.Send("d,STATUS,?,#," + std::string(10240, '7') + "\r\n");
+    adapter.Send(std::string(10240, '\xff') + "d,STATUS,IDLE" + config); // one line: not a status
+    adapter.Send("d,STATUS,IDLE" + config);
+    EXPECT_TRUE(reaches(IDLE));
+    EXPECT_EQ(booth.session.GetConfiguration().decimalPlaces, 2);
+
+    adapter.Send("d,STATUS,CREDIT,4.00,-1" + config);
+    EXPECT_TRUE(reaches(CREDIT));
+    booth.TickUntil([&] { return booth.session.GetRequestAmount() == 250; }, 3);
+    adapter.Send("d,STATUS,CREDIT,4.00,-1" + config);
+    EXPECT_TRUE(MdbSimProcess::WaitFor([&] { return adapter.Count("D,REQ,2.50,7") == 1; }, 5000));
+}
+
+} // namespace
+} // namespace cassivo

@@ -1,0 +1,206 @@
+// The program's payment path in one process, on a manual clock: the reader session on the adapter
+// model, the real controller ticked once a second over a fake desktop that holds the photo booth
+// window, a recording view, and a ledger that checks every payment as it happens.
+//
+// The photo booth works in authorization first mode with four actions: the reader is enabled in
+// INIT, a card presented while the booth shows "Ready" is charged 2.50 for product 7, a card
+// presented while it shows "Stop" is cancelled, the approval is acknowledged with "Payment
+// accepted", and a failed payment is reported with "Payment cancelled".
+#pragma once
+
+#include "controller/payment_controller.h"
+#include "reliability/in_process_session.h"
+#include "reliability/payment_ledger.h"
+#include "support/fake_desktop.h"
+#include "support/manual_clock.h"
+#include "support/recording_view.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace cassivo::testing {
+
+inline constexpr wchar_t kAccepted[] = L"Payment accepted";
+inline constexpr wchar_t kCancelled[] = L"Payment cancelled";
+inline constexpr wchar_t kBoothCaption[] = L"Orvane Systems Photobooth - ";
+
+inline CPhotoBoothAction MakeAction(std::wstring name, int state, std::wstring pattern) {
+    CPhotoBoothAction action;
+    action.name = std::move(name);
+    action.state = state;
+    action.pattern = std::move(pattern);
+    return action;
+}
+
+inline ActionList BoothActions() {
+    CPhotoBoothAction enable = MakeAction(L"Enable", INIT, L"Ready");
+    CPhotoBoothAction charge = MakeAction(L"Charge", CREDIT, L"Ready");
+    charge.amount = 250;
+    charge.product = 7;
+    CPhotoBoothAction stop = MakeAction(L"Stop", CREDIT, L"Stop");
+    stop.cancel = true;
+    CPhotoBoothAction paid = MakeAction(L"Paid", RESULT, L"Ready");
+    paid.command = kAccepted;
+    CPhotoBoothAction failed = MakeAction(L"Failed", IDLE, L"- ");
+    failed.triggerWhenTransactionFails = true;
+    failed.command = kCancelled;
+    return {enable, charge, stop, paid, failed};
+}
+
+inline Settings BoothSettings() {
+    Settings settings;
+    settings.alwaysIdle = false;
+    settings.autoConnect = false; // the in-process adapter never needs a port scan
+    settings.fotivoActions = BoothActions();
+    return settings;
+}
+
+inline mdbsim::AdapterOptions ManualAdapter() {
+    mdbsim::AdapterOptions options;
+    options.manualResult = true; // the test approves or declines
+    options.resultDelayMs = 1500;
+    return options;
+}
+
+// The desktop of the photo booth PC. whileHandling runs while the photo booth application handles
+// a message, before the message counts as delivered: the reader thread goes on meanwhile.
+class BoothDesktop : public FakeDesktop {
+public:
+    CopyDataOutcome SendCopyData(WindowHandle target, std::uintptr_t dwData, const void* data,
+                                 std::uint32_t byteCount) override {
+        if (whileHandling)
+            whileHandling();
+        return FakeDesktop::SendCopyData(target, dwData, data, byteCount);
+    }
+    std::function<void()> whileHandling;
+};
+
+// The main window, with every event log line also shown to a watcher.
+class WatchedView : public RecordingView {
+public:
+    void AppendLogLine(const std::wstring& line) override {
+        RecordingView::AppendLogLine(line);
+        if (watch)
+            watch(line);
+    }
+    std::function<void(const std::wstring&)> watch;
+};
+
+class PaymentRig {
+public:
+    explicit PaymentRig(Settings initial = BoothSettings(), mdbsim::AdapterOptions options = ManualAdapter())
+        : settings(std::move(initial)), session(clock, options) {
+        session.onCommand = [this](const std::string& command) { ledger.OnCommand(command); };
+        session.onLine = [this](const std::string& line) { ledger.OnAdapterLine(line); };
+        view.watch = [this](const std::wstring& line) { ledger.OnLogLine(line); };
+    }
+
+    // Session steps every 100 ms and a controller tick every second, for ms milliseconds.
+    void Run(std::uint64_t ms) {
+        for (std::uint64_t elapsed = 0; elapsed < ms; elapsed += 100)
+            Step();
+    }
+    // The reader thread alone, as while the tick waits for the photo booth.
+    void RunReader(std::uint64_t ms) {
+        for (std::uint64_t elapsed = 0; elapsed < ms; elapsed += 100) {
+            clock.Advance(100);
+            session.Step();
+        }
+    }
+    // Runs until the condition holds, at most maxMs; whether it came to hold.
+    bool RunUntil(const std::function<bool()>& condition, std::uint64_t maxMs = 30000) {
+        for (std::uint64_t elapsed = 0; elapsed < maxMs; elapsed += 100) {
+            if (condition())
+                return true;
+            Step();
+        }
+        return condition();
+    }
+
+    void Show(const std::wstring& status) {
+        if (booth == 0)
+            booth = desktop.AddWindow(kBoothCaption + status);
+        else
+            desktop.SetText(booth, kBoothCaption + status);
+    }
+    void CloseBooth() {
+        desktop.Close(booth);
+        booth = 0;
+    }
+
+    // Connected, the reader enabled by the INIT action and waiting for a customer.
+    bool ReachIdle() {
+        session.Attach(settings.alwaysIdle);
+        return RunUntil([&] { return session.GetReaderState() == IDLE && Adapter() == mdbsim::State::Idle; });
+    }
+
+    // A customer pays with an approved card: true when the photo booth was told once and the sale
+    // was completed, and the reader waits for the next customer.
+    bool Pay() {
+        int completed = session.model.Completed();
+        std::size_t acknowledged = Acknowledgements();
+        if (!RunUntil([&] { return session.model.PresentCard(clock.NowMs()); }, 5000))
+            return false;
+        if (!RunUntil([&] { return Adapter() == mdbsim::State::Vend; }))
+            return false;
+        session.model.Approve();
+        return RunUntil([&] {
+                   return session.model.Completed() == completed + 1 && Adapter() == mdbsim::State::Idle &&
+                          session.GetReaderState() == IDLE;
+               }) &&
+               Acknowledgements() == acknowledged + 1;
+    }
+
+    // The tick still runs: a new photo booth status shows in the window within a second.
+    bool TickRuns() {
+        std::wstring probe = L"Ready " + std::to_wstring(++probes);
+        Show(probe);
+        Run(1100);
+        bool shown = view.GetText(ViewText::BoothStatus) == L"Screen - " + probe;
+        Show(L"Ready");
+        return shown;
+    }
+
+    mdbsim::State Adapter() const { return session.model.GetState(); }
+    std::size_t Acknowledgements() const { return Sent(kAccepted); }
+    std::size_t Sent(const std::wstring& command) const {
+        std::size_t n = 0;
+        for (const FakeDesktop::SentMessage& message : desktop.sent)
+            n += message.Text() == command;
+        return n;
+    }
+    // Lines the adapter sends at every step before anything else, as a faulty adapter would.
+    std::vector<std::string> noise;
+    // False holds the controller, as if the next tick had not come yet.
+    bool ticking = true;
+    int ticks = 0;
+
+    Settings settings;
+    ManualClock clock;
+    InProcessSession session;
+    BoothDesktop desktop;
+    WindowHandle booth = desktop.AddWindow(std::wstring(kBoothCaption) + L"Ready");
+    WatchedView view;
+    PaymentController controller{session, settings, desktop, clock, view};
+    PaymentLedger ledger{desktop, settings, kAccepted, kCancelled};
+
+private:
+    void Step() {
+        clock.Advance(100);
+        for (const std::string& line : noise)
+            session.Deliver(line);
+        session.Step();
+        if (ticking && clock.NowMs() >= nextTick) {
+            controller.OnTimer();
+            ledger.CatchUp();
+            ++ticks;
+            nextTick = clock.NowMs() + 1000;
+        }
+    }
+
+    std::uint64_t nextTick = 0;
+    int probes = 0;
+};
+
+} // namespace cassivo::testing

@@ -1,0 +1,239 @@
+// The soak: thousands of payments through the session, the action engine and the tick, in process
+// on a manual clock, a random mix with a fixed seed of approvals, declines, cancels by the photo
+// booth, customers walking away and reader resets at every moment of a vend. The ledger checks
+// every payment as it happens; at the end every approved sale must have been acknowledged once
+// and completed, and every failed one reported. Payments, outcomes and memory are printed.
+//
+// 10,000 payments by default; CASSIVO_SOAK_PAYMENTS asks for another number (the long soak).
+#include "reliability/payment_rig.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <map>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace cassivo {
+namespace {
+
+using testing::PaymentRig;
+
+// "VmRSS" or "VmHWM" (the peak) of this process, in kB.
+long MemoryKb(const std::string& field) {
+    std::ifstream status("/proc/self/status");
+    for (std::string line; std::getline(status, line);)
+        if (line.rfind(field + ":", 0) == 0)
+            return std::atol(line.c_str() + field.size() + 1);
+    return -1;
+}
+
+int PaymentsToRun() {
+    const char* text = std::getenv("CASSIVO_SOAK_PAYMENTS");
+    int payments = text ? std::atoi(text) : 0;
+    return payments > 0 ? payments : 10000;
+}
+
+enum class Kind {
+    Approved,
+    Declined,
+    CancelledByBooth,
+    WalkedAway,
+    ResetWhileCard,
+    ResetWhileVend,
+    ResetAfterApproval,
+    ResetAfterAcknowledgement
+};
+
+const char* KindName(Kind kind) {
+    switch (kind) {
+    case Kind::Approved:
+        return "approved";
+    case Kind::Declined:
+        return "declined";
+    case Kind::CancelledByBooth:
+        return "cancelled by the photo booth";
+    case Kind::WalkedAway:
+        return "customer walked away";
+    case Kind::ResetWhileCard:
+        return "reader reset, card presented";
+    case Kind::ResetWhileVend:
+        return "reader reset, vend under way";
+    case Kind::ResetAfterApproval:
+        return "reader reset, approved";
+    case Kind::ResetAfterAcknowledgement:
+        return "reader reset, acknowledged";
+    }
+    return "?";
+}
+
+class Soak {
+public:
+    explicit Soak(unsigned seed) : random(seed) {}
+
+    // One payment of the given kind; an empty text when it ended as that kind should.
+    std::string Run(Kind kind) {
+        std::size_t accepted = rig.Sent(testing::kAccepted), cancelled = rig.Sent(testing::kCancelled);
+        int completed = rig.session.model.Completed();
+        bool failed = true; // the photo booth is to hear of a failure
+        bool sale = false;  // a sale is to be completed
+        bool told = false;  // the photo booth is to be told of an approval that is not completed
+
+        if (kind == Kind::CancelledByBooth)
+            rig.Show(L"Stop");
+        if (kind == Kind::WalkedAway)
+            rig.Show(L"Browse");
+        if (!rig.RunUntil([&] { return rig.session.model.PresentCard(rig.clock.NowMs()); }, 5000))
+            return "no customer session";
+        if (!rig.RunUntil([&] { return rig.session.GetReaderState() == CREDIT; }))
+            return "card not seen";
+
+        switch (kind) {
+        case Kind::Approved:
+        case Kind::Declined:
+            if (!rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }))
+                return "no vend";
+            rig.Run(Between(0, 2000));
+            if (kind == Kind::Approved)
+                rig.session.model.Approve();
+            else
+                rig.session.model.Decline();
+            failed = kind == Kind::Declined;
+            sale = !failed;
+            break;
+        case Kind::CancelledByBooth:
+            break;
+        case Kind::WalkedAway:
+            rig.Run(Between(500, 4000));
+            rig.session.model.RemoveCard();
+            break;
+        case Kind::ResetWhileCard:
+            rig.Run(Between(0, 900));
+            break;
+        case Kind::ResetWhileVend:
+            if (!rig.RunUntil([&] {
+                    return rig.session.GetReaderState() == VEND &&
+                           rig.session.GetTransactionStatus() == TransactionPending;
+                }))
+                return "no vend";
+            rig.Run(Between(0, 1000));
+            break;
+        case Kind::ResetAfterApproval:
+        case Kind::ResetAfterAcknowledgement: {
+            if (!rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }))
+                return "no vend";
+            told = kind == Kind::ResetAfterAcknowledgement;
+            rig.ticking = told;
+            rig.session.model.Approve();
+            if (!rig.RunUntil([&] {
+                    return told ? rig.Sent(testing::kAccepted) > accepted
+                                : rig.session.GetReaderState() == RESULT &&
+                                      rig.session.GetTransactionStatus() == TransactionSucceeded;
+                }))
+                return "no approval";
+            failed = false;
+            break;
+        }
+        }
+        if (kind >= Kind::ResetWhileCard) {
+            // The next tick comes only after the session has seen the reset.
+            rig.ticking = false;
+            rig.session.model.Reset();
+            if (!rig.RunUntil([&] { return rig.session.GetReaderState() == OFF; }))
+                return "reset not seen";
+            rig.ticking = true;
+        }
+        if (!rig.RunUntil(
+                [&] { return rig.Adapter() == mdbsim::State::Idle && rig.session.GetReaderState() == IDLE; }))
+            return "reader not back to idle";
+        rig.Run(2000); // the outcome reaches the photo booth within the next tick
+        rig.Show(L"Ready");
+        rig.Run(Between(0, 3000));
+
+        if (rig.session.model.Completed() != completed + (sale ? 1 : 0))
+            return "sales completed: " + std::to_string(rig.session.model.Completed() - completed);
+        if (rig.Sent(testing::kAccepted) != accepted + (sale || told ? 1 : 0))
+            return "acknowledgements: " + std::to_string(rig.Sent(testing::kAccepted) - accepted);
+        if (rig.Sent(testing::kCancelled) != cancelled + (failed ? 1 : 0))
+            return "failure reports: " + std::to_string(rig.Sent(testing::kCancelled) - cancelled);
+        return {};
+    }
+
+    // What the rig keeps for inspection goes, so that memory shows the program's own.
+    void Forget() {
+        rig.ledger.Fold();
+        rig.desktop.sent.clear();
+        rig.view.Forget();
+        rig.session.sent.clear();
+        rig.session.model.TakeEvents();
+    }
+
+    Kind Pick() {
+        static const std::pair<Kind, int> weights[] = {
+            {Kind::Approved, 45},          {Kind::Declined, 12},
+            {Kind::CancelledByBooth, 10},  {Kind::WalkedAway, 10},
+            {Kind::ResetWhileCard, 6},     {Kind::ResetWhileVend, 6},
+            {Kind::ResetAfterApproval, 6}, {Kind::ResetAfterAcknowledgement, 5},
+        };
+        int total = 0;
+        for (const auto& w : weights)
+            total += w.second;
+        int pick = Between(0, total - 1);
+        for (const auto& w : weights)
+            if ((pick -= w.second) < 0)
+                return w.first;
+        return Kind::Approved;
+    }
+
+    PaymentRig rig;
+
+private:
+    int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
+
+    std::mt19937 random;
+};
+
+TEST(PaymentSoak, ThousandsOfPaymentsKeepEveryRule) {
+    const int payments = PaymentsToRun();
+    Soak soak(20240613);
+    ASSERT_TRUE(soak.rig.ReachIdle());
+    long startRss = MemoryKb("VmRSS"), startPeak = MemoryKb("VmHWM");
+    auto started = std::chrono::steady_clock::now();
+
+    std::map<Kind, int> outcomes;
+    std::vector<std::string> problems;
+    for (int i = 0; i < payments; ++i) {
+        Kind kind = soak.Pick();
+        ++outcomes[kind];
+        std::string problem = soak.Run(kind);
+        if (!problem.empty())
+            problems.push_back("payment " + std::to_string(i) + " (" + KindName(kind) + "): " + problem);
+        if (!soak.rig.ledger.breaches.empty() || problems.size() > 10)
+            break;
+        soak.Forget();
+    }
+    double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+
+    testing::PaymentLedger::Totals totals = soak.rig.ledger.Tally();
+    std::printf("soak: %d payments in %.1f s (%.1f simulated hours, %d ticks)\n", payments, seconds,
+                soak.rig.clock.NowMs() / 3600000.0, soak.rig.ticks);
+    for (const auto& [kind, count] : outcomes)
+        std::printf("  %-32s %d\n", KindName(kind), count);
+    std::printf("  vends %d, approved %d, acknowledged %d, completed %d (adapter: %d), declined %d\n",
+                totals.vends, totals.approved, totals.acknowledged, totals.ended,
+                soak.rig.session.model.Completed(), totals.declined);
+    std::printf("  memory: RSS %ld kB at start, %ld kB at end; peak %ld kB at start, %ld kB at end\n",
+                startRss, MemoryKb("VmRSS"), startPeak, MemoryKb("VmHWM"));
+
+    EXPECT_EQ(problems, std::vector<std::string>{});
+    EXPECT_EQ(soak.rig.ledger.breaches, std::vector<std::string>{});
+    EXPECT_EQ(soak.rig.session.model.Completed(), outcomes[Kind::Approved]);
+    EXPECT_EQ(totals.ended, outcomes[Kind::Approved]);
+}
+
+} // namespace
+} // namespace cassivo

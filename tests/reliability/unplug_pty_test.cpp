@@ -1,0 +1,160 @@
+// The adapter unplugged and plugged in again, for real: the reader session with its reader thread
+// on a pty against mdb-sim (its clock five times as fast), the controller's tick driven by the
+// test on a manual clock (so the ten seconds between reconnect attempts pass at once), a fake
+// desktop for the photo booth.
+// One adapter is unplugged at each moment of a payment in turn, and plugged in again on the
+// same or another COM number of the range; the next payment must come through.
+#include "controller/payment_controller.h"
+#include "reliability/fast_clock.h"
+#include "reliability/payment_rig.h"
+#include "support/fake_desktop.h"
+#include "support/manual_clock.h"
+#include "support/mdb_sim_process.h"
+#include "support/pty_port.h"
+#include "support/recording_view.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cassivo {
+namespace {
+
+using testing::ComFolder;
+using testing::FakeDesktop;
+using testing::ManualClock;
+using testing::MdbSimProcess;
+using testing::RecordingView;
+
+class UnplugOverPty : public ::testing::Test {
+protected:
+    UnplugOverPty() {
+        settings.autoConnect = true;
+        settings.minComPort = 1;
+        settings.maxComPort = 6;
+    }
+
+    // One tick; the controller's clock moves a second, the test waits 100 ms.
+    void Tick() {
+        clock.Advance(1000);
+        controller.OnTimer();
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    }
+    bool TickUntil(const std::function<bool()>& condition, int ticks = 150) {
+        for (int i = 0; i < ticks; ++i) {
+            if (condition())
+                return true;
+            Tick();
+        }
+        return condition();
+    }
+    static bool WaitFor(const std::function<bool()>& condition) {
+        return MdbSimProcess::WaitFor(condition, 15000);
+    }
+
+    std::size_t Sent(const std::wstring& command) const {
+        return static_cast<std::size_t>(std::count_if(desktop.sent.begin(), desktop.sent.end(),
+                                                      [&](const auto& m) { return m.Text() == command; }));
+    }
+    bool Logged(const std::wstring& text) const {
+        std::vector<std::wstring> lines = view.LogTexts();
+        return std::find(lines.begin(), lines.end(), text) != lines.end();
+    }
+    bool Idle() { return session.IsConnected() && session.GetReaderState() == IDLE; }
+
+    // A customer taps, the vend is approved, the photo booth is told and the sale completed.
+    void Pay() {
+        std::size_t acknowledged = Sent(testing::kAccepted);
+        int ended = sim.Count("D,END");
+        sim.Command("tap");
+        ASSERT_TRUE(TickUntil([&] { return session.GetTransactionStatus() == TransactionPending; }));
+        sim.Command("approve");
+        ASSERT_TRUE(TickUntil([&] { return sim.Count("D,END") == ended + 1 && Idle(); }));
+        EXPECT_EQ(Sent(testing::kAccepted), acknowledged + 1);
+    }
+
+    ComFolder folder;
+    MdbSimProcess sim{folder.path / "com1", {"--manual-result", "--result-delay", "100"}};
+    ManualClock clock;              // the controller's
+    testing::FastClock readerClock; // the session's, for its reader thread
+    Settings settings = testing::BoothSettings();
+    FakeDesktop desktop;
+    WindowHandle booth = desktop.AddWindow(std::wstring(testing::kBoothCaption) + L"Ready");
+    RecordingView view;
+    CVUR2URA session{readerClock};
+    PaymentController controller{session, settings, desktop, clock, view};
+};
+
+TEST_F(UnplugOverPty, AdapterUnpluggedAtEachMomentOfAPaymentAndPluggedInAgain) {
+    enum Moment { WhileIdle, DuringVend, AcknowledgedBeforeEnd, ApprovedBeforeAcknowledged };
+    const struct {
+        const char* name;
+        Moment moment;
+        int port;                 // where it is plugged in again
+        std::size_t acknowledged; // the photo booth hears of the interrupted vend at most this often
+    } cases[] = {
+        {"while idle", WhileIdle, 4, 0},
+        {"during VEND", DuringVend, 1, 0},
+        {"acknowledged, before D,END", AcknowledgedBeforeEnd, 5, 1},
+        // Dropped by the reconnect attempt that comes first in the tick (acknowledged when no
+        // attempt is due or the reader thread is still ending); never completed either way.
+        {"approved, before the acknowledgement", ApprovedBeforeAcknowledged, 2, 1},
+    };
+    ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+    EXPECT_TRUE(Logged(L"Connected to VUR2URA interface on COM1"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t acknowledged = Sent(testing::kAccepted);
+        int ended = sim.Count("D,END");
+        if (c.moment != WhileIdle) {
+            sim.Command("tap");
+            ASSERT_TRUE(TickUntil([&] { return session.GetTransactionStatus() == TransactionPending; }));
+        }
+        if (c.moment == AcknowledgedBeforeEnd || c.moment == ApprovedBeforeAcknowledged) {
+            // No tick until the approval is in; then the adapter answers nothing more, so that
+            // "D,END" cannot go out before the plug is pulled.
+            sim.Command("approve");
+            ASSERT_TRUE(WaitFor([&] { return session.GetTransactionStatus() == TransactionSucceeded; }));
+            sim.Command("silent");
+        }
+        if (c.moment == AcknowledgedBeforeEnd) {
+            Tick();
+            ASSERT_EQ(Sent(testing::kAccepted), acknowledged + 1);
+        }
+
+        sim.Command("unplug");
+        ASSERT_TRUE(WaitFor([&] { return !session.IsConnected() && session.GetThreadState() == Stopped; }));
+        clock.Advance(10000); // as after a long time connected: an automatic attempt is due
+        for (int i = 0; i < 12; ++i)
+            Tick(); // reconnect attempts, all failing
+        EXPECT_TRUE(Logged(L"Unable to connect to VUR2URA interface"));
+        EXPECT_EQ(view.GetText(ViewText::Caption).rfind(L"Cassivo - Disconnected", 0), 0u);
+
+        std::string port = "com" + std::to_string(c.port);
+        sim.Command("plug " + (folder.path / port).string());
+        sim.Command("talk");
+        ASSERT_TRUE(TickUntil([&] { return Idle(); }));
+        EXPECT_TRUE(Logged(L"Connected to VUR2URA interface on COM" + std::to_wstring(c.port)));
+        std::size_t interrupted = Sent(testing::kAccepted) - acknowledged;
+        EXPECT_LE(interrupted, c.acknowledged);
+        if (c.moment == AcknowledgedBeforeEnd) {
+            EXPECT_EQ(interrupted, 1u);
+        }
+        if (c.moment == ApprovedBeforeAcknowledged)
+            std::printf("an approval cut off by the unplugging was %s\n",
+                        interrupted ? "acknowledged, not completed" : "dropped, not completed");
+        EXPECT_EQ(sim.Count("D,END"), ended) << "a sale completed across the unplugging";
+
+        Pay();
+        EXPECT_EQ(Sent(testing::kAccepted), acknowledged + interrupted + 1);
+    }
+}
+
+} // namespace
+} // namespace cassivo
