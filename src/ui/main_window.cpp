@@ -2,10 +2,14 @@
 
 #include "link/diagnostic_log.h"
 #include "settings/registry_key.h"
+#include "settings/settings_password.h"
 #include "ui/about_dialog.h"
 #include "ui/app_version.h"
 #include "ui/help_file.h"
+#include "ui/message_box.h"
+#include "ui/password_dialog.h"
 #include "ui/resource.h"
+#include "ui/settings_dialog.h"
 
 #include <utility>
 
@@ -15,6 +19,9 @@ namespace {
 
 constexpr UINT_PTR kTickTimer = 0;
 constexpr UINT kTickPeriodMs = 1000;
+
+constexpr wchar_t kPasswordNotStoredMessage[] =
+    L"The settings password could not be stored. The settings keep their previous password.";
 
 int Width(const RECT& rect) {
     return rect.right - rect.left;
@@ -207,7 +214,36 @@ void CCassivoDlg::OnHelpButton() {
     OpenHelpFile(HelpFilePath(ExecutablePath()));
 }
 
-// The settings flow arrives with the settings dialogs.
-void CCassivoDlg::OnSettingsButton() {}
+void CCassivoDlg::OnSettingsButton() {
+    std::unique_ptr<RegistryKey> key = CurrentUserRegistryKey(settingsKeyPath);
+    Outcome allowed = CheckSettingsPassword(settings.settingsPassword, *key, [this](std::wstring& entered) {
+        CPasswordDialog prompt(Handle());
+        if (prompt.DoModal() != IDOK)
+            return false;
+        entered = prompt.password;
+        return true;
+    });
+    if (!allowed.succeeded) {
+        if (!allowed.message.empty())
+            ShowMessageBox(Handle(), allowed.message, MB_OK | MB_ICONERROR);
+        return;
+    }
+
+    CSettingsDialog dialog(Handle());
+    dialog.settings = settings;
+    dialog.settingsPassword = DecipherPassword(settings.settingsPassword, *key);
+    if (dialog.DoModal() != IDOK)
+        return;
+
+    // The tick takes the accepted settings from its next run on.
+    Settings accepted = dialog.settings;
+    accepted.debugLevel = settings.debugLevel;
+    accepted.settingsPassword = settings.settingsPassword;
+    settings = std::move(accepted);
+    if (!StoreSettingsPassword(dialog.settingsPassword, *key, settings.settingsPassword))
+        ShowMessageBox(Handle(), kPasswordNotStoredMessage, MB_OK | MB_ICONERROR);
+    // Kept at once, so that a booth switched off without closing the program keeps them too.
+    SaveSettings();
+}
 
 } // namespace cassivo

@@ -3,7 +3,9 @@
 // payment controller with its event log, and the one-second timer that drives the controller.
 //
 // Settings are read from the registry key at settingsKeyPath (under HKEY_CURRENT_USER) while the
-// window initialises, and written back when it is destroyed and when Windows ends the session.
+// window initialises, and written back when the settings dialog is accepted, when the window is
+// destroyed and when Windows ends the session. Settings... asks for the settings password when
+// one is set and edits copies in the settings dialog, taken back only on OK.
 #pragma once
 
 #include "booth/desktop.h"

@@ -6,7 +6,11 @@
 #define IDS_ABOUTBOX 101
 #define IDD_CASSIVO_DIALOG 102
 #define IDR_MAINFRAME 128
-#define IDR_LISTBOX_MENU 130
+#define IDD_SETTINGS_DIALOG 129
+// The context menus of the event log ("ListBox") and of the settings' action list ("Settings").
+#define IDR_CONTEXT_MENUS 130
+#define IDD_EDIT_ACTION_DIALOG 131
+#define IDD_PASSWORD_DIALOG 134
 
 // The system-menu command of the About item.
 #define IDM_ABOUTBOX 0x0010
@@ -23,6 +27,39 @@
 // Controls of the about box.
 #define IDC_ABOUT_NOTICE 1034
 #define IDC_ABOUT_VERSION 1035
+
+// Controls of the settings dialog; IDC_PASSWORD is also the field of the password prompt.
+#define IDC_AUTO_CONNECT 1005
+#define IDC_MIN_COM_PORT 1006
+#define IDC_MAX_COM_PORT 1007
+#define IDC_ALWAYS_IDLE 1008
+#define IDC_ACTION_LIST 1011
+#define IDC_ADD_ACTION 1012
+#define IDC_DISABLE_WHEN_NOT_IN_BOOTH_MODE 1022
+#define IDC_MODE 1027
+#define IDC_SAVE_ACTIONS 1028
+#define IDC_LOAD_ACTIONS 1029
+#define IDC_PASSWORD 1030
+#define IDC_STARTUP_MINIMIZED 1032
+
+// Controls of the edit-action dialog.
+#define IDC_ENABLE_READER 1009
+#define IDC_ACTION_NAME 1013
+#define IDC_ACTION_PATTERN 1014
+#define IDC_USE_REGEX 1015
+#define IDC_READER_STATE 1016
+#define IDC_TRIGGER_WHEN_FAILS 1017
+#define IDC_AMOUNT 1019
+#define IDC_PRODUCT 1020
+#define IDC_COMMAND 1021
+#define IDC_CANCEL_TRANSACTION 1023
+#define IDC_AMOUNT_LABEL 1024
+#define IDC_PRODUCT_LABEL 1025
+
+// Commands of the action list's context menu.
+#define ID_EDIT_ACTION 32771
+#define ID_DELETE_ACTION 32772
+#define ID_ADD_ACTION 32773
 
 // Commands of the event log's context menu.
 #define ID_LISTBOX_CLEAR 32774

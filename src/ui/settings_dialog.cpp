@@ -1,0 +1,352 @@
+#include "ui/settings_dialog.h"
+
+#include "settings/action_settings_file.h"
+#include "ui/app_version.h"
+#include "ui/edit_action_dialog.h"
+#include "ui/file_dialog.h"
+#include "ui/message_box.h"
+#include "ui/resource.h"
+#include "ui/unique_handle.h"
+
+#include <commdlg.h>
+
+#include <cwctype>
+
+namespace cassivo {
+
+namespace {
+
+constexpr int kMinPort = 1;
+constexpr int kMaxPort = 50;
+
+constexpr wchar_t kActionSettingsFilter[] = L"Action settings|*.xml||";
+
+// The Mode drop-down's items; an item's index is its connection mode.
+constexpr const wchar_t* kModeNames[] = {L"Fotivo", L"Orvane Booth for iPad", L"Orvane Kiosk"};
+
+const struct {
+    const wchar_t* title;
+    int width; // pixels
+} kColumns[] = {{L"Name", 125}, {L"State", 50}, {L"Pattern", 120}, {L"Description", 275}};
+
+// The Mode item of a connection mode: its own for 1 and 2, Fotivo's for any other.
+int ModeItem(int connectionMode) {
+    return connectionMode == 1 || connectionMode == 2 ? connectionMode : 0;
+}
+
+int Width(const RECT& rect) {
+    return rect.right - rect.left;
+}
+int Height(const RECT& rect) {
+    return rect.bottom - rect.top;
+}
+
+// rect moved, keeping its size, so that its right and bottom edges are at right and bottom.
+RECT MovedTo(const RECT& rect, int right, int bottom) {
+    return {right - Width(rect), bottom - Height(rect), right, bottom};
+}
+
+// The name the action settings file is written under: ".xml" appended unless the name ends in it.
+std::wstring ActionSettingsFileName(const std::wstring& path) {
+    if (path.size() >= 4) {
+        std::wstring tail = path.substr(path.size() - 4);
+        for (wchar_t& c : tail)
+            c = static_cast<wchar_t>(std::towlower(c));
+        if (tail == L".xml")
+            return path;
+    }
+    return path + L".xml";
+}
+
+bool FileExists(const std::wstring& path) {
+    return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
+}
+
+void SetRowText(HWND list, int row, int column, const std::wstring& text) {
+    LVITEMW item{};
+    item.iSubItem = column;
+    item.pszText = const_cast<wchar_t*>(text.c_str());
+    SendMessageW(list, LVM_SETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+}
+
+int RowCount(HWND list) {
+    return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+}
+
+} // namespace
+
+CSettingsDialog::CSettingsDialog(HWND parent) : Dialog(IDD_SETTINGS_DIALOG, parent) {}
+
+void CSettingsDialog::DoDataExchange(DataExchange& exchange) {
+    exchange.Check(IDC_AUTO_CONNECT, settings.autoConnect);
+    exchange.Integer(IDC_MIN_COM_PORT, settings.minComPort, kMinPort, kMaxPort);
+    exchange.Integer(IDC_MAX_COM_PORT, settings.maxComPort, kMinPort, kMaxPort);
+    exchange.Check(IDC_ALWAYS_IDLE, settings.alwaysIdle);
+    exchange.Check(IDC_DISABLE_WHEN_NOT_IN_BOOTH_MODE, settings.disableWhenNotInPhotoBoothMode);
+    exchange.Text(IDC_PASSWORD, settingsPassword);
+    exchange.Check(IDC_STARTUP_MINIMIZED, settings.startupMinimized);
+}
+
+bool CSettingsDialog::OnInitDialog() {
+    actionList = Item(IDC_ACTION_LIST);
+    modeCombo = Item(IDC_MODE);
+    for (const wchar_t* name : kModeNames)
+        SendMessageW(modeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    Dialog::OnInitDialog();
+
+    for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
+        LVCOLUMNW column{};
+        column.mask = LVCF_FMT | LVCF_WIDTH | LVCF_TEXT | LVCF_SUBITEM;
+        column.fmt = LVCFMT_LEFT;
+        column.cx = kColumns[i].width;
+        column.pszText = const_cast<wchar_t*>(kColumns[i].title);
+        column.iSubItem = i;
+        SendMessageW(actionList, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
+    }
+    SendMessageW(actionList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+
+    // A connection mode without an item of its own shows Fotivo's list and stays as it is.
+    shownActions = &ActionsOfMode(settings, settings.connectionMode);
+    SendMessageW(modeCombo, CB_SETCURSEL, ModeItem(settings.connectionMode), 0);
+    FillActionRows();
+    LayoutSettingsDialog();
+    return true;
+}
+
+bool CSettingsDialog::OnCommand(int id, int notifyCode) {
+    switch (id) {
+    case ID_EDIT_ACTION:
+        OnEditAction();
+        return true;
+    case ID_ADD_ACTION:
+    case IDC_ADD_ACTION:
+        OnAddAction();
+        return true;
+    case ID_DELETE_ACTION:
+        OnDeleteAction();
+        return true;
+    case IDC_MODE:
+        if (notifyCode != CBN_SELCHANGE)
+            return false;
+        OnModeChanged();
+        return true;
+    case IDC_SAVE_ACTIONS:
+        SaveActionSettings();
+        return true;
+    case IDC_LOAD_ACTIONS:
+        LoadActionSettings();
+        return true;
+    default:
+        return Dialog::OnCommand(id, notifyCode);
+    }
+}
+
+bool CSettingsDialog::OnNotify(const NMHDR& header, LRESULT& result) {
+    if (header.idFrom != IDC_ACTION_LIST)
+        return false;
+    switch (header.code) {
+    case NM_RCLICK:
+        OnActionListRightClick(reinterpret_cast<const NMITEMACTIVATE&>(header));
+        break;
+    case NM_DBLCLK:
+        OnActionListDoubleClick(reinterpret_cast<const NMITEMACTIVATE&>(header));
+        break;
+    default:
+        return false;
+    }
+    result = 0;
+    return true;
+}
+
+void CSettingsDialog::OnSize(UINT, int, int) {
+    LayoutSettingsDialog();
+}
+
+void CSettingsDialog::OnGetMinMaxInfo(MINMAXINFO& info) {
+    RECT list;
+    if (!GetControlRect(IDC_ACTION_LIST, list))
+        return;
+    info.ptMinTrackSize.x = 4 * list.top;
+    info.ptMinTrackSize.y = 5 * list.top / 2;
+}
+
+void CSettingsDialog::LayoutSettingsDialog() {
+    RECT list;
+    if (!GetControlRect(IDC_ACTION_LIST, list))
+        return;
+    RECT client;
+    GetClientRect(Handle(), &client);
+    const int width = client.right;
+    const int height = client.bottom;
+    const int margin = list.left;
+
+    list.right = width - margin;
+    RECT button;
+    if (GetControlRect(IDC_ADD_ACTION, button)) {
+        RECT moved = MovedTo(button, margin + Width(button), height - margin);
+        SetControlRect(IDC_ADD_ACTION, moved);
+        list.bottom = moved.top - margin;
+    }
+    for (int id : {IDC_LOAD_ACTIONS, IDC_SAVE_ACTIONS}) {
+        if (GetControlRect(id, button))
+            SetControlRect(id, MovedTo(button, button.right, height - margin));
+    }
+    int okRight = width - margin;
+    if (GetControlRect(IDCANCEL, button)) {
+        RECT moved = MovedTo(button, width - margin, height - margin);
+        SetControlRect(IDCANCEL, moved);
+        okRight = moved.left - margin;
+    }
+    if (GetControlRect(IDOK, button))
+        SetControlRect(IDOK, MovedTo(button, okRight, height - margin));
+    SetControlRect(IDC_ACTION_LIST, list);
+    InvalidateRect(Handle(), nullptr, TRUE);
+}
+
+bool CSettingsDialog::IsShownIndex(int index) const {
+    return index >= 0 && static_cast<std::size_t>(index) < shownActions->size();
+}
+
+void CSettingsDialog::FillActionRows() {
+    SendMessageW(actionList, LVM_DELETEALLITEMS, 0, 0);
+    for (std::size_t i = 0; i < shownActions->size(); ++i)
+        InsertActionRow(static_cast<int>(i));
+}
+
+void CSettingsDialog::InsertActionRow(int index) {
+    LVITEMW item{};
+    item.mask = LVIF_TEXT;
+    item.iItem = RowCount(actionList);
+    item.pszText = const_cast<wchar_t*>((*shownActions)[index].name.c_str());
+    SendMessageW(actionList, LVM_INSERTITEMW, 0, reinterpret_cast<LPARAM>(&item));
+    FillActionRow(index);
+}
+
+void CSettingsDialog::FillActionRow(int index) {
+    if (!IsShownIndex(index) || index >= RowCount(actionList))
+        return;
+    CPhotoBoothAction& action = (*shownActions)[index];
+    SetRowText(actionList, index, 0, action.name);
+    SetRowText(actionList, index, 1, ReaderStateName(action.state));
+    SetRowText(actionList, index, 2, action.isRegEx ? L"RegEx: " + action.pattern : action.pattern);
+    SetRowText(actionList, index, 3, action.Describe());
+}
+
+void CSettingsDialog::OnActionListRightClick(const NMITEMACTIVATE& click) {
+    selectedIndex = click.iItem;
+    if (!IsShownIndex(selectedIndex))
+        return;
+    UniqueMenu menu(CreatePopupMenu());
+    if (!menu)
+        return;
+    AppendMenuW(menu.Get(), MF_STRING, ID_EDIT_ACTION, L"Edit action...");
+    AppendMenuW(menu.Get(), MF_STRING, ID_ADD_ACTION, L"Add action...");
+    AppendMenuW(menu.Get(), MF_SEPARATOR, 0, nullptr);
+    AppendMenuW(menu.Get(), MF_STRING, ID_DELETE_ACTION, L"Delete action");
+    RECT list;
+    GetWindowRect(actionList, &list);
+    TrackPopupMenu(menu.Get(), TPM_RIGHTBUTTON, list.left + click.ptAction.x, list.top + click.ptAction.y, 0,
+                   Handle(), nullptr);
+}
+
+void CSettingsDialog::OnActionListDoubleClick(const NMITEMACTIVATE& click) {
+    selectedIndex = click.iItem;
+    if (IsShownIndex(selectedIndex))
+        OnEditAction();
+}
+
+void CSettingsDialog::OnEditAction() {
+    UpdateData(true);
+    if (!IsShownIndex(selectedIndex))
+        return;
+    CEditActionDialog edit(Handle(), settings.alwaysIdle);
+    edit.connectionMode = settings.connectionMode;
+    edit.action = (*shownActions)[selectedIndex];
+    if (edit.DoModal() != IDOK)
+        return;
+    (*shownActions)[selectedIndex] = edit.action;
+    FillActionRow(selectedIndex);
+}
+
+void CSettingsDialog::OnAddAction() {
+    // The registry keeps no more than this many actions of a mode: more would be lost at exit.
+    if (shownActions->size() >= kMaxActions) {
+        ShowMessageBox(Handle(),
+                       L"At most " + std::to_wstring(kMaxActions) +
+                           L" actions can be stored per mode. Delete an action before adding another.",
+                       MB_OK | MB_ICONWARNING);
+        return;
+    }
+    UpdateData(true);
+    CEditActionDialog edit(Handle(), settings.alwaysIdle);
+    edit.connectionMode = settings.connectionMode;
+    edit.isEdit = false;
+    if (edit.DoModal() != IDOK)
+        return;
+    shownActions->push_back(edit.action);
+    InsertActionRow(static_cast<int>(shownActions->size()) - 1);
+}
+
+void CSettingsDialog::OnDeleteAction() {
+    if (!IsShownIndex(selectedIndex))
+        return;
+    const std::wstring question =
+        L"Are you sure you want to delete action:\n\"" + (*shownActions)[selectedIndex].name + L"\"";
+    if (ShowMessageBox(Handle(), question, MB_YESNO) != IDYES)
+        return;
+    shownActions->erase(shownActions->begin() + selectedIndex);
+    SendMessageW(actionList, LVM_DELETEITEM, selectedIndex, 0);
+}
+
+void CSettingsDialog::OnModeChanged() {
+    const int item = static_cast<int>(SendMessageW(modeCombo, CB_GETCURSEL, 0, 0));
+    settings.connectionMode = ModeItem(item);
+    shownActions = &ActionsOfMode(settings, settings.connectionMode);
+    FillActionRows();
+}
+
+void CSettingsDialog::SaveActionSettings() {
+    UpdateData(true); // a field that fails its check is reported; the save goes on
+    FileDialogRequest request;
+    request.owner = Handle();
+    request.save = true;
+    request.filter = kActionSettingsFilter;
+    request.title = L"Save Action Settings";
+    request.options = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
+    std::optional<std::wstring> path = ShowFileDialog(request);
+    if (!path)
+        return;
+    // The file dialog asked about the name as typed; a file under the name with ".xml" appended
+    // is not replaced without asking either.
+    const std::wstring file = ActionSettingsFileName(*path);
+    if (file != *path && FileExists(file) &&
+        ShowMessageBox(Handle(), file + L" already exists.\nDo you want to replace it?",
+                       MB_YESNO | MB_ICONWARNING) != IDYES)
+        return;
+    Outcome saved = cassivo::SaveActionSettings(*path, settings, appVersion);
+    if (!saved.succeeded)
+        ShowMessageBox(Handle(), saved.message, MB_OK | MB_ICONERROR);
+}
+
+void CSettingsDialog::LoadActionSettings() {
+    UpdateData(true); // a field that fails its check is reported; the load goes on
+    FileDialogRequest request;
+    request.owner = Handle();
+    request.filter = kActionSettingsFilter;
+    request.title = L"Load Action Settings";
+    request.options = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
+    std::optional<std::wstring> path = ShowFileDialog(request);
+    if (!path)
+        return;
+    Outcome loaded = cassivo::LoadActionSettings(*path, settings);
+    if (!loaded.succeeded) {
+        ShowMessageBox(Handle(), loaded.message, MB_OK | MB_ICONERROR);
+        UpdateData(false);
+        return;
+    }
+    SendMessageW(modeCombo, CB_SETCURSEL, ModeItem(settings.connectionMode), 0);
+    UpdateData(false);
+    OnModeChanged();
+}
+
+} // namespace cassivo

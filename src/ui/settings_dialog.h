@@ -1,0 +1,62 @@
+// CSettingsDialog: all settings and the three action lists in one dialog (template 129), opened
+// by the main window's Settings... button with copies that go back only on OK. The Mode drop-down
+// chooses which action list the list view shows; actions are added, edited and deleted through
+// the edit-action dialog, and Load... and Save... exchange the shown list with an action settings
+// file. The dialog is resizable: the action list grows with it, the buttons keep to the bottom.
+#pragma once
+
+#include "settings/settings.h"
+#include "ui/dialog.h"
+
+#include <commctrl.h>
+
+#include <string>
+
+namespace cassivo {
+
+class CSettingsDialog : public Dialog {
+public:
+    explicit CSettingsDialog(HWND parent = nullptr);
+
+    // The working copy: every setting the dialog edits and the three action lists. Its
+    // settingsPassword (the stored form) and debugLevel are not the dialog's to change.
+    Settings settings;
+    // The settings password as the operator sees it, plain; empty when none is set.
+    std::wstring settingsPassword;
+
+    // Fits the action list and the buttons to the client area.
+    void LayoutSettingsDialog();
+
+protected:
+    void DoDataExchange(DataExchange& exchange) override;
+    bool OnInitDialog() override;
+    bool OnCommand(int id, int notifyCode) override;
+    bool OnNotify(const NMHDR& header, LRESULT& result) override;
+    void OnSize(UINT type, int width, int height) override;
+    void OnGetMinMaxInfo(MINMAXINFO& info) override;
+
+private:
+    bool IsShownIndex(int index) const;
+    // Replaces the rows with those of the shown list.
+    void FillActionRows();
+    void InsertActionRow(int index);
+    void FillActionRow(int index);
+
+    void OnActionListRightClick(const NMITEMACTIVATE& click);
+    void OnActionListDoubleClick(const NMITEMACTIVATE& click);
+    void OnEditAction();
+    void OnAddAction();
+    void OnDeleteAction();
+    void OnModeChanged();
+    void SaveActionSettings();
+    void LoadActionSettings();
+
+    // The list of the selected mode, shown in the list view.
+    ActionList* shownActions = &settings.fotivoActions;
+    // The row of the last right click or double click.
+    int selectedIndex = 0;
+    HWND actionList = nullptr;
+    HWND modeCombo = nullptr;
+};
+
+} // namespace cassivo

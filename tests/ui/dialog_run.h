@@ -1,0 +1,224 @@
+// Driving one of the program's dialogs on its own: the dialog object is set up by the test, shown
+// modally on a thread of its own, and driven with window messages. Messages whose handlers open
+// no modal window are sent (the call returns once they are handled); those that open one are
+// posted, and the test waits for the window.
+#pragma once
+
+#include "ui_test_support.h"
+
+#include <windows.h>
+
+#include <commctrl.h>
+
+#include <atomic>
+#include <string>
+#include <vector>
+
+namespace cassivo::testing {
+
+// The common controls the dialogs use (the list view among them), as the program registers them
+// when it starts.
+inline void InitDialogControls() {
+    INITCOMMONCONTROLSEX controls{sizeof(controls), ICC_WIN95_CLASSES};
+    InitCommonControlsEx(&controls);
+}
+
+// The keyboard focus of the thread that runs a dialog.
+inline HWND FocusOf(DWORD threadId) {
+    GUITHREADINFO info{};
+    info.cbSize = sizeof(info);
+    return GetGUIThreadInfo(threadId, &info) ? info.hwndFocus : nullptr;
+}
+
+// Sends a message and waits for its handler, up to the deadline; false when the handler did not
+// return in time (for example because it opened a modal window).
+inline bool SendAndWait(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
+    DWORD_PTR result = 0;
+    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kDeadlineMs, &result) != 0;
+}
+
+inline void SetItemText(HWND dialog, int id, const std::wstring& text) {
+    SendMessageW(GetDlgItem(dialog, id), WM_SETTEXT, 0, reinterpret_cast<LPARAM>(text.c_str()));
+}
+
+inline bool IsChecked(HWND dialog, int id) {
+    return SendMessageW(GetDlgItem(dialog, id), BM_GETCHECK, 0, 0) == BST_CHECKED;
+}
+
+inline bool IsItemEnabled(HWND dialog, int id) {
+    return IsWindowEnabled(GetDlgItem(dialog, id)) != FALSE;
+}
+
+// Clicks a button the way the operator does; the click's handler may open a modal window.
+inline void PostClick(HWND dialog, int id) {
+    PostMessageW(dialog, WM_COMMAND, MAKEWPARAM(id, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
+}
+
+// Clicks a button and waits for its handler; false when the handler did not return in time.
+inline bool Click(HWND dialog, int id) {
+    return SendAndWait(GetDlgItem(dialog, id), BM_CLICK);
+}
+
+// Selects an item of a drop-down list as the operator does, with the notification of the change,
+// and waits for its handler.
+inline bool SelectComboItem(HWND dialog, int id, int index) {
+    HWND combo = GetDlgItem(dialog, id);
+    SendMessageW(combo, CB_SETCURSEL, index, 0);
+    return SendAndWait(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
+}
+
+inline std::vector<std::wstring> ComboItems(HWND dialog, int id) {
+    HWND combo = GetDlgItem(dialog, id);
+    std::vector<std::wstring> items;
+    LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    for (LRESULT i = 0; i < count; ++i) {
+        std::wstring text(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+        text.resize(static_cast<std::size_t>(
+            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
+        items.push_back(text);
+    }
+    return items;
+}
+
+// The texts of a list view's row, column by column.
+inline std::vector<std::wstring> RowTexts(HWND list, int row, int columns) {
+    std::vector<std::wstring> texts;
+    for (int column = 0; column < columns; ++column) {
+        wchar_t text[512] = L"";
+        LVITEMW item{};
+        item.iSubItem = column;
+        item.pszText = text;
+        item.cchTextMax = 512;
+        SendMessageW(list, LVM_GETITEMTEXTW, row, reinterpret_cast<LPARAM>(&item));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+inline int RowCount(HWND list) {
+    return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
+}
+
+// A point inside a row of a list view, in the list view's client coordinates.
+inline POINT RowPoint(HWND list, int row) {
+    RECT rect{};
+    rect.left = LVIR_LABEL;
+    SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect));
+    return {rect.left + 10, (rect.top + rect.bottom) / 2};
+}
+
+// The labels of a dialog (static texts, check boxes, group boxes and buttons) whose text does not
+// fit on one line of their control, as they would draw it, with a pixel to spare (a text that
+// fills its control exactly loses its last character).
+inline std::vector<std::wstring> ClippedLabels(HWND dialog) {
+    std::vector<std::wstring> clipped;
+    for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
+        const std::wstring className = ClassName(control);
+        const std::wstring text = WindowText(control);
+        if ((className != L"Static" && className != L"Button") || text.empty())
+            continue;
+        RECT rect;
+        GetClientRect(control, &rect);
+        const LONG type = GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
+        if (className == L"Button" && (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX))
+            rect.right -= GetSystemMetrics(SM_CXMENUCHECK) + 3; // the box and the gap beside it
+        else if (className == L"Button" && type == BS_GROUPBOX)
+            rect.right -= 16; // the frame's corners either side of the title
+
+        HDC context = GetDC(control);
+        HGDIOBJ before =
+            SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+        RECT line{};
+        DrawTextW(context, text.c_str(), -1, &line, DT_CALCRECT | DT_SINGLELINE);
+        // A static text breaks its lines between words, and within a word too long for one.
+        RECT wrapped{0, 0, rect.right, 0};
+        DrawTextW(context, text.c_str(), -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
+        SelectObject(context, before);
+        ReleaseDC(control, context);
+        if (line.right >= rect.right || wrapped.bottom > line.bottom)
+            clipped.push_back(text + L" (" + std::to_wstring(line.right) + L" px wide, room for " +
+                              std::to_wstring(rect.right) + L")");
+    }
+    return clipped;
+}
+
+// The popup menu that a thread shows, once it is visible; null at the deadline.
+inline HWND WaitForPopupMenu(ModalRun& run, DWORD timeoutMs = kDeadlineMs) {
+    return run.WaitForWindow(L"#32768", {}, timeoutMs);
+}
+
+// The items of a shown popup menu as "text=command", a separator as "-".
+inline std::vector<std::wstring> PopupMenuItems(HWND menuWindow) {
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+    std::vector<std::wstring> items;
+    for (int i = 0; i < GetMenuItemCount(menu); ++i) {
+        if (GetMenuState(menu, i, MF_BYPOSITION) & MF_SEPARATOR) {
+            items.push_back(L"-");
+            continue;
+        }
+        wchar_t text[64] = L"";
+        GetMenuStringW(menu, i, text, 64, MF_BYPOSITION);
+        items.push_back(std::wstring(text) + L"=" + std::to_wstring(GetMenuItemID(menu, i)));
+    }
+    return items;
+}
+
+// Clicks a point of a window's client area with the right mouse button.
+inline void PostRightClick(HWND window, POINT point) {
+    PostMessageW(window, WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(point.x, point.y));
+    PostMessageW(window, WM_RBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+}
+
+inline void PostDoubleClick(HWND window, POINT point) {
+    PostMessageW(window, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+    PostMessageW(window, WM_LBUTTONDBLCLK, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    PostMessageW(window, WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+}
+
+// Chooses the item at position (separators count) of a shown popup menu with the keyboard and
+// waits until the menu has closed.
+inline bool ChooseMenuItem(HWND menuWindow, int position) {
+    HMENU menu = reinterpret_cast<HMENU>(SendMessageW(menuWindow, MN_GETHMENU, 0, 0));
+    for (int i = 0; i <= position; ++i)
+        if (!(GetMenuState(menu, i, MF_BYPOSITION) & MF_SEPARATOR))
+            PostMessageW(menuWindow, WM_KEYDOWN, VK_DOWN, 0);
+    PostMessageW(menuWindow, WM_KEYDOWN, VK_RETURN, 0);
+    return WaitUntil([&] { return !IsWindowVisible(menuWindow); });
+}
+
+// One modal run of a dialog object that the test has set up: DoModal on a thread of its own,
+// with the dialog's window once it shows the caption given.
+template <typename DialogType> class DialogRun {
+public:
+    DialogRun(DialogType& dialog, const std::wstring& caption)
+        : dialog(dialog), modal([this] { result = this->dialog.DoModal(); }),
+          window(modal.WaitForWindow(L"#32770", caption)) {}
+
+    HWND Item(int id) const { return GetDlgItem(window, id); }
+    std::wstring Text(int id) const { return ItemText(window, id); }
+
+    // Presses OK and waits for its handler: true when the dialog closed with OK, false when it
+    // stays open (a check refused OK).
+    bool PressOk() {
+        SendAndWait(window, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), reinterpret_cast<LPARAM>(Item(IDOK)));
+        if (IsWindowVisible(window))
+            return false;
+        return modal.WaitForEnd() && result == IDOK;
+    }
+
+    // Ends the dialog with OK or Cancel, as the buttons do, and waits for DoModal to return;
+    // false when the dialog is still open at the deadline (a check refused OK).
+    bool End(int button, DWORD timeoutMs = kDeadlineMs) {
+        PostClick(window, button);
+        return modal.WaitForEnd(timeoutMs);
+    }
+
+    DialogType& dialog;
+    std::atomic<INT_PTR> result = 0;
+    ModalRun modal;
+    HWND window;
+};
+
+} // namespace cassivo::testing
