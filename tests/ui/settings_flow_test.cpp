@@ -7,6 +7,7 @@
 #include "settings_run.h"
 #include "ui_test_support.h"
 
+#include "settings/registry_key.h"
 #include "settings/registry_settings.h"
 #include "settings/settings_password.h"
 #include "support/temp_folder.h"
@@ -233,6 +234,35 @@ TEST_F(SettingsFlowTest, APasswordIsAskedForStoredEncipheredAndRemoved) {
     EXPECT_TRUE(registry.HasValue(L"settingsPassword"));
     EXPECT_EQ(StoredPassword(), L"");
     EXPECT_EQ(boxes.Count(), before);
+}
+
+TEST_F(SettingsFlowTest, APasswordThatCannotBeStoredIsReportedAndTheOldOneStays) {
+    // A key the registry refuses to create: names of keys end after 255 characters. Nothing can
+    // be kept there, not even the key the password is enciphered with.
+    const std::wstring unusable = registry.path + L"\\" + std::wstring(300, L'k');
+    ASSERT_FALSE(CurrentUserRegistryKey(unusable)->Open()) << "the registry took the long name";
+    MessageBoxRecorder boxes;
+    MainWindowRun main(unusable);
+    ASSERT_NE(main.window, nullptr);
+
+    PressSettings(main);
+    HWND dialog = WaitForSettings(main);
+    ASSERT_NE(dialog, nullptr);
+    SetItemText(dialog, IDC_PASSWORD, L"secret");
+    ASSERT_TRUE(EndSettings(main, dialog, IDOK));
+    ASSERT_EQ(boxes.Count(), 1u);
+    const MessageBoxRequest box = boxes.Shown()[0];
+    EXPECT_EQ(box.text,
+              L"The settings password could not be stored. The settings keep their previous password.");
+    EXPECT_EQ(box.caption, L"Cassivo");
+    EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONERROR));
+
+    // No password before, none now: the settings open without a prompt.
+    PressSettings(main);
+    dialog = WaitForSettings(main);
+    ASSERT_NE(dialog, nullptr) << "the settings asked for a password that was never stored";
+    ASSERT_TRUE(EndSettings(main, dialog, IDCANCEL));
+    ASSERT_TRUE(main.Close());
 }
 
 // The file a screenshot goes to: in the build tree, beside this test.
