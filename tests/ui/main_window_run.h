@@ -9,6 +9,7 @@
 
 #include <windows.h>
 
+#include <atomic>
 #include <string>
 #include <vector>
 
@@ -28,6 +29,8 @@ public:
     std::wstring captionAtStart;
     bool iconicAtStart = false;
     std::vector<ControlAtStart> controlsAtStart; // in the order of the template (the tab order)
+    // Set when the initialisation has run; the window exists a little before that.
+    std::atomic<bool> initialised{false};
 
 protected:
     bool OnInitDialog() override {
@@ -37,6 +40,7 @@ protected:
         for (HWND child = GetWindow(Handle(), GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT))
             controlsAtStart.push_back(
                 {GetDlgCtrlID(child), ClassName(child), WindowText(child), GetWindowLongW(child, GWL_STYLE)});
+        initialised = true;
         return result;
     }
 };
@@ -44,7 +48,11 @@ protected:
 class MainWindowRun {
 public:
     explicit MainWindowRun(const std::wstring& settingsKeyPath)
-        : dialog(settingsKeyPath), run([this] { dialog.DoModal(); }), window(run.WaitForWindow(L"#32770")) {}
+        : dialog(settingsKeyPath), run([this] { dialog.DoModal(); }), window(run.WaitForWindow(L"#32770")) {
+        // What the initialisation recorded is read only once it has finished.
+        if (window && !WaitUntil([this] { return dialog.initialised.load(); }))
+            window = nullptr;
+    }
 
     HWND Item(int id) const { return GetDlgItem(window, id); }
     std::wstring Text(int id) const { return ItemText(window, id); }
