@@ -25,17 +25,6 @@ Outcome ReadFailure(const std::wstring& reason) {
     return Failure(L"Error reading action settings: " + reason);
 }
 
-bool EndsWithXml(const std::wstring& path) {
-    if (path.size() < 4)
-        return false;
-    std::wstring tail = path.substr(path.size() - 4);
-    for (wchar_t& c : tail) {
-        if (c >= L'A' && c <= L'Z')
-            c = static_cast<wchar_t>(c - L'A' + L'a');
-    }
-    return tail == L".xml";
-}
-
 std::string Trimmed(const char* text) {
     std::string value = text;
     const char* blanks = " \t\r\n";
@@ -96,8 +85,21 @@ Outcome ReadFile(const std::wstring& path, FileContent& content) {
 
 } // namespace
 
+std::wstring ActionSettingsFileName(const std::wstring& path) {
+    if (path.size() >= 4) {
+        std::wstring tail = path.substr(path.size() - 4);
+        for (wchar_t& c : tail) {
+            if (c >= L'A' && c <= L'Z')
+                c = static_cast<wchar_t>(c - L'A' + L'a');
+        }
+        if (tail == L".xml")
+            return path;
+    }
+    return path + L".xml";
+}
+
 Outcome SaveActionSettings(const std::wstring& path, const Settings& working, const std::wstring& version) {
-    const std::wstring file = EndsWithXml(path) ? path : path + L".xml";
+    const std::wstring file = ActionSettingsFileName(path);
     bool saved = false;
     try {
         pugi::xml_document document;

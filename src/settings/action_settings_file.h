@@ -23,6 +23,10 @@
 
 namespace cassivo {
 
+// The name the file is written under: ".xml" appended unless the name ends in it (in any letter
+// case).
+std::wstring ActionSettingsFileName(const std::wstring& path);
+
 // Writes working.alwaysIdle, working.connectionMode and the actions of that mode to path, with
 // ".xml" appended when the name does not end in it (in any letter case). version is the
 // program's version text.

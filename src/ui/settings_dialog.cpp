@@ -10,7 +10,6 @@
 
 #include <commdlg.h>
 
-#include <cwctype>
 
 namespace cassivo {
 
@@ -46,17 +45,6 @@ RECT MovedTo(const RECT& rect, int right, int bottom) {
     return {right - Width(rect), bottom - Height(rect), right, bottom};
 }
 
-// The name the action settings file is written under: ".xml" appended unless the name ends in it.
-std::wstring ActionSettingsFileName(const std::wstring& path) {
-    if (path.size() >= 4) {
-        std::wstring tail = path.substr(path.size() - 4);
-        for (wchar_t& c : tail)
-            c = static_cast<wchar_t>(std::towlower(c));
-        if (tail == L".xml")
-            return path;
-    }
-    return path + L".xml";
-}
 
 bool FileExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
