@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/rect_geometry.h"
 
 #include "link/diagnostic_log.h"
 #include "settings/registry_key.h"
@@ -22,18 +23,6 @@ constexpr UINT kTickPeriodMs = 1000;
 
 constexpr wchar_t kPasswordNotStoredMessage[] =
     L"The settings password could not be stored. The settings keep their previous password.";
-
-int Width(const RECT& rect) {
-    return rect.right - rect.left;
-}
-int Height(const RECT& rect) {
-    return rect.bottom - rect.top;
-}
-
-// rect moved, keeping its size, so that its right and bottom edges are at right and bottom.
-RECT MovedTo(const RECT& rect, int right, int bottom) {
-    return {right - Width(rect), bottom - Height(rect), right, bottom};
-}
 
 } // namespace
 

@@ -1,4 +1,5 @@
 #include "ui/settings_dialog.h"
+#include "ui/rect_geometry.h"
 
 #include "settings/action_settings_file.h"
 #include "ui/app_version.h"
@@ -9,7 +10,6 @@
 #include "ui/unique_handle.h"
 
 #include <commdlg.h>
-
 
 namespace cassivo {
 
@@ -32,19 +32,6 @@ const struct {
 int ModeItem(int connectionMode) {
     return connectionMode == 1 || connectionMode == 2 ? connectionMode : 0;
 }
-
-int Width(const RECT& rect) {
-    return rect.right - rect.left;
-}
-int Height(const RECT& rect) {
-    return rect.bottom - rect.top;
-}
-
-// rect moved, keeping its size, so that its right and bottom edges are at right and bottom.
-RECT MovedTo(const RECT& rect, int right, int bottom) {
-    return {right - Width(rect), bottom - Height(rect), right, bottom};
-}
-
 
 bool FileExists(const std::wstring& path) {
     return GetFileAttributesW(path.c_str()) != INVALID_FILE_ATTRIBUTES;
