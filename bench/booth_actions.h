@@ -1,0 +1,45 @@
+// The photo booth of the benchmarks, in authorization first mode: the reader is enabled in INIT
+// whatever the photo booth shows, a customer's card is charged 1.50 for product 3 while it shows
+// "Ready", and the approval is acknowledged with "Payment accepted", on which the photo booth
+// starts taking photos.
+// scripts/bench gives cassivo.exe the same actions through the registry.
+#pragma once
+
+#include "settings/settings.h"
+
+#include <string>
+
+namespace cassivo::bench {
+
+inline constexpr wchar_t kBoothCaptionPrefix[] = L"Orvane Systems Photobooth - ";
+inline constexpr wchar_t kReady[] = L"Ready";
+inline constexpr wchar_t kTakingPhotos[] = L"Taking photos";
+inline constexpr wchar_t kAccepted[] = L"Payment accepted";
+
+inline CPhotoBoothAction BoothAction(std::wstring name, int state, std::wstring pattern) {
+    CPhotoBoothAction action;
+    action.name = std::move(name);
+    action.state = state;
+    action.pattern = std::move(pattern);
+    return action;
+}
+
+// Connected automatically to COM1 alone, authorization first, the three actions in mode 0.
+inline Settings BoothSettings() {
+    Settings settings;
+    settings.autoConnect = true;
+    settings.minComPort = 1;
+    settings.maxComPort = 2;
+    settings.alwaysIdle = false;
+    CPhotoBoothAction pay = BoothAction(L"Pay", CREDIT, kReady);
+    pay.amount = 150;
+    pay.product = 3;
+    CPhotoBoothAction paid = BoothAction(L"Paid", RESULT, kReady);
+    paid.command = kAccepted;
+    CPhotoBoothAction enable = BoothAction(L"Enable", INIT, L".*");
+    enable.isRegEx = true;
+    settings.fotivoActions = {enable, pay, paid};
+    return settings;
+}
+
+} // namespace cassivo::bench

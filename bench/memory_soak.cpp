@@ -1,0 +1,135 @@
+// bench-memory: the program's memory over many payments, on an accelerated clock. The reader
+// session runs on the adapter model in process (tests/reliability/in_process_session.h: every
+// command goes to the model, every reply comes back through the session's own line handling),
+// the real controller ticks once a second of the manual clock, and the session steps every 100 ms
+// of it, as the reader thread's loop does. The photo booth is booth_desktop.h; a customer presents
+// a card whenever the reader is idle. Printed: heap in use and the peak resident set after start,
+// after the payments, the heap's growth per event log line, and the heap's growth over as many
+// payments again with the event log cleared after each one.
+//
+//   bench-memory PAYMENTS
+#include "booth_desktop.h"
+#include "lean_view.h"
+#include "process_figures.h"
+
+#include "controller/payment_controller.h"
+#include "reliability/in_process_session.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <malloc.h>
+#include <unistd.h>
+
+using namespace cassivo;
+
+namespace {
+
+constexpr std::uint64_t kStepMs = 100;
+constexpr int kStepsPerTick = 10;
+constexpr std::uint64_t kPaymentTimeoutMs = 60000;
+
+long long HeapInUse() {
+    return static_cast<long long>(mallinfo2().uordblks);
+}
+
+class Soak {
+public:
+    Soak() : session(clock, Adapter()), controller(session, settings, booth, clock, view) {
+        session.Attach(settings.alwaysIdle);
+    }
+
+    // Runs for ms of the manual clock.
+    void Run(std::uint64_t ms) {
+        for (std::uint64_t elapsed = 0; elapsed < ms; elapsed += kStepMs)
+            Step();
+    }
+
+    // One paid photo session; false when it does not complete.
+    bool Pay() {
+        int accepted = booth.accepted;
+        for (std::uint64_t elapsed = 0; elapsed < kPaymentTimeoutMs; elapsed += kStepMs) {
+            if (!shown && session.GetReaderState() == CREDIT) {
+                booth.Show(bench::kReady);
+                shown = true;
+            }
+            Step();
+            if (booth.accepted != accepted) {
+                shown = false;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bench::LeanView view;
+
+private:
+    static mdbsim::AdapterOptions Adapter() {
+        mdbsim::AdapterOptions options;
+        options.customerEveryMs = 1000;
+        options.resultDelayMs = 1500; // long enough for a poll to see VEND, as with a real reader
+        return options;
+    }
+
+    void Step() {
+        clock.Advance(kStepMs);
+        session.Step();
+        // What the in-process line and the adapter model keep for tests and for mdb-sim's output;
+        // none of it is the program's.
+        session.sent.clear();
+        session.model.TakeEvents();
+        if (++steps % kStepsPerTick == 0)
+            controller.OnTimer();
+    }
+
+    testing::ManualClock clock;
+    Settings settings = bench::BoothSettings();
+    bench::BoothDesktop booth;
+    testing::InProcessSession session;
+    PaymentController controller;
+    int steps = 0;
+    bool shown = false;
+};
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int payments = argc > 1 ? std::atoi(argv[1]) : 0;
+    if (payments <= 0) {
+        std::fprintf(stderr, "usage: bench-memory PAYMENTS\n");
+        return 64;
+    }
+    pid_t self = ::getpid();
+    Soak soak;
+    soak.Run(5000); // started: connected, the reader enabled, the first ticks done
+    long long heapStart = HeapInUse();
+    std::uint64_t peakStart = bench::ReadMemory(self).peakKb;
+    std::size_t linesStart = soak.view.LogLineCount();
+
+    for (int i = 0; i < payments; ++i)
+        if (!soak.Pay()) {
+            std::fprintf(stderr, "bench-memory: payment %d did not complete\n", i + 1);
+            return 1;
+        }
+    long long heapPaid = HeapInUse();
+    std::uint64_t peakPaid = bench::ReadMemory(self).peakKb;
+    std::size_t lines = soak.view.LogLineCount() - linesStart;
+
+    // As many payments again, the event log emptied after each one: what grows besides the log.
+    soak.view.ClearLog();
+    long long heapCleared = HeapInUse();
+    for (int i = 0; i < payments; ++i) {
+        if (!soak.Pay())
+            return 1;
+        soak.view.ClearLog();
+    }
+    long long heapWithoutLog = HeapInUse() - heapCleared;
+
+    std::printf("payments=%d\nheap_start_kb=%lld\npeak_start_kb=%llu\nheap_paid_kb=%lld\npeak_paid_kb=%llu\n"
+                "log_lines=%zu\nbytes_per_log_line=%.0f\ngrowth_without_log_bytes=%lld\n",
+                payments, heapStart / 1024, static_cast<unsigned long long>(peakStart), heapPaid / 1024,
+                static_cast<unsigned long long>(peakPaid), lines,
+                lines ? static_cast<double>(heapPaid - heapStart) / static_cast<double>(lines) : 0.0,
+                heapWithoutLog);
+    return 0;
+}

@@ -1,0 +1,103 @@
+// bench-latency: whole payments through the real parts in real time, for the reaction latency.
+//
+// The reader session scans COM1 of $CASSIVO_COM_DIR, where scripts/bench has started the adapter
+// simulator with a customer who presents a card whenever the reader is idle. The controller ticks
+// once a second from a timer loop, as the main window's WM_TIMER does, with the system clock. The
+// photo booth is a window on an in-memory desktop (booth_desktop.h): for each payment it shows
+// "Ready" at a random moment within a second after the session has seen the customer's card, and
+// "Taking photos" as soon as it receives "Payment accepted". Its log, in the photo booth
+// simulator's format, and the simulator's transcript give the latencies (bench-latency-report).
+//
+//   bench-latency --payments N --booth-log FILE
+#include "booth_desktop.h"
+#include "lean_view.h"
+
+#include "controller/payment_controller.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <random>
+#include <string>
+#include <thread>
+
+using namespace cassivo;
+using namespace std::chrono;
+
+namespace {
+
+constexpr milliseconds kTimerPeriod{1000};
+constexpr milliseconds kWatchPeriod{5};        // how often the photo booth looks at the session
+constexpr milliseconds kPaymentTimeout{60000}; // a payment that takes longer has gone wrong
+
+int Usage() {
+    std::fprintf(stderr, "usage: bench-latency --payments N --booth-log FILE\n");
+    return 64;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    int payments = 0;
+    const char* boothLogPath = nullptr;
+    for (int i = 1; i + 1 < argc; i += 2) {
+        if (std::strcmp(argv[i], "--payments") == 0)
+            payments = std::atoi(argv[i + 1]);
+        else if (std::strcmp(argv[i], "--booth-log") == 0)
+            boothLogPath = argv[i + 1];
+        else
+            return Usage();
+    }
+    if (payments <= 0 || boothLogPath == nullptr)
+        return Usage();
+    std::FILE* boothLog = std::fopen(boothLogPath, "w");
+    if (boothLog == nullptr)
+        return Usage();
+
+    Settings settings = bench::BoothSettings();
+    bench::BoothDesktop booth(boothLog);
+    bench::LeanView view;
+    CVUR2URA session;
+    PaymentController controller(session, settings, booth, SystemClock(), view);
+
+    std::mt19937 random{std::random_device{}()};
+    std::uniform_int_distribution<int> phase(0, 999);
+
+    // The timer's first tick comes one second after it was started.
+    auto nextTick = steady_clock::now() + kTimerPeriod;
+    auto deadline = steady_clock::now() + kPaymentTimeout;
+    auto readyAt = steady_clock::time_point::max();
+    bool cardSeen = false;
+    while (booth.accepted < payments) {
+        auto now = steady_clock::now();
+        if (now >= nextTick) {
+            int accepted = booth.accepted;
+            controller.OnTimer();
+            while (nextTick <= now)
+                nextTick += kTimerPeriod;
+            if (booth.accepted != accepted) {
+                cardSeen = false;
+                deadline = now + kPaymentTimeout;
+            }
+        }
+        // The next customer's card, seen by the session after the previous payment was acknowledged.
+        if (!cardSeen && session.GetReaderState() == CREDIT) {
+            cardSeen = true;
+            readyAt = steady_clock::now() + milliseconds(phase(random));
+        }
+        if (steady_clock::now() >= readyAt) {
+            booth.Show(bench::kReady);
+            readyAt = steady_clock::time_point::max();
+        }
+        if (steady_clock::now() > deadline) {
+            std::fprintf(stderr, "bench-latency: payment %d did not complete within %lld s\n",
+                         booth.accepted + 1, static_cast<long long>(kPaymentTimeout.count() / 1000));
+            return 1;
+        }
+        std::this_thread::sleep_until(std::min({nextTick, readyAt, steady_clock::now() + kWatchPeriod}));
+    }
+    std::printf("payments=%d\n", booth.accepted);
+    std::fclose(boothLog);
+    return 0;
+}
