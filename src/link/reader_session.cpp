@@ -322,11 +322,13 @@ void CVUR2URA::HandleLine(const std::wstring& line, std::uint64_t& nextPollTime)
     case adapter::LineKind::ResultApproved: {
         SetReaderState(RESULT);
         TransactionStatus status = GetTransactionStatus();
-        // A vend can be approved between two polls, so that no VEND line was ever seen; an
-        // approval while our request is still outstanding is that vend's success all the same.
-        if (status == TransactionPending || (status == TransactionNone && GetRequestAmount() > 0))
+        // A vend can be approved between two polls, so that no VEND line was ever seen, and the
+        // previous payment's outcome may still be on record. An approval while our request is
+        // still outstanding is this vend's success all the same; only an approval with nothing
+        // requested any more is the acknowledged vend, which "D,END" completes.
+        if (status == TransactionPending || GetRequestAmount() > 0)
             SetTransactionStatus(TransactionSucceeded);
-        if (status == TransactionComplete)
+        else if (status == TransactionComplete)
             SendCommand(adapter::kEndSession);
         nextPollTime = clock.NowMs() + kPollAfterResultMs;
         break;

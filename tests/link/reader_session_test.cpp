@@ -107,6 +107,15 @@ TEST_F(SessionLines, ApprovalWithoutVendLineStillSucceeds) {
         {0, L"d,STATUS,CREDIT,", {L"D,REQ,150.0,3"}, CREDIT, TransactionNone, 150},
         {1000, L"d,STATUS,RESULT,1,1.50", {}, RESULT, TransactionSucceeded, 0},
     });
+    // The previous payment's outcome still on record: a fast approval of the next one is not
+    // taken for the completed vend.
+    session.SetTransactionStatus(TransactionComplete);
+    session.SetRequest(150, 3);
+    Play({
+        {500, L"d,STATUS,RESULT,1,1.50", {}, RESULT, TransactionSucceeded, 0},
+    });
+    session.SetTransactionStatus(TransactionComplete);
+    Play({{500, L"d,STATUS,RESULT,1,1.50", {L"D,END"}, RESULT, TransactionComplete, 0}});
     // Without a request an approval is not ours.
     session.SetTransactionStatus(TransactionNone);
     Play({{500, L"d,STATUS,RESULT,1,1.50", {}, RESULT, TransactionNone, 0}});
