@@ -29,7 +29,8 @@ private:
     void Answer() {
         std::string received;
         while (!stop) {
-            received += port.Receive(50);
+            // Answer at once: a reply must begin within the session's read time-out.
+            received += port.Receive(50, 0);
             std::size_t end;
             while ((end = received.find('\n')) != std::string::npos) {
                 std::string line = received.substr(0, end);

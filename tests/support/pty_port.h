@@ -44,11 +44,12 @@ public:
 
     void Send(const std::string& bytes) const { (void)!::write(master, bytes.data(), bytes.size()); }
 
-    // Everything that arrives within the time-out after the first byte, or empty.
-    std::string Receive(int timeoutMs = 500) const {
+    // What arrives within the time-out: the first bytes and whatever follows them with pauses of
+    // at most quietMs, or empty.
+    std::string Receive(int timeoutMs = 500, int quietMs = 50) const {
         std::string bytes;
         pollfd wait{master, POLLIN, 0};
-        while (::poll(&wait, 1, bytes.empty() ? timeoutMs : 50) > 0 && (wait.revents & POLLIN)) {
+        while (::poll(&wait, 1, bytes.empty() ? timeoutMs : quietMs) > 0 && (wait.revents & POLLIN)) {
             char buffer[256];
             ssize_t n = ::read(master, buffer, sizeof buffer);
             if (n <= 0)
