@@ -1,1 +1,2 @@
 cassivo_add_fuzzer(adapter_lines_fuzz SOURCES adapter_lines.cpp LIBS cassivo_link)
+cassivo_add_fuzzer(session_lines_fuzz SOURCES session_lines.cpp LIBS cassivo_link)

@@ -35,7 +35,6 @@ public:
         bool declined = false;
         bool over = false; // the reader has left the vend (idle, reset)
         int acknowledgements = 0;
-        int cancellations = 0;
         int ends = 0;
     };
 
@@ -103,12 +102,8 @@ public:
                     Breach("acknowledged the same vend twice");
                 if (vend != nullptr)
                     ++vend->acknowledgements;
-            } else if (text == cancelled) {
-                ++cancelReports;
-                if (vend != nullptr && vend->acknowledgements > 0 && !vend->over)
-                    Breach("reported an accepted vend as cancelled");
-                if (vend != nullptr)
-                    ++vend->cancellations;
+            } else if (text == cancelled && vend != nullptr && vend->acknowledgements > 0 && !vend->over) {
+                Breach("reported an accepted vend as cancelled");
             }
         }
     }
@@ -134,10 +129,7 @@ public:
         return totals;
     }
 
-    const Vend* Last() const { return vends.empty() ? nullptr : &vends.back(); }
-
     std::vector<std::string> breaches;
-    int cancelReports = 0; // "Payment cancelled" messages, with or without a vend
 
 private:
     Vend* Current() { return vends.empty() ? nullptr : &vends.back(); }

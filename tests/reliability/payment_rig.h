@@ -103,10 +103,10 @@ public:
     }
     // The reader thread alone, as while the tick waits for the photo booth.
     void RunReader(std::uint64_t ms) {
-        for (std::uint64_t elapsed = 0; elapsed < ms; elapsed += 100) {
-            clock.Advance(100);
-            session.Step();
-        }
+        bool held = ticking;
+        ticking = false;
+        Run(ms);
+        ticking = held;
     }
     // Runs until the condition holds, at most maxMs; whether it came to hold.
     bool RunUntil(const std::function<bool()>& condition, std::uint64_t maxMs = 30000) {

@@ -1,0 +1,103 @@
+// Any adapter lines, mixed with what the controller does between them, through the reader
+// session's line handling on a manual clock. Whatever arrives, the session never completes a sale
+// ("D,END") unless the controller has acknowledged it, never sends a vend request without a
+// positive request or one that is empty, and keeps its state one of the reader's states.
+//
+// Input: lines separated by line feeds. A line that begins with a byte below 9 is a step of the
+// controller or of time instead: request a payment, cancel, withdraw, acknowledge a success,
+// handle a failure, enable or disable the reader, or let time pass.
+#include "link/reader_session.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+
+using namespace cassivo;
+
+namespace {
+
+class StepClock : public Clock {
+public:
+    std::uint64_t NowMs() override { return now; }
+    void SleepMs(std::uint32_t ms) override { now += ms; }
+    std::uint64_t now = 100000;
+};
+
+void Check(bool condition, const char* what) {
+    if (!condition) {
+        std::fprintf(stderr, "session lines fuzz: %s\n", what);
+        std::abort();
+    }
+}
+
+// The session with the commands it sends checked instead of written to a port.
+class CheckedSession : public CVUR2URA {
+public:
+    explicit CheckedSession(Clock& clock) : CVUR2URA(clock) {}
+    bool IsConnected() const override { return true; }
+    bool SendCommand(const std::wstring& text) override {
+        Check(!text.empty(), "an empty command");
+        if (text == L"D,END")
+            Check(GetTransactionStatus() == TransactionComplete, "D,END for a sale not acknowledged");
+        if (text.rfind(L"D,REQ,", 0) == 0 && text != L"D,REQ,-1")
+            Check(GetRequestAmount() > 0, "a vend request without a positive request");
+        return true;
+    }
+};
+
+void ControllerStep(CheckedSession& session, StepClock& clock, std::uint8_t step, std::uint8_t argument) {
+    switch (step) {
+    case 0:
+        session.SetRequest(1 + argument * 50, argument % 8);
+        break;
+    case 1:
+        session.SetRequest(-1, 0);
+        break;
+    case 2:
+        session.SetRequest(0, argument % 2);
+        break;
+    case 3: // the RESULT action of the engine
+        if (session.GetTransactionStatus() == TransactionSucceeded)
+            session.SetTransactionStatus(TransactionComplete);
+        break;
+    case 4: // a failure trigger of the engine
+        if (session.GetTransactionStatus() == TransactionFailed)
+            session.SetTransactionStatus(TransactionNone);
+        break;
+    case 5:
+    case 6:
+        session.SetReaderEnabled(step == 5);
+        break;
+    default:
+        clock.now += 100 + argument * 100;
+        break;
+    }
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    StepClock clock;
+    CheckedSession session(clock);
+    std::uint64_t nextPoll = 0;
+    std::size_t start = 0;
+    while (start < size) {
+        std::size_t end = start;
+        while (end < size && data[end] != '\n')
+            ++end;
+        if (end > start && data[start] < 9) {
+            ControllerStep(session, clock, data[start], end > start + 1 ? data[start + 1] : 0);
+        } else if (end > start) {
+            std::wstring line;
+            for (std::size_t i = start; i < end; ++i)
+                line += static_cast<wchar_t>(data[i] == '\r' ? ' ' : data[i]);
+            session.HandleLine(line, nextPoll);
+        }
+        ReaderState state = session.GetReaderState();
+        Check(state >= OFF && state <= RESULT, "a state that is none of the reader's");
+        start = end + 1;
+    }
+    return 0;
+}
