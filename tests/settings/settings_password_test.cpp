@@ -28,7 +28,7 @@ template <std::size_t N> std::array<std::uint8_t, N> Array(const std::string& he
     return out;
 }
 
-// The AES-256 cases without additional data of the GCM specification's test vectors
+// The AES-256 cases without additional data of the published GCM test vectors
 // (McGrew and Viega, test cases 13, 14 and 15): cipher text followed by the tag.
 TEST(Aes256Gcm, PublishedTestVectors) {
     struct Case {
