@@ -6,12 +6,12 @@
 // - a vend request goes out only for a price and product that an action set (its event log line)
 //   after the previous vend began: never one left over from an earlier customer;
 // - a vend is never reported both accepted and cancelled.
-// The test feeds it the commands sent to the adapter, the adapter's lines and the event log lines
-// in the order they pass, and calls CatchUp after each tick for the photo booth's messages.
+// It is fed, in the order they pass, the commands sent to the adapter, the adapter's lines, the
+// event log lines and the messages the photo booth receives; the actions are those of the
+// connection mode in use, whose event log lines arm a vend request.
 #pragma once
 
-#include "settings/settings.h"
-#include "support/fake_desktop.h"
+#include "actions/photo_booth_action.h"
 
 #include <cstdlib>
 #include <optional>
@@ -23,10 +23,8 @@ namespace cassivo::testing {
 
 class PaymentLedger {
 public:
-    PaymentLedger(FakeDesktop& desktop, const Settings& settings, std::wstring accepted,
-                  std::wstring cancelled)
-        : desktop(desktop), settings(settings), accepted(std::move(accepted)),
-          cancelled(std::move(cancelled)) {}
+    PaymentLedger(ActionList actions, std::wstring accepted, std::wstring cancelled)
+        : actions(std::move(actions)), accepted(std::move(accepted)), cancelled(std::move(cancelled)) {}
 
     struct Vend {
         int amount = 0;
@@ -39,7 +37,6 @@ public:
     };
 
     void OnCommand(const std::string& command) {
-        CatchUp();
         if (command == "D,END") {
             Vend* vend = Current();
             if (vend == nullptr || vend->acknowledgements != 1)
@@ -70,7 +67,7 @@ public:
         if (name == std::wstring::npos || set == std::wstring::npos)
             return;
         int amount = std::wcstol(line.c_str() + set + 15, nullptr, 10);
-        for (const CPhotoBoothAction& action : ActionsOfMode(settings, settings.connectionMode))
+        for (const CPhotoBoothAction& action : actions)
             if (line.compare(name + 9, action.name.size() + 2, action.name + L"',") == 0 &&
                 action.amount == amount)
                 armed = std::make_pair(amount, action.product);
@@ -90,29 +87,23 @@ public:
             vend->over = true;
     }
 
-    // The photo booth messages sent since the last call.
-    void CatchUp() {
-        for (; seenMessages < desktop.sent.size(); ++seenMessages) {
-            std::wstring text = desktop.sent[seenMessages].Text();
-            Vend* vend = Current();
-            if (text == accepted) {
-                if (vend == nullptr || !vend->approved)
-                    Breach("acknowledged a vend the reader did not approve");
-                else if (vend->acknowledgements > 0)
-                    Breach("acknowledged the same vend twice");
-                if (vend != nullptr)
-                    ++vend->acknowledgements;
-            } else if (text == cancelled && vend != nullptr && vend->acknowledgements > 0 && !vend->over) {
-                Breach("reported an accepted vend as cancelled");
-            }
+    // A message the photo booth received.
+    void OnBoothMessage(const std::wstring& text) {
+        Vend* vend = Current();
+        if (text == accepted) {
+            if (vend == nullptr || !vend->approved)
+                Breach("acknowledged a vend the reader did not approve");
+            else if (vend->acknowledgements > 0)
+                Breach("acknowledged the same vend twice");
+            if (vend != nullptr)
+                ++vend->acknowledgements;
+        } else if (text == cancelled && vend != nullptr && vend->acknowledgements > 0 && !vend->over) {
+            Breach("reported an accepted vend as cancelled");
         }
     }
 
-    // Keeps only the counts of the vends before the current one, and lets the photo booth's
-    // messages so far be cleared from the desktop (a soak keeps its memory flat so).
+    // Keeps only the counts of the vends before the current one (a soak keeps its memory flat so).
     void Fold() {
-        CatchUp();
-        seenMessages = 0;
         std::size_t keep = vends.empty() ? 0 : 1;
         for (std::size_t i = 0; i + keep < vends.size(); ++i)
             Count(vends[i]);
@@ -128,6 +119,9 @@ public:
             Add(totals, vend);
         return totals;
     }
+
+    // The vends since the last Fold, oldest first.
+    const std::vector<Vend>& Vends() const { return vends; }
 
     std::vector<std::string> breaches;
 
@@ -158,13 +152,11 @@ private:
         return true;
     }
 
-    FakeDesktop& desktop;
-    const Settings& settings;
+    ActionList actions;
     std::wstring accepted;
     std::wstring cancelled;
     std::vector<Vend> vends;
     Totals folded;
-    std::size_t seenMessages = 0;
     std::optional<std::pair<int, int>> armed; // price and product an action asked for
 };
 

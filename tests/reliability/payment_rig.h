@@ -9,8 +9,9 @@
 #pragma once
 
 #include "controller/payment_controller.h"
+#include "reliability/desktop_ledger.h"
 #include "reliability/in_process_session.h"
-#include "reliability/payment_ledger.h"
+#include "settings/settings.h"
 #include "support/fake_desktop.h"
 #include "support/manual_clock.h"
 #include "support/recording_view.h"
@@ -183,7 +184,7 @@ public:
     WindowHandle booth = desktop.AddWindow(std::wstring(kBoothCaption) + L"Ready");
     WatchedView view;
     PaymentController controller{session, settings, desktop, clock, view};
-    PaymentLedger ledger{desktop, settings, kAccepted, kCancelled};
+    DesktopLedger ledger{desktop, ActionsOfMode(settings, settings.connectionMode), kAccepted, kCancelled};
 
 private:
     void Step() {
