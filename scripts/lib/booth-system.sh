@@ -45,7 +45,8 @@ wait_for() {
 count_lines() { grep -Ec -- "$2" "$1" 2>/dev/null || true; }
 
 # The registry of the scenario: the settings key replaced by the given values.
-# reg_settings NAME=dword:N | NAME=sz:TEXT ...  (TEXT may hold quotes and backslashes)
+# reg_settings NAME=dword:N | NAME=sz:TEXT | NAME=hex...:BYTES ...  (TEXT may hold quotes and
+# backslashes; hex, hex(N) values are written as they stand, for values of any type and size)
 reg_settings() {
     "${wine_run[@]}" reg delete "$settings_key" /f >/dev/null 2>&1
     local file="$system_tmp/settings.reg"
@@ -61,6 +62,7 @@ reg_settings() {
                 text=${text//\"/\\\"}
                 printf '"%s"="%s"\r\n' "$name" "$text"
                 ;;
+            hex*) printf '"%s"=%s\r\n' "$name" "$value" ;;
             esac
         done
     } >"$file"

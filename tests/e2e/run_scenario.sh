@@ -13,37 +13,6 @@ source "$(dirname "$0")/lib.sh"
 system_display
 "${wine_run[@]}" reg query 'HKCU\Software' >/dev/null 2>&1 # the prefix exists before anything links into it
 
-# Settings common to the scenarios: reconnect automatically, scan only the simulator's port,
-# and trace everything (events, traffic, file).
-common=(debugLevel=dword:6 autoConnect=dword:1 minComPort=dword:$com_port maxComPort=dword:$((com_port + 1)))
-wire="$e2e_tmp/wire.txt"
-booth="$e2e_tmp/booth.txt"
-
-# The photo booth of the scenarios: on "Payment accepted" it takes photos for a while, then is ready
-# again; on "Payment cancelled" it shows so for a moment.
-booth_reactions=(--on "Payment accepted" --show "Taking photos" --after 4 --show "Ready"
-    --on "Payment cancelled" --show "Payment cancelled" --after 2 --show "Ready")
-
-paid_vend_checks() {
-    check "vend request for 1.50, product 3, on the wire" wait_for "$wire" '< D,REQ,1\.50,3$' 60
-    check "the approval reaches the photo booth as Payment accepted (dwData 301, cbData 32)" \
-        wait_for "$booth" 'WM_COPYDATA to .*dwData=301 cbData=32 text="Payment accepted"' 30
-    check "the vend is ended on the wire" wait_for "$wire" '< D,END$' 15
-    check "the booth moves on" wait_for "$booth" 'status "Taking photos"' 10
-    # D,END only after the acknowledgement, and the approval acknowledged once.
-    check "Payment accepted sent exactly once for one approval" test "$(count_lines "$booth" 'text="Payment accepted"')" -eq 1
-    check "the session logged the acknowledgement before D,END" \
-        bash -c "tr -d '\r' <'$(diagnostic_log)' | grep -E 'Action: .Paid., RESULT|Tx: D,END$' | head -n 2 | tail -n 1 | grep -q 'Tx: D,END'"
-}
-
-registry_after_exit_checks() {
-    check "cassivo.exe ends when its window is closed" stop_cassivo
-    check "settings written back at exit (autoConnect)" test "$(reg_value autoConnect)" = "0x1"
-    local first
-    first=$(reg_value "$1")
-    check "action $1 kept in the registry" grep -q '"name":"' <<<"$first"
-}
-
 case "$scenario" in
 authorization-first)
     reg_settings "${common[@]}" alwaysIdle=dword:0 connectionMode=dword:0 \

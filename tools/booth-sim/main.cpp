@@ -11,6 +11,7 @@
 #include <windows.h>
 
 #include <cstdio>
+#include <cwchar>
 #include <deque>
 #include <iostream>
 #include <memory>
@@ -132,10 +133,27 @@ private:
             if (line.starts_with(L"status ")) {
                 schedule.Cancel();
                 ShowStatus(line.substr(7));
+            } else if (line.starts_with(L"hang ")) {
+                Hang(line.substr(5));
             } else if (!line.empty()) {
-                WriteUtf8(stderr, L"booth-sim: unknown input \"" + line + L"\" (status TEXT, quit)\n");
+                WriteUtf8(stderr,
+                          L"booth-sim: unknown input \"" + line + L"\" (status TEXT, hang SECONDS, quit)\n");
             }
         }
+    }
+
+    // A hung application: its windows thread stops taking messages, so a sender's SendMessage
+    // waits until it answers again.
+    void Hang(const std::wstring& seconds) {
+        wchar_t* end = nullptr;
+        double value = std::wcstod(seconds.c_str(), &end);
+        if (end == seconds.c_str() || *end != L'\0' || !(value >= 0 && value <= 3600)) {
+            WriteUtf8(stderr, L"booth-sim: hang takes seconds from 0 to 3600\n");
+            return;
+        }
+        output.Line(L"hang " + seconds);
+        Sleep(static_cast<DWORD>(value * 1000));
+        output.Line(L"answering");
     }
 
     void OnCommand(const ReceivedCommand& command) {

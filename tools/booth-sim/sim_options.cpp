@@ -202,6 +202,7 @@ Usage: booth-sim [options]
 
 Standard input, one command a line:
   status TEXT           shows TEXT as the status and cancels pending reaction steps
+  hang SECONDS          stops answering messages for SECONDS, as a hung application does
   quit                  exits; so does the end of standard input
 
 Output, on standard output and in the log file, UTF-8, one line per event, each beginning
@@ -210,6 +211,7 @@ with the local time HH:MM:SS.mmm:
   ready                          all windows are open
   WM_COPYDATA to KIND: dwData=N cbData=N text="TEXT"
   status "TEXT"
+  hang SECONDS / answering       the windows stopped and started answering again
   quit
 Texts are quoted with \\, \", \n, \r, \t and \xNN escapes.
 )";

@@ -1,0 +1,239 @@
+#!/usr/bin/env bash
+# One fault that needs the real platform, survived by cassivo.exe under Wine with mdb-sim on a Wine
+# COM port and booth-sim as the photo booth application. Every scenario checks that no approved
+# vend is acknowledged twice, that "D,END" follows the acknowledgement, that the tick goes on and
+# that the next payment works once the fault has cleared.
+#
+#   run_fault.sh FAULT CASSIVO.exe BOOTH-SIM.exe MDB-SIM WINEPREFIX HOLD-FILE.exe
+set -u
+fault=$1
+CASSIVO=$2
+BOOTH_SIM=$3
+MDB_SIM=$4
+export WINEPREFIX=$(realpath -m "$5")
+HOLD_FILE=$6
+source "$(dirname "$0")/../e2e/lib.sh"
+system_display
+"${wine_run[@]}" reg query 'HKCU\Software' >/dev/null 2>&1 # the prefix exists before anything links into it
+
+other_port=$((com_port + 1))
+documents_away="$(documents).away"
+fault_cleanup() {
+    [[ -e $documents_away || -L $documents_away ]] && mv -T "$documents_away" "$(documents)"
+    rm -f "$WINEPREFIX/dosdevices/com$other_port"
+    system_cleanup
+}
+trap fault_cleanup EXIT
+
+# Selection first: the photo booth's "Ready" sets the price from IDLE and the vend request follows;
+# a decline or a customer who walks away is reported as "Payment cancelled".
+fault_settings=("${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0
+    "Fotivo_action01=sz:$(action Enable INIT Ready)"
+    "Fotivo_action02=sz:$(action Pay IDLE Ready amount=150 product=3)"
+    "Fotivo_action03=sz:$(action Failed IDLE Ready trigger=true command='Payment cancelled')"
+    "Fotivo_action04=sz:$(action Paid RESULT Ready command='Payment accepted')")
+
+accepted='text="Payment accepted"'
+
+# wait_count FILE EXTENDED-REGEX N [SECONDS]: true once N lines of FILE match.
+wait_count() {
+    local file=$1 pattern=$2 count=$3 seconds=${4:-30}
+    local deadline=$((SECONDS + seconds))
+    while ((SECONDS < deadline)); do
+        (($(count_lines "$file" "$pattern") >= count)) && return 0
+        sleep 0.2
+    done
+    echo "  (fewer than $count lines matching '$pattern' in $(basename "$file") after ${seconds}s)"
+    return 1
+}
+
+# Over the whole diagnostic log: every "D,END" follows an acknowledgement sent since the one before,
+# and no vend is acknowledged twice before it is ended.
+ends_follow_acknowledgements() {
+    tr -d '\r' <"$(diagnostic_log)" | awk '
+        /Sending photo booth command: Payment accepted$/ { if (++told > 1) { print "  (acknowledged twice: " $0 ")"; bad = 1 } }
+        /Tx: D,END$/ { if (told == 0) { print "  (D,END before any acknowledgement: " $0 ")"; bad = 1 } told = 0 }
+        END { exit bad }'
+}
+
+# The payment that follows the fault, asked for by the photo booth showing "Ready": acknowledged
+# once, ended after its acknowledgement. approve_manually: mdb-sim waits for "approve".
+next_payment_works() {
+    local approve_manually=${1:-}
+    local before_accepted before_requests before_ends
+    before_accepted=$(count_lines "$booth" "$accepted")
+    before_requests=$(count_lines "$wire" '< D,REQ,1\.50,3$')
+    before_ends=$(count_lines "$wire" '< D,END$')
+    check "the next payment is requested" wait_count "$wire" '< D,REQ,1\.50,3$' $((before_requests + 1)) 60
+    [[ -n $approve_manually ]] && echo approve >&8
+    check "the next payment is acknowledged to the photo booth" \
+        wait_count "$booth" "$accepted" $((before_accepted + 1)) 30
+    check "and ended on the wire" wait_count "$wire" '< D,END$' $((before_ends + 1)) 15
+}
+
+case "$fault" in
+adapter_moved_to_another_port)
+    # Unplugged while idle, plugged in again on the next COM number of the scan range.
+    reg_settings "${fault_settings[@]}" maxComPort=dword:$((other_port + 1))
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Busy "${booth_reactions[@]}"
+    start_cassivo
+    check "connected on COM$com_port" wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 40
+    check "the reader is waiting for the photo booth (INIT)" wait_for "$wire" '> d,STATUS,INIT' 20
+    echo unplug >&8
+    check "the lost adapter is noticed" wait_for "$(diagnostic_log)" 'Unable to connect to VUR2URA interface' 40
+    echo "plug $WINEPREFIX/dosdevices/com$other_port" >&8
+    check "reconnected on COM$other_port" \
+        wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$other_port" 40
+    echo "status Ready" >&9
+    next_payment_works
+    check "no payment before the move was acknowledged" test "$(count_lines "$booth" "$accepted")" -eq 1
+    ;;
+photo_booth_closed_mid_payment_and_restarted)
+    reg_settings "${fault_settings[@]}"
+    start_mdb_sim --result-delay 1500 --manual-result
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "vend request on the wire" wait_for "$wire" '< D,REQ,1\.50,3$' 60
+    check "the reader is in VEND" wait_for "$wire" '> d,STATUS,VEND' 15
+    stop_booth_sim
+    sleep 3
+    echo approve >&8
+    check "the reader approves while the photo booth is away" wait_for "$wire" '> d,STATUS,RESULT,1,' 15
+    sleep 5
+    check "no D,END while no photo booth has been told" test "$(count_lines "$wire" '< D,END$')" -eq 0
+    check "nothing sent to a closed photo booth" \
+        test "$(count_lines "$(diagnostic_log)" 'Sending photo booth command')" -eq 0
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    check "the restarted photo booth hears of the approval" wait_for "$booth" "$accepted" 20
+    check "the vend is ended after that" wait_for "$wire" '< D,END$' 15
+    sleep 2
+    check "acknowledged once" test "$(count_lines "$booth" "$accepted")" -eq 1
+    next_payment_works manually
+    ;;
+photo_booth_not_answering)
+    # The photo booth hangs just as the approval comes: cassivo.exe's tick waits in SendMessage
+    # until it answers, while the reader thread goes on polling.
+    hang_seconds=15
+    reg_settings "${fault_settings[@]}"
+    start_mdb_sim --result-delay 1500 --manual-result
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "vend request on the wire" wait_for "$wire" '< D,REQ,1\.50,3$' 60
+    check "the reader is in VEND" wait_for "$wire" '> d,STATUS,VEND' 15
+    echo "hang $hang_seconds" >&9
+    check "the photo booth stops answering" wait_for "$booth" "hang $hang_seconds" 10
+    echo approve >&8
+    check "the reader approves" wait_for "$wire" '> d,STATUS,RESULT,1,' 15
+    check "cassivo.exe sends Payment accepted" \
+        wait_for "$(diagnostic_log)" 'Sending photo booth command: Payment accepted' 10
+    polls=$(count_lines "$wire" '< D,STATUS$')
+    sleep 5
+    check "the reader thread goes on polling meanwhile" test "$(count_lines "$wire" '< D,STATUS$')" -ge $((polls + 3))
+    check "no D,END while the photo booth has not taken the message" test "$(count_lines "$wire" '< D,END$')" -eq 0
+    check "the photo booth answers again" wait_for "$booth" '^[0-9:.]+ answering$' $((hang_seconds + 10))
+    check "and takes Payment accepted" wait_for "$booth" "$accepted" 10
+    check "the vend is ended after that" wait_for "$wire" '< D,END$' 15
+    held=$(tr -d '\r' <"$(diagnostic_log)" | awk -F': ' '
+        function at(t) { split(t, p, ":"); return p[1] * 3600 + p[2] * 60 + p[3] }
+        sent && $2 == "MDB Status" { print at($1) - sent; exit }
+        /Sending photo booth command: Payment accepted$/ { sent = at($1) }')
+    echo "recorded: the tick waited about ${held:-?} s for the photo booth (it hung for ${hang_seconds} s)"
+    check "acknowledged once" test "$(count_lines "$booth" "$accepted")" -eq 1
+    next_payment_works manually
+    ;;
+registry_values_of_wrong_types)
+    # Values whose type or size is wrong are ignored one by one: each setting keeps its default
+    # and an action that cannot be read is left out. An expandable string is read as a string.
+    pay_json=$(action Pay IDLE Ready amount=150 product=3)
+    # In a REGEDIT4 file the bytes of an expandable string are ANSI text.
+    pay_bytes=$(printf '%s\0' "$pay_json" | od -An -tx1 -v | tr -s ' \n' ',,' | sed 's/^,//; s/,$//')
+    reg_settings debugLevel=dword:6 autoConnect=dword:1 minComPort=dword:$com_port \
+        maxComPort=hex\(b\):02,00,00,00,00,00,00,00 connectionMode=hex\(1\):31,00,00,00 \
+        alwaysIdle=hex:00 startupMinimized=hex\(7\):31,00,00,00,00,00 \
+        disableWhenNotInPhotoBoothMode=hex\(4\):01,00 settingsPassword=dword:1234 \
+        "Fotivo_action01=sz:$(action Enable INIT Ready)" \
+        "Fotivo_action02=hex(2):$pay_bytes" \
+        "Fotivo_action03=dword:7" \
+        "Fotivo_action04=sz:not JSON at all" \
+        "Fotivo_action05=sz:$(action Paid RESULT Ready command='Payment accepted')" \
+        "Fotivo_action06=hex:de,ad,be,ef"
+    reg_types=$("${wine_run[@]}" reg query "$settings_key" 2>/dev/null | tr -d '\r' | awk '{ print $1 ":" $2 }' | tr '\n' ' ')
+    check "the values are in the registry with their wrong types" \
+        grep -q 'alwaysIdle:REG_BINARY.*Fotivo_action02:REG_EXPAND_SZ.*maxComPort:REG_QWORD' <<<"$reg_types"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "connected on COM$com_port (the scan runs to the default COM20)" \
+        wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 40
+    check "selection first, the default, on the wire (D,2)" wait_for "$wire" '< D,2$' 10
+    check "the expandable string's action asks for the payment" wait_for "$wire" '< D,REQ,1\.50,3$' 60
+    check "the payment is acknowledged" wait_for "$booth" "$accepted" 30
+    check "and ended" wait_for "$wire" '< D,END$' 15
+    check "cassivo.exe ends when its window is closed" stop_cassivo
+    check "the defaults are written back in their own types" \
+        test "$(reg_value maxComPort) $(reg_value connectionMode) $(reg_value alwaysIdle) $(reg_value startupMinimized)" = "0x14 0x0 0x1 0x0"
+    check "the settings that were sound are kept" test "$(reg_value minComPort) $(reg_value debugLevel)" = "0x$com_port 0x6"
+    names=$(for i in 1 2 3 4 5 6; do reg_value Fotivo_action0$i | grep -o '"name":"[^"]*"'; done | tr '\n' ' ')
+    check "every readable action kept, in order ($names)" \
+        test "$names" = '"name":"Enable" "name":"Pay" "name":"" "name":"Paid" '
+    ;;
+diagnostic_log_locked_or_not_writable)
+    reg_settings "${fault_settings[@]}"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Busy "${booth_reactions[@]}"
+    start_cassivo
+    log=$(diagnostic_log)
+    check "connected" wait_for "$log" "Connected to VUR2URA interface on COM$com_port" 40
+    # Another program holds the file open without sharing it.
+    mkfifo "$system_tmp/hold.in"
+    "${wine_run[@]}" "$HOLD_FILE" "$(winepath_of "$log")" <"$system_tmp/hold.in" >"$system_tmp/hold.out" 2>&1 &
+    system_pids+=($!)
+    exec 7>"$system_tmp/hold.in"
+    check "the log file is locked" wait_for "$system_tmp/hold.out" '^held' 30
+    size=$(stat -c %s "$log")
+    echo "status Ready" >&9
+    next_payment_works
+    check "nothing written to the locked file" test "$(stat -c %s "$log")" -eq "$size"
+    exec 7>&-
+    check "the lock is released" wait_for "$system_tmp/hold.out" '^released' 15
+    check "the next line goes into the file again" wait_for "$log" 'Tx: D,STATUS' 15
+    # A folder where the file should be: it cannot be written by anyone (a read-only attribute
+    # would not do under Wine run as root, which writes such files all the same).
+    rm -f "$log"
+    mkdir "$log"
+    next_payment_works
+    check "the folder in the file's place is left alone" test -d "$log"
+    rmdir "$log"
+    check "once it is gone the next line creates the file" wait_for "$log" 'Tx: D,STATUS' 15
+    check "acknowledgements and D,END in order in the file" ends_follow_acknowledgements
+    ;;
+documents_folder_missing)
+    reg_settings "${fault_settings[@]}"
+    rm -f "$(diagnostic_log)"
+    mv -T "$(documents)" "$documents_away"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "connected without a Documents folder (D,2 on the wire)" wait_for "$wire" '< D,2$' 40
+    next_payment_works
+    check "the Documents folder was not made up" test ! -e "$(documents)"
+    mv -T "$documents_away" "$(documents)"
+    check "once the folder is back the next line creates the log" wait_for "$(diagnostic_log)" 'Tx: D,STATUS' 15
+    next_payment_works
+    ;;
+*)
+    echo "unknown fault $fault"
+    exit 64
+    ;;
+esac
+if [[ $fault != registry_values_of_wrong_types ]]; then
+    check "cassivo.exe ends when its window is closed" stop_cassivo
+    names=$(for i in 1 2 3 4; do reg_value Fotivo_action0$i | grep -o '"name":"[^"]*"'; done | tr '\n' ' ')
+    check "no action lost" test "$names" = '"name":"Enable" "name":"Pay" "name":"Failed" "name":"Paid" '
+    check "no setting lost" test "$(reg_value autoConnect) $(reg_value minComPort)" = "0x1 0x$com_port"
+fi
+# Between two "Ready" of the photo booth at most one "Payment accepted".
+check "no vend acknowledged twice on the photo booth's side" \
+    awk '/text="Payment accepted"/ { n++ } /status "Ready"/ { n = 0 } n > 1 { exit 1 }' "$booth"
+e2e_finish
