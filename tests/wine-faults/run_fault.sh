@@ -71,6 +71,16 @@ next_payment_works() {
     check "and ended on the wire" wait_count "$wire" '< D,END$' $((before_ends + 1)) 15
 }
 
+# The whole system up with a vend on the reader that waits for mdb-sim's "approve".
+start_with_a_vend_waiting() {
+    reg_settings "${fault_settings[@]}"
+    start_mdb_sim --result-delay 1500 --manual-result
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "vend request on the wire" wait_for "$wire" '< D,REQ,1\.50,3$' 60
+    check "the reader is in VEND" wait_for "$wire" '> d,STATUS,VEND' 15
+}
+
 case "$fault" in
 adapter_moved_to_another_port)
     # Unplugged while idle, plugged in again on the next COM number of the scan range.
@@ -90,12 +100,7 @@ adapter_moved_to_another_port)
     check "no payment before the move was acknowledged" test "$(count_lines "$booth" "$accepted")" -eq 1
     ;;
 photo_booth_closed_mid_payment_and_restarted)
-    reg_settings "${fault_settings[@]}"
-    start_mdb_sim --result-delay 1500 --manual-result
-    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
-    start_cassivo
-    check "vend request on the wire" wait_for "$wire" '< D,REQ,1\.50,3$' 60
-    check "the reader is in VEND" wait_for "$wire" '> d,STATUS,VEND' 15
+    start_with_a_vend_waiting
     stop_booth_sim
     sleep 3
     echo approve >&8
@@ -115,12 +120,7 @@ photo_booth_not_answering)
     # The photo booth hangs just as the approval comes: cassivo.exe's tick waits in SendMessage
     # until it answers, while the reader thread goes on polling.
     hang_seconds=15
-    reg_settings "${fault_settings[@]}"
-    start_mdb_sim --result-delay 1500 --manual-result
-    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
-    start_cassivo
-    check "vend request on the wire" wait_for "$wire" '< D,REQ,1\.50,3$' 60
-    check "the reader is in VEND" wait_for "$wire" '> d,STATUS,VEND' 15
+    start_with_a_vend_waiting
     echo "hang $hang_seconds" >&9
     check "the photo booth stops answering" wait_for "$booth" "hang $hang_seconds" 10
     echo approve >&8
