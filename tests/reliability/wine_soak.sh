@@ -19,7 +19,6 @@ PAYMENT_AUDIT=$5
 export WINEPREFIX=$(realpath -m "$6")
 source "$(dirname "$0")/../e2e/lib.sh"
 
-soak_wire="$e2e_tmp/wire.txt"
 soak_booth="$e2e_tmp/booth.txt"
 soak_audit="$e2e_tmp/audit.txt"
 
