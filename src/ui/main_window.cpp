@@ -1,4 +1,5 @@
 #include "ui/main_window.h"
+#include "ui/list_layout.h"
 #include "ui/rect_geometry.h"
 
 #include "link/diagnostic_log.h"
@@ -110,22 +111,14 @@ void CCassivoDlg::OnGetMinMaxInfo(MINMAXINFO& info) {
 }
 
 void CCassivoDlg::LayoutMainWindow() {
-    RECT list;
-    if (!GetControlRect(IDC_LOG_LIST, list))
+    ListLayout layout;
+    if (!LayOutListAboveButton(*this, IDC_LOG_LIST, IDC_SETTINGS_BUTTON, layout))
         return;
-    RECT client;
-    GetClientRect(Handle(), &client);
-    const int width = client.right;
-    const int height = client.bottom;
-    const int margin = list.left;
+    const int width = layout.width;
+    const int height = layout.height;
+    const int margin = layout.margin;
 
-    list.right = width - margin;
     RECT button;
-    if (GetControlRect(IDC_SETTINGS_BUTTON, button)) {
-        RECT moved = MovedTo(button, margin + Width(button), height - margin);
-        SetControlRect(IDC_SETTINGS_BUTTON, moved);
-        list.bottom = moved.top - margin;
-    }
     int helpWidth = 0;
     if (GetControlRect(IDC_HELP_BUTTON, button)) {
         SetControlRect(IDC_HELP_BUTTON, MovedTo(button, width - margin, height - margin));
@@ -140,7 +133,7 @@ void CCassivoDlg::LayoutMainWindow() {
             SetControlRect(id, label);
         }
     }
-    SetControlRect(IDC_LOG_LIST, list);
+    SetControlRect(IDC_LOG_LIST, layout.list);
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 

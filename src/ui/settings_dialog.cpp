@@ -1,4 +1,5 @@
 #include "ui/settings_dialog.h"
+#include "ui/list_layout.h"
 #include "ui/rect_geometry.h"
 
 #include "settings/action_settings_file.h"
@@ -146,22 +147,14 @@ void CSettingsDialog::OnGetMinMaxInfo(MINMAXINFO& info) {
 }
 
 void CSettingsDialog::LayoutSettingsDialog() {
-    RECT list;
-    if (!GetControlRect(IDC_ACTION_LIST, list))
+    ListLayout layout;
+    if (!LayOutListAboveButton(*this, IDC_ACTION_LIST, IDC_ADD_ACTION, layout))
         return;
-    RECT client;
-    GetClientRect(Handle(), &client);
-    const int width = client.right;
-    const int height = client.bottom;
-    const int margin = list.left;
+    const int width = layout.width;
+    const int height = layout.height;
+    const int margin = layout.margin;
 
-    list.right = width - margin;
     RECT button;
-    if (GetControlRect(IDC_ADD_ACTION, button)) {
-        RECT moved = MovedTo(button, margin + Width(button), height - margin);
-        SetControlRect(IDC_ADD_ACTION, moved);
-        list.bottom = moved.top - margin;
-    }
     for (int id : {IDC_LOAD_ACTIONS, IDC_SAVE_ACTIONS}) {
         if (GetControlRect(id, button))
             SetControlRect(id, MovedTo(button, button.right, height - margin));
@@ -174,7 +167,7 @@ void CSettingsDialog::LayoutSettingsDialog() {
     }
     if (GetControlRect(IDOK, button))
         SetControlRect(IDOK, MovedTo(button, okRight, height - margin));
-    SetControlRect(IDC_ACTION_LIST, list);
+    SetControlRect(IDC_ACTION_LIST, layout.list);
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
