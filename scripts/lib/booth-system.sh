@@ -153,3 +153,14 @@ stop_cassivo() {
 }
 
 diagnostic_log() { echo "$(documents)/VUR2URA.log"; }
+
+# The Linux pid of a Wine process of this prefix whose name begins with $1 (cassivo.exe,
+# wineserver).
+prefix_pid() {
+    local proc
+    for proc in /proc/[0-9]*; do
+        [[ $(cat "$proc/comm" 2>/dev/null) == "$1"* ]] || continue
+        tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && { echo "${proc#/proc/}"; return 0; }
+    done
+    return 1
+}

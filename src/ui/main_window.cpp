@@ -1,6 +1,4 @@
 #include "ui/main_window.h"
-#include "ui/list_layout.h"
-#include "ui/rect_geometry.h"
 
 #include "link/diagnostic_log.h"
 #include "settings/registry_key.h"
@@ -8,8 +6,10 @@
 #include "ui/about_dialog.h"
 #include "ui/app_version.h"
 #include "ui/help_file.h"
+#include "ui/list_layout.h"
 #include "ui/message_box.h"
 #include "ui/password_dialog.h"
+#include "ui/rect_geometry.h"
 #include "ui/resource.h"
 #include "ui/settings_dialog.h"
 

@@ -1,12 +1,12 @@
 #include "ui/settings_dialog.h"
-#include "ui/list_layout.h"
-#include "ui/rect_geometry.h"
 
 #include "settings/action_settings_file.h"
 #include "ui/app_version.h"
 #include "ui/edit_action_dialog.h"
 #include "ui/file_dialog.h"
+#include "ui/list_layout.h"
 #include "ui/message_box.h"
+#include "ui/rect_geometry.h"
 #include "ui/resource.h"
 #include "ui/unique_handle.h"
 

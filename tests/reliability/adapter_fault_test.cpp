@@ -118,11 +118,7 @@ TEST(AdapterFaults, ReaderResetInTheMiddleOfAVend) {
                 rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionPending; }));
             break;
         case ApprovedNotYetAcknowledged:
-            ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }));
-            rig.ticking = false;
-            rig.session.model.Approve();
-            ASSERT_TRUE(
-                rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionSucceeded; }));
+            ASSERT_TRUE(rig.ReachApprovedNotYetAcknowledged());
             break;
         case AcknowledgedNotYetEnded:
             ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }));

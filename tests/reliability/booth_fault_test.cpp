@@ -43,11 +43,7 @@ TEST(BoothFaults, PhotoBoothClosedInTheMiddleOfAPaymentAndRestarted) {
             rig.session.model.Approve();
             break;
         case ApprovedNotYetAcknowledged:
-            ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }));
-            rig.ticking = false;
-            rig.session.model.Approve();
-            ASSERT_TRUE(
-                rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionSucceeded; }));
+            ASSERT_TRUE(rig.ReachApprovedNotYetAcknowledged());
             break;
         }
         rig.CloseBooth();

@@ -2,15 +2,11 @@
 // thread on a pty, against mdb-sim with its fault options (line ends, garbage lines) and against
 // an adapter played by the test that splits its lines across read time-outs and sends binary
 // bytes and 10 kB lines. (mdb-sim splits its handshake replies too, which no session accepts.)
-#include "controller/payment_controller.h"
-#include "reliability/fast_clock.h"
 #include "reliability/payment_rig.h"
+#include "reliability/pty_payment_path.h"
 #include "reliability/raw_adapter.h"
-#include "support/fake_desktop.h"
-#include "support/manual_clock.h"
 #include "support/mdb_sim_process.h"
 #include "support/pty_port.h"
-#include "support/recording_view.h"
 
 #include <gtest/gtest.h>
 
@@ -24,43 +20,11 @@ namespace cassivo {
 namespace {
 
 using testing::ComFolder;
-using testing::FakeDesktop;
-using testing::ManualClock;
 using testing::MdbSimProcess;
-using testing::RecordingView;
 
-// The program's payment path over the pty, ticked by the test.
-struct Booth {
-    Booth() {
-        settings.autoConnect = true;
-        settings.minComPort = 1;
-        settings.maxComPort = 2;
-    }
-    bool TickUntil(const std::function<bool()>& condition, int ticks = 150) {
-        for (int i = 0; i < ticks; ++i) {
-            if (condition())
-                return true;
-            clock.Advance(1000);
-            controller.OnTimer();
-            std::this_thread::sleep_for(std::chrono::milliseconds(100));
-        }
-        return condition();
-    }
-    std::size_t Acknowledgements() const {
-        std::size_t n = 0;
-        for (const auto& message : desktop.sent)
-            n += message.Text() == testing::kAccepted;
-        return n;
-    }
-
-    ManualClock clock;              // the controller's
-    testing::FastClock readerClock; // the session's, for its reader thread
-    Settings settings = testing::BoothSettings();
-    FakeDesktop desktop;
-    WindowHandle booth = desktop.AddWindow(std::wstring(testing::kBoothCaption) + L"Ready");
-    RecordingView view;
-    CVUR2URA session{readerClock};
-    PaymentController controller{session, settings, desktop, clock, view};
+// The program's payment path over the pty, scanning COM1.
+struct Booth : testing::PtyPaymentPath {
+    Booth() : PtyPaymentPath(2) {}
 };
 
 TEST(LineFaultsOverPty, CrOnlyAndLfOnlyLineEndsWithGarbageLines) {
@@ -82,7 +46,7 @@ TEST(LineFaultsOverPty, CrOnlyAndLfOnlyLineEndsWithGarbageLines) {
         sim.Command("approve");
         ASSERT_TRUE(booth.TickUntil(
             [&] { return sim.Count("D,END") == 1 && booth.session.GetReaderState() == IDLE; }));
-        EXPECT_EQ(booth.Acknowledgements(), 1u);
+        EXPECT_EQ(booth.Sent(testing::kAccepted), 1u);
         EXPECT_EQ(sim.Count("D,REQ,2.50,7"), 1);
     }
 }
@@ -123,10 +87,10 @@ TEST(LineFaultsOverPty, LinesSplitAcrossReadTimeOuts) {
     send("d,STATUS,VEND" + config);
     send("d,STATUS,RESULT,1,2.50" + config);
     ASSERT_TRUE(waitFor([&] { return booth.session.GetTransactionStatus() == TransactionSucceeded; }));
-    booth.TickUntil([&] { return booth.Acknowledgements() == 1; }, 3);
+    booth.TickUntil([&] { return booth.Sent(testing::kAccepted) == 1; }, 3);
     send("d,STATUS,RESULT,1,2.50" + config);
     EXPECT_TRUE(waitFor([&] { return adapter.Count("D,END") == 1; }));
-    EXPECT_EQ(booth.Acknowledgements(), 1u);
+    EXPECT_EQ(booth.Sent(testing::kAccepted), 1u);
 }
 
 TEST(LineFaultsOverPty, BinaryBytesAnd10kBLines) {

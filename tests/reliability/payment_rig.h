@@ -136,6 +136,16 @@ public:
         return RunUntil([&] { return session.GetReaderState() == IDLE && Adapter() == mdbsim::State::Idle; });
     }
 
+    // With a card presented: the vend approved while the tick is held, so the photo booth has not
+    // yet been told. The tick stays held.
+    bool ReachApprovedNotYetAcknowledged() {
+        if (!RunUntil([&] { return Adapter() == mdbsim::State::Vend; }))
+            return false;
+        ticking = false;
+        session.model.Approve();
+        return RunUntil([&] { return session.GetTransactionStatus() == TransactionSucceeded; });
+    }
+
     // A customer pays with an approved card: true when the photo booth was told once and the sale
     // was completed, and the reader waits for the next customer.
     bool Pay() {

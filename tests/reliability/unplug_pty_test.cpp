@@ -4,64 +4,39 @@
 // desktop for the photo booth.
 // One adapter is unplugged at each moment of a payment in turn, and plugged in again on the
 // same or another COM number of the range; the next payment must come through.
-#include "controller/payment_controller.h"
-#include "reliability/fast_clock.h"
 #include "reliability/payment_rig.h"
-#include "support/fake_desktop.h"
-#include "support/manual_clock.h"
+#include "reliability/pty_payment_path.h"
 #include "support/mdb_sim_process.h"
 #include "support/pty_port.h"
-#include "support/recording_view.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cstdio>
 #include <functional>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace cassivo {
 namespace {
 
 using testing::ComFolder;
-using testing::FakeDesktop;
-using testing::ManualClock;
 using testing::MdbSimProcess;
-using testing::RecordingView;
 
-class UnplugOverPty : public ::testing::Test {
+// The simulator is a base of its own, before the payment path, so that it outlives the session.
+struct SimulatorOnPty {
+    ComFolder folder;
+    MdbSimProcess sim{folder.path / "com1", {"--manual-result", "--result-delay", "100"}};
+};
+
+class UnplugOverPty : public ::testing::Test, protected SimulatorOnPty, protected testing::PtyPaymentPath {
 protected:
-    UnplugOverPty() {
-        settings.autoConnect = true;
-        settings.minComPort = 1;
-        settings.maxComPort = 6;
-    }
+    UnplugOverPty() : PtyPaymentPath(6) {}
 
-    // One tick; the controller's clock moves a second, the test waits 100 ms.
-    void Tick() {
-        clock.Advance(1000);
-        controller.OnTimer();
-        std::this_thread::sleep_for(std::chrono::milliseconds(100));
-    }
-    bool TickUntil(const std::function<bool()>& condition, int ticks = 150) {
-        for (int i = 0; i < ticks; ++i) {
-            if (condition())
-                return true;
-            Tick();
-        }
-        return condition();
-    }
     static bool WaitFor(const std::function<bool()>& condition) {
         return MdbSimProcess::WaitFor(condition, 15000);
     }
 
-    std::size_t Sent(const std::wstring& command) const {
-        return static_cast<std::size_t>(std::count_if(desktop.sent.begin(), desktop.sent.end(),
-                                                      [&](const auto& m) { return m.Text() == command; }));
-    }
     bool Logged(const std::wstring& text) const {
         std::vector<std::wstring> lines = view.LogTexts();
         return std::find(lines.begin(), lines.end(), text) != lines.end();
@@ -78,17 +53,6 @@ protected:
         ASSERT_TRUE(TickUntil([&] { return sim.Count("D,END") == ended + 1 && Idle(); }));
         EXPECT_EQ(Sent(testing::kAccepted), acknowledged + 1);
     }
-
-    ComFolder folder;
-    MdbSimProcess sim{folder.path / "com1", {"--manual-result", "--result-delay", "100"}};
-    ManualClock clock;              // the controller's
-    testing::FastClock readerClock; // the session's, for its reader thread
-    Settings settings = testing::BoothSettings();
-    FakeDesktop desktop;
-    WindowHandle booth = desktop.AddWindow(std::wstring(testing::kBoothCaption) + L"Ready");
-    RecordingView view;
-    CVUR2URA session{readerClock};
-    PaymentController controller{session, settings, desktop, clock, view};
 };
 
 TEST_F(UnplugOverPty, AdapterUnpluggedAtEachMomentOfAPaymentAndPluggedInAgain) {

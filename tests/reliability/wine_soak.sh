@@ -2,10 +2,10 @@
 # The soak of the real program: cassivo.exe under Wine for MINUTES minutes against mdb-sim, whose
 # reader approves most vends and declines every fifth, and booth-sim, which takes photos after
 # each accepted payment and is ready again a few seconds later. In selection first mode mdb-sim
-# starts the vend as soon as it is requested (no card to present), so customers never walk away. Every minute the memory of
-# cassivo.exe is sampled; at the end it is closed as an operator closes it, payment-audit checks
-# every payment from the diagnostic log and what the photo booth received, and the figures are
-# printed as a table. Exits non-zero when a check fails.
+# starts the vend as soon as it is requested (no card to present), so customers never walk away.
+# Every minute the memory of cassivo.exe is sampled; at the end it is closed as an operator closes
+# it, payment-audit checks every payment from the diagnostic log and what the photo booth received,
+# and the figures are printed as a table. Exits non-zero when a check fails.
 #
 #   wine_soak.sh MINUTES CASSIVO.exe BOOTH-SIM.exe MDB-SIM PAYMENT-AUDIT WINEPREFIX
 set -u
@@ -21,15 +21,6 @@ source "$(dirname "$0")/../e2e/lib.sh"
 
 soak_booth="$e2e_tmp/booth.txt"
 soak_audit="$e2e_tmp/audit.txt"
-
-# The Linux process of the Wine program NAME running in this Wine prefix.
-wine_process() {
-    local pid
-    for pid in $(pgrep -x "${1:0:15}"); do
-        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && { echo "$pid"; return 0; }
-    done
-    return 1
-}
 
 # memory_kb PID FIELD: VmRSS or VmHWM (the peak) of the process, in kB.
 memory_kb() { awk -v field="$2:" '$1 == field { print $2 }' "/proc/$1/status" 2>/dev/null; }
@@ -59,7 +50,7 @@ start_booth_sim --mode 0 --status Ready \
 start_cassivo
 started=$SECONDS
 check "connected on the simulator's port" wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 60
-pid=$(wine_process cassivo.exe) || { echo "FAILED: no cassivo.exe process in $WINEPREFIX"; exit 1; }
+pid=$(prefix_pid cassivo.exe) || { echo "FAILED: no cassivo.exe process in $WINEPREFIX"; exit 1; }
 
 echo "soak: $minutes minutes, cassivo.exe is process $pid"
 for ((minute = 1; minute <= minutes; minute++)); do
