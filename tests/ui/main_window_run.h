@@ -15,6 +15,14 @@
 
 namespace cassivo::testing {
 
+// Settings whose port range holds no adapter in the Wine prefix, so the window runs without one.
+inline Settings SettingsWithNoAdapterPorts() {
+    Settings settings;
+    settings.minComPort = 40;
+    settings.maxComPort = 41;
+    return settings;
+}
+
 struct ControlAtStart {
     int id = 0;
     std::wstring className;

@@ -10,6 +10,7 @@
 #include "ui/about_dialog.h"
 #include "ui/app_version.h"
 #include "ui/help_file.h"
+#include "ui/rect_geometry.h"
 #include "ui/resource.h"
 
 #include <gtest/gtest.h>
@@ -28,33 +29,13 @@ using testing::FileDialogRecorder;
 using testing::MainWindowRun;
 using testing::MessageBoxRecorder;
 using testing::RectInParent;
+using testing::SettingsWithNoAdapterPorts;
 using testing::TempFolder;
 using testing::TestRegistryKey;
 using testing::WaitUntil;
 
-int Width(const RECT& rect) {
-    return rect.right - rect.left;
-}
-int Height(const RECT& rect) {
-    return rect.bottom - rect.top;
-}
-
-Settings SettingsWithNoAdapterPorts() {
-    Settings settings;
-    settings.minComPort = 40; // no such ports in the Wine prefix
-    settings.maxComPort = 41;
-    return settings;
-}
-
 class MainWindowTest : public ::testing::Test {
 protected:
-    void Store(const Settings& settings) { SaveSettings(*registry.Key(), settings); }
-    Settings Stored() {
-        Settings settings;
-        LoadSettings(*registry.Key(), settings);
-        return settings;
-    }
-
     TestRegistryKey registry;
 };
 
@@ -123,7 +104,7 @@ TEST_F(MainWindowTest, StartsWithTheControlsOfItsTemplateAndTicks) {
     EXPECT_EQ(main.Text(IDC_MDB_STATUS), L"Not connected to reader, status: OFF");
 
     ASSERT_TRUE(main.Close());
-    EXPECT_EQ(Stored(), Settings{}) << "a first run writes the defaults";
+    EXPECT_EQ(registry.Stored(), Settings{}) << "a first run writes the defaults";
 }
 
 TEST_F(MainWindowTest, LayoutFollowsTheSizeAndStopsAtTheMinimum) {
@@ -257,7 +238,7 @@ TEST_F(MainWindowTest, SettingsAreLoadedAtStartAndWrittenAtTheEndOfTheSessionAnd
     settings.kioskActions[1].name = L"Paid";
     settings.fotivoActions.resize(1);
     settings.fotivoActions[0].name = L"Foto";
-    Store(settings);
+    registry.Store(settings);
 
     MainWindowRun main(registry.path);
     ASSERT_NE(main.window, nullptr);
@@ -270,11 +251,11 @@ TEST_F(MainWindowTest, SettingsAreLoadedAtStartAndWrittenAtTheEndOfTheSessionAnd
     SendMessageW(main.window, WM_ENDSESSION, FALSE, 0);
     EXPECT_FALSE(registry.HasValue(L"connectionMode")) << "the session goes on: nothing written";
     SendMessageW(main.window, WM_ENDSESSION, TRUE, 0);
-    EXPECT_EQ(Stored(), settings) << "written when Windows ends the session";
+    EXPECT_EQ(registry.Stored(), settings) << "written when Windows ends the session";
 
     registry.DeleteKey();
     ASSERT_TRUE(main.Close());
-    EXPECT_EQ(Stored(), settings) << "written when the window is destroyed";
+    EXPECT_EQ(registry.Stored(), settings) << "written when the window is destroyed";
     debugLevel = 0;
 }
 
@@ -302,7 +283,7 @@ std::vector<std::wstring> ChooseFromLogMenu(MainWindowRun& main, int position) {
 }
 
 TEST_F(MainWindowTest, EventLogIsClearedAndSavedFromItsContextMenu) {
-    Store(SettingsWithNoAdapterPorts());
+    registry.Store(SettingsWithNoAdapterPorts());
     MessageBoxRecorder boxes;
     FileDialogRecorder files;
     TempFolder folder;

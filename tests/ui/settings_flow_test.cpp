@@ -30,26 +30,14 @@ using testing::kPay;
 using testing::MainWindowRun;
 using testing::MessageBoxRecorder;
 using testing::SetItemText;
+using testing::SettingsWithNoAdapterPorts;
 using testing::TempFolder;
 using testing::TestRegistryKey;
 using testing::WaitUntil;
 
-Settings SettingsWithNoAdapterPorts() {
-    Settings settings;
-    settings.minComPort = 40; // no such ports in the Wine prefix
-    settings.maxComPort = 41;
-    return settings;
-}
-
 class SettingsFlowTest : public ::testing::Test {
 protected:
-    void Store(const Settings& settings) { SaveSettings(*registry.Key(), settings); }
-    Settings Stored() {
-        Settings settings;
-        LoadSettings(*registry.Key(), settings);
-        return settings;
-    }
-    std::wstring StoredPassword() { return Stored().settingsPassword; }
+    std::wstring StoredPassword() { return registry.Stored().settingsPassword; }
 
     // Presses Settings... (its handler shows modal windows, so the click is posted).
     static void PressSettings(MainWindowRun& main) { testing::PostClick(main.window, IDC_SETTINGS_BUTTON); }
@@ -91,7 +79,7 @@ protected:
 TEST_F(SettingsFlowTest, WithoutPasswordTheSettingsOpenAtOnceAndOkKeepsThemAtOnce) {
     Settings settings = SettingsWithNoAdapterPorts();
     settings.fotivoActions = {kPay};
-    Store(settings);
+    registry.Store(settings);
     MessageBoxRecorder boxes;
     MainWindowRun main(registry.path);
     ASSERT_NE(main.window, nullptr);
@@ -113,20 +101,20 @@ TEST_F(SettingsFlowTest, WithoutPasswordTheSettingsOpenAtOnceAndOkKeepsThemAtOnc
     expected.connectionMode = 2;
     expected.maxComPort = 42;
     expected.disableWhenNotInPhotoBoothMode = true;
-    EXPECT_EQ(Stored(), expected) << "written as soon as the settings are accepted";
+    EXPECT_EQ(registry.Stored(), expected) << "written as soon as the settings are accepted";
     EXPECT_TRUE(WaitUntil([&] { return main.Text(IDC_BOOTH_STATUS) == L"Orvane Kiosk is not running"; }))
         << "the tick goes on in the new mode: " << main.Text(IDC_BOOTH_STATUS);
 
     registry.DeleteKey();
     ASSERT_TRUE(main.Close());
-    EXPECT_EQ(Stored(), expected);
+    EXPECT_EQ(registry.Stored(), expected);
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
 TEST_F(SettingsFlowTest, CancelChangesNothingEvenAfterALoad) {
     Settings settings = SettingsWithNoAdapterPorts();
     settings.fotivoActions = {kPay};
-    Store(settings);
+    registry.Store(settings);
     TempFolder folder;
     TempFolder::Write(folder.File(L"kiosk.xml"),
                       "<orvane_cassivo_utility><action_settings><alwaysIdle>false</alwaysIdle>"
@@ -149,12 +137,12 @@ TEST_F(SettingsFlowTest, CancelChangesNothingEvenAfterALoad) {
     EXPECT_FALSE(registry.HasValue(L"connectionMode")) << "nothing written on Cancel";
 
     ASSERT_TRUE(main.Close());
-    EXPECT_EQ(Stored(), settings);
+    EXPECT_EQ(registry.Stored(), settings);
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
 TEST_F(SettingsFlowTest, APasswordIsAskedForStoredEncipheredAndRemoved) {
-    Store(SettingsWithNoAdapterPorts());
+    registry.Store(SettingsWithNoAdapterPorts());
     MessageBoxRecorder boxes;
     MainWindowRun main(registry.path);
     ASSERT_NE(main.window, nullptr);
@@ -291,7 +279,7 @@ TEST_F(SettingsFlowTest, ScreenshotsOfThePromptTheSettingsAndTheEditActionDialog
          .command = L"Payment cancelled"},
         {.name = L"Setup", .state = IDLE, .pattern = L"Setup", .enable = false},
     };
-    Store(settings);
+    registry.Store(settings);
     MessageBoxRecorder boxes;
     MainWindowRun main(registry.path);
     ASSERT_NE(main.window, nullptr);

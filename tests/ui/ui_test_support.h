@@ -4,6 +4,7 @@
 #pragma once
 
 #include "settings/registry_key.h"
+#include "settings/registry_settings.h"
 #include "ui/file_dialog.h"
 #include "ui/message_box.h"
 #include "ui/window_text.h"
@@ -202,6 +203,12 @@ public:
                             nullptr) == ERROR_SUCCESS;
     }
     void DeleteKey() const { RegDeleteTreeW(HKEY_CURRENT_USER, path.c_str()); }
+    void Store(const Settings& settings) const { SaveSettings(*Key(), settings); }
+    Settings Stored() const {
+        Settings settings;
+        LoadSettings(*Key(), settings);
+        return settings;
+    }
 
     std::wstring path;
 
