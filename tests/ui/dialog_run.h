@@ -4,6 +4,7 @@
 // posted, and the test waits for the window.
 #pragma once
 
+#include "label_fit.h"
 #include "ui_test_support.h"
 
 #include <windows.h>
@@ -106,41 +107,6 @@ inline POINT RowPoint(HWND list, int row) {
     rect.left = LVIR_LABEL;
     SendMessageW(list, LVM_GETITEMRECT, row, reinterpret_cast<LPARAM>(&rect));
     return {rect.left + 10, (rect.top + rect.bottom) / 2};
-}
-
-// The labels of a dialog (static texts, check boxes, group boxes and buttons) whose text does not
-// fit on one line of their control, as they would draw it, with a pixel to spare (a text that
-// fills its control exactly loses its last character).
-inline std::vector<std::wstring> ClippedLabels(HWND dialog) {
-    std::vector<std::wstring> clipped;
-    for (HWND control = GetWindow(dialog, GW_CHILD); control; control = GetWindow(control, GW_HWNDNEXT)) {
-        const std::wstring className = ClassName(control);
-        const std::wstring text = WindowText(control);
-        if ((className != L"Static" && className != L"Button") || text.empty())
-            continue;
-        RECT rect;
-        GetClientRect(control, &rect);
-        const LONG type = GetWindowLongW(control, GWL_STYLE) & BS_TYPEMASK;
-        if (className == L"Button" && (type == BS_AUTOCHECKBOX || type == BS_CHECKBOX))
-            rect.right -= GetSystemMetrics(SM_CXMENUCHECK) + 3; // the box and the gap beside it
-        else if (className == L"Button" && type == BS_GROUPBOX)
-            rect.right -= 16; // the frame's corners either side of the title
-
-        HDC context = GetDC(control);
-        HGDIOBJ before =
-            SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
-        RECT line{};
-        DrawTextW(context, text.c_str(), -1, &line, DT_CALCRECT | DT_SINGLELINE);
-        // A static text breaks its lines between words, and within a word too long for one.
-        RECT wrapped{0, 0, rect.right, 0};
-        DrawTextW(context, text.c_str(), -1, &wrapped, DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS);
-        SelectObject(context, before);
-        ReleaseDC(control, context);
-        if (line.right >= rect.right || wrapped.bottom > line.bottom)
-            clipped.push_back(text + L" (" + std::to_wstring(line.right) + L" px wide, room for " +
-                              std::to_wstring(rect.right) + L")");
-    }
-    return clipped;
 }
 
 // The popup menu that a thread shows, once it is visible; null at the deadline.

@@ -1,5 +1,6 @@
 // The main window under Wine: its controls, layout, system menu and about box, settings at start
 // and end, the event log's context menu and the help file, driven through its real windows.
+#include "label_fit.h"
 #include "main_window_run.h"
 #include "ui_test_support.h"
 
@@ -183,6 +184,9 @@ TEST_F(MainWindowTest, AboutBoxShowsVersionAndBuildYearWhileTheTickGoesOn) {
               L"Copyright © " + date.substr(date.size() - 4) + L" Orvane Systems\nAll rights reserved.");
     EXPECT_TRUE(WaitUntil([&] { return WindowText(main.window) == L"Cassivo - Disconnected"; }))
         << "the main window ticks while the about box is open";
+    EXPECT_EQ(testing::ClippedLabels(about), std::vector<std::wstring>{});
+    // The main window's labels, with the texts of a program that has no adapter.
+    EXPECT_EQ(testing::ClippedLabels(main.window), std::vector<std::wstring>{});
 
     SendMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(about, IDOK)));

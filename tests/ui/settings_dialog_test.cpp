@@ -117,6 +117,11 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
         }
     }
     EXPECT_EQ(index, std::size(expected));
+    // The labels are measured in each fallback face too, so the check must find them here.
+    EXPECT_EQ(testing::InstalledFallbackFaces(),
+              std::vector<std::wstring>(std::begin(testing::kFallbackDialogFaces),
+                                        std::end(testing::kFallbackDialogFaces)))
+        << "scripts/install-deps installs the fonts the label checks measure in";
     EXPECT_EQ(testing::ClippedLabels(window), std::vector<std::wstring>{});
     EXPECT_EQ(WindowText(window), L"Settings");
     EXPECT_TRUE(GetWindowLongW(window, GWL_STYLE) & WS_THICKFRAME) << "resizable";
