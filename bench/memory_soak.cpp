@@ -1,8 +1,8 @@
 // bench-memory: the program's memory over many payments, on an accelerated clock. The reader
-// session runs on the adapter model in process (tests/reliability/in_process_session.h: every
-// command goes to the model, every reply comes back through the session's own line handling),
-// the real controller ticks once a second of the manual clock, and the session steps every 100 ms
-// of it, as the reader thread's loop does. The photo booth is booth_desktop.h; a customer presents
+// session's own loop runs on the adapter model in process (tests/reliability/in_process_adapter.h:
+// every command goes to the model, every reply comes back through the session's port), the real
+// controller ticks once a second of the manual clock, and the session serves one round every
+// 100 ms of it, as the reader thread does. The photo booth is booth_desktop.h; a customer presents
 // a card whenever the reader is idle. Printed: heap in use and the peak resident set after start,
 // after the payments, the heap's growth per event log line, and the heap's growth over as many
 // payments again with the event log cleared after each one.
@@ -13,7 +13,8 @@
 #include "process_figures.h"
 
 #include "controller/payment_controller.h"
-#include "reliability/in_process_session.h"
+#include "link/reader_session.h"
+#include "reliability/in_process_adapter.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -34,8 +35,8 @@ long long HeapInUse() {
 
 class Soak {
 public:
-    Soak() : session(clock, Adapter()), controller(session, settings, booth, clock, view) {
-        session.Attach(settings.alwaysIdle);
+    Soak() : adapter(clock, Adapter()), controller(session, settings, booth, clock, view) {
+        session.Attach(adapter.OpenPort(), settings.alwaysIdle);
     }
 
     // Runs for ms of the manual clock.
@@ -73,11 +74,12 @@ private:
 
     void Step() {
         clock.Advance(kStepMs);
-        session.Step();
+        adapter.model.Tick(clock.NowMs());
+        session.ServeOnce();
         // What the in-process line and the adapter model keep for tests and for mdb-sim's output;
         // none of it is the program's.
-        session.sent.clear();
-        session.model.TakeEvents();
+        adapter.sent.clear();
+        adapter.model.TakeEvents();
         if (++steps % kStepsPerTick == 0)
             controller.OnTimer();
     }
@@ -85,7 +87,8 @@ private:
     testing::ManualClock clock;
     Settings settings = bench::BoothSettings();
     bench::BoothDesktop booth;
-    testing::InProcessSession session;
+    testing::InProcessAdapter adapter;
+    CVUR2URA session{clock};
     PaymentController controller;
     int steps = 0;
     bool shown = false;

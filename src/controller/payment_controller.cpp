@@ -1,6 +1,7 @@
 #include "controller/payment_controller.h"
 
 #include <cwchar>
+#include <optional>
 
 namespace cassivo {
 
@@ -20,6 +21,7 @@ PaymentController::PaymentController(CVUR2URA& session, const Settings& settings
       engine(session, desktop, eventLog, settings) {}
 
 void PaymentController::OnTimer() {
+    OnReaderChange();
     TickSnapshot snapshot = TakeTickSnapshot(session);
     SuperviseConnection(snapshot);
     SetWindowTextIfChanged(view, ViewText::DeviceInfo, session.GetDeviceInfo());
@@ -60,11 +62,16 @@ void PaymentController::ReconnectStep() {
         return;
     }
     std::uint64_t now = clock.NowMs();
+    if (session.IsScanning()) {
+        SetCaption(L" - Disconnected, auto reconnecting...");
+        return;
+    }
     if (now > nextReconnectTime) {
         SetCaption(L" - Disconnected, auto reconnecting...");
         OnConnect();
-        // Counted from the end of the attempt, however long the port scan took.
-        nextReconnectTime = clock.NowMs() + kReconnectIntervalMs;
+        automaticAttempt = session.IsScanning();
+        if (!automaticAttempt)
+            nextReconnectTime = clock.NowMs() + kReconnectIntervalMs;
         return;
     }
     wchar_t countdown[64];
@@ -97,14 +104,27 @@ void PaymentController::OnConnect() {
     if (session.IsConnected()) {
         eventLog.AddLogLine(L"Disconnect from VUR2URA interface");
         session.Disconnect();
-    } else {
-        session.Connect(settings.minComPort, settings.maxComPort, settings.alwaysIdle);
-        if (session.IsConnected())
-            eventLog.AddLogLine(L"Connected to VUR2URA interface on " + session.GetPortName());
-        else
-            eventLog.AddLogLine(L"Unable to connect to VUR2URA interface");
+    } else if (!session.IsScanning() &&
+               !session.BeginConnect(settings.minComPort, settings.maxComPort, settings.alwaysIdle)) {
+        // No attempt could start (a reader thread is still ending, or none could be created).
+        eventLog.AddLogLine(L"Unable to connect to VUR2URA interface");
     }
+    // A scan that runs already goes on; its outcome is logged when it ends.
     view.SetText(ViewText::ConnectButton, session.IsConnected() ? L"Disconnect" : L"Connect");
+}
+
+void PaymentController::OnReaderChange() {
+    std::optional<bool> found = session.TakeScanOutcome();
+    if (!found)
+        return;
+    if (*found)
+        eventLog.AddLogLine(L"Connected to VUR2URA interface on " + session.GetPortName());
+    else
+        eventLog.AddLogLine(L"Unable to connect to VUR2URA interface");
+    view.SetText(ViewText::ConnectButton, session.IsConnected() ? L"Disconnect" : L"Connect");
+    if (automaticAttempt) // counted from the end of the attempt, however long the port scan took
+        nextReconnectTime = clock.NowMs() + kReconnectIntervalMs;
+    automaticAttempt = false;
 }
 
 void PaymentController::SetCaption(const std::wstring& rest) {

@@ -5,6 +5,8 @@
 // calls, always on the user-interface thread:
 //   OnTimer()   on every WM_TIMER of its one-second timer;
 //   OnConnect() on a click on the Connect button;
+//   OnReaderChange() when the reader session says that a connect attempt has ended or the
+//               connection was lost (the session's change notice, posted to the window);
 //   Log()       for the event log list's context menu (clear, save), and as the event sink of
 //               anything else that reports to the event log.
 // The controller writes the caption, the Connect button's text, the three status labels and the
@@ -36,14 +38,18 @@ public:
     PaymentController(CVUR2URA& session, const Settings& settings, Desktop& desktop, Clock& clock,
                       MainWindowView& view);
 
-    // One tick, in this order and always to the end: snapshot of the session; the connection in
-    // the caption and the MDB status line (logged once per change) with the automatic reconnect;
-    // the adapter description; the photo booth window's status, then either the action engine or
-    // the reader rule for a missing status. A connect attempt blocks for the port scan.
+    // One tick, in this order and always to the end: the outcome of a connect attempt that has
+    // ended; snapshot of the session; the connection in the caption and the MDB status line
+    // (logged once per change) with the automatic reconnect; the adapter description; the photo
+    // booth window's status, then either the action engine or the reader rule for a missing
+    // status. A connect attempt runs on the session's reader thread; the tick never waits for it.
     void OnTimer();
-    // Disconnects when connected, otherwise scans the port range; logs what came of it and sets
-    // the button's text. Does not move the time of the next automatic attempt.
+    // Disconnects when connected; otherwise starts a scan of the port range unless one runs
+    // already. The scan's outcome is logged when it ends. Does not move the time of the next
+    // automatic attempt.
     void OnConnect();
+    // Logs the outcome of a connect attempt that has ended and sets the button's text.
+    void OnReaderChange();
 
     EventLog& Log() { return eventLog; }
 
@@ -61,6 +67,7 @@ private:
     PhotoBoothFinder finder;
     ActionEngine engine;
     std::uint64_t nextReconnectTime = 0; // tick count after which the next automatic attempt runs
+    bool automaticAttempt = false;       // the scan that runs was started by the reconnect
 };
 
 } // namespace cassivo

@@ -3,123 +3,135 @@
 #include "link/diagnostic_log.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cwchar>
 
 namespace cassivo {
 
 namespace {
-constexpr std::uint64_t kPollIntervalMs = 1000;
-constexpr std::uint64_t kPollAfterResultMs = 500;
 constexpr std::uint32_t kPauseMs = 100;
-constexpr std::uint64_t kStaleOutcomeMs = 5000;
-constexpr std::uint64_t kIdleBeforeRequestMs = 1000;
-constexpr int kStopWaitRounds = 20;
+// How long Disconnect waits for the reader thread's stop sequence: four commands with a pause
+// between them and a read time-out after each take about half a second.
+constexpr auto kStopWait = std::chrono::seconds(3);
 // Windows numbers its serial ports COM1 to COM256. The scan keeps to them, so that a port range
-// from a damaged registry cannot hold the user-interface thread in the scan for hours.
+// from a damaged registry cannot keep the scan going for hours.
 constexpr int kLowestPort = 1;
 constexpr int kHighestPort = 256;
 } // namespace
 
-CVUR2URA::CVUR2URA(Clock& clock) : clock(clock) {
-    std::lock_guard<std::mutex> guard(lock);
-    threadState = Stopped;
-}
+CVUR2URA::CVUR2URA(Clock& clock, ReaderSessionPlatform platform) : clock(clock), platform(std::move(platform)) {}
 
-CVUR2URA::~CVUR2URA() { Disconnect(); }
+CVUR2URA::~CVUR2URA() {
+    Disconnect();
+    // A thread held in the port beyond Disconnect's wait must still end before the session goes.
+    if (readerThread.joinable())
+        readerThread.join();
+}
 
 // ---- locked accessors -------------------------------------------------------------------------
 
-std::wstring CVUR2URA::GetPortName() {
+std::wstring CVUR2URA::GetPortName() const {
     std::lock_guard<std::mutex> guard(lock);
-    return port.GetName();
+    return portName;
 }
 
-ReaderState CVUR2URA::GetReaderState() {
+bool CVUR2URA::IsConnected() const {
     std::lock_guard<std::mutex> guard(lock);
-    return readerState;
+    return phase == Phase::Connected;
+}
+
+bool CVUR2URA::IsScanning() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return phase == Phase::Scanning;
+}
+
+std::optional<bool> CVUR2URA::TakeScanOutcome() {
+    std::lock_guard<std::mutex> guard(lock);
+    std::optional<bool> outcome = scanOutcome;
+    scanOutcome.reset();
+    return outcome;
+}
+
+void CVUR2URA::SetChangeNotice(std::function<void()> notice) {
+    std::lock_guard<std::mutex> guard(lock);
+    changeNotice = std::move(notice);
+}
+
+ReaderState CVUR2URA::GetReaderState() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return protocol.State();
 }
 
 void CVUR2URA::SetReaderState(ReaderState state) {
     std::uint64_t now = clock.NowMs();
     std::lock_guard<std::mutex> guard(lock);
-    if (state != readerState) {
-        readerState = state;
-        stateChangeTime = now;
-    }
+    protocol.SetState(state, now);
 }
 
-std::uint64_t CVUR2URA::GetTimeInState() {
+std::uint64_t CVUR2URA::GetTimeInState() const {
     std::uint64_t now = clock.NowMs();
     std::lock_guard<std::mutex> guard(lock);
-    return now - stateChangeTime;
+    return protocol.TimeInState(now);
 }
 
-TransactionStatus CVUR2URA::GetTransactionStatus() {
+TransactionStatus CVUR2URA::GetTransactionStatus() const {
     std::lock_guard<std::mutex> guard(lock);
-    return transactionStatus;
+    return protocol.Status();
 }
 
 void CVUR2URA::SetTransactionStatus(TransactionStatus status) {
     std::lock_guard<std::mutex> guard(lock);
-    if (status != transactionStatus) {
-        transactionStatus = status;
-        requestAmount = 0;
-    }
+    protocol.SetStatus(status);
 }
 
-int CVUR2URA::GetRequestAmount() {
+int CVUR2URA::GetRequestAmount() const {
     std::lock_guard<std::mutex> guard(lock);
-    return requestAmount;
+    return protocol.RequestAmount();
 }
 
 void CVUR2URA::SetRequest(int amount, int product) {
     std::lock_guard<std::mutex> guard(lock);
-    requestAmount = amount;
-    productNumber = product;
-    if (amount > 0)
-        readerEnabled = true;
+    protocol.SetRequest(amount, product);
 }
 
 void CVUR2URA::SetReaderEnabled(bool enabled) {
     std::lock_guard<std::mutex> guard(lock);
-    readerEnabled = enabled;
+    protocol.SetReaderEnabled(enabled);
 }
 
-bool CVUR2URA::IsAlwaysIdleActive() {
+bool CVUR2URA::IsAlwaysIdleActive() const {
     std::lock_guard<std::mutex> guard(lock);
-    return alwaysIdleActive;
+    return protocol.AlwaysIdleActive();
 }
 
-int CVUR2URA::GetProductNumber() {
+int CVUR2URA::GetProductNumber() const {
     std::lock_guard<std::mutex> guard(lock);
-    return productNumber;
+    return protocol.ProductNumber();
 }
 
-bool CVUR2URA::IsReaderEnabled() {
+bool CVUR2URA::IsReaderEnabled() const {
     std::lock_guard<std::mutex> guard(lock);
-    return readerEnabled;
+    return protocol.ReaderEnabled();
 }
 
-adapter::ReaderConfiguration CVUR2URA::GetConfiguration() {
+adapter::ReaderConfiguration CVUR2URA::GetConfiguration() const {
     std::lock_guard<std::mutex> guard(lock);
-    return configuration;
+    return protocol.Configuration();
 }
 
-ReaderThreadState CVUR2URA::GetThreadState() {
+ReaderThreadState CVUR2URA::GetThreadState() const {
     std::lock_guard<std::mutex> guard(lock);
-    return threadState;
+    if (!threadAlive)
+        return Stopped;
+    return stopRequested ? StopRequested : Running;
 }
 
-void CVUR2URA::SetThreadState(ReaderThreadState state) {
+std::wstring CVUR2URA::GetDeviceInfo() const {
     std::lock_guard<std::mutex> guard(lock);
-    threadState = state;
-}
-
-std::wstring CVUR2URA::GetDeviceInfo() {
-    if (!IsConnected())
+    if (phase != Phase::Connected)
         return L"MDB-USB Interface not connected";
     std::wstring info = L"MDB-USB Interface F/W " + firmwareVersion + L", H/W: " + hardwareVersion;
-    adapter::ReaderConfiguration c = GetConfiguration();
+    const adapter::ReaderConfiguration& c = protocol.Configuration();
     if (c.featureLevel > 0) {
         wchar_t text[256];
         std::swprintf(text, 256,
@@ -132,114 +144,236 @@ std::wstring CVUR2URA::GetDeviceInfo() {
     return info;
 }
 
+bool CVUR2URA::StopWanted() const {
+    std::lock_guard<std::mutex> guard(lock);
+    return stopRequested;
+}
+
+void CVUR2URA::Notify() {
+    std::function<void()> notice;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        notice = changeNotice;
+    }
+    if (notice)
+        notice();
+}
+
 // ---- connecting and disconnecting -------------------------------------------------------------
 
-bool CVUR2URA::Connect(int firstPort, int endPort, bool alwaysIdle) {
-    if (GetThreadState() != Stopped)
-        return IsConnected();
-    // A thread that ended by itself (its port closed under it) is finished; reap it.
+bool CVUR2URA::BeginConnect(int firstPort, int endPort, bool alwaysIdle) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (threadAlive || attachedPort)
+            return false;
+    }
+    // A thread that has ended (its last act is to say so) is reaped before the next one starts.
     if (readerThread.joinable())
         readerThread.join();
     {
         std::lock_guard<std::mutex> guard(lock);
-        configuration = {};
-        requestAmount = 0;
-        transactionStatus = TransactionNone;
-        readerState = OFF;
+        protocol.Reset(alwaysIdle);
+        phase = Phase::Scanning;
+        stopRequested = false;
+        scanOutcome.reset();
+        threadAlive = true;
     }
-    alwaysIdleRequested = alwaysIdle;
-
-    int first = std::max(firstPort, kLowestPort);
-    int end = std::min(endPort, kHighestPort + 1);
-    for (int number = first; number < end; ++number) {
-        if (!port.Open(number, L"115200"))
-            continue;
-        if (!Handshake()) {
-            port.Close();
-            continue;
-        }
-        SetThreadState(Running);
-        SendCommand(adapter::kMasterOff);
-        SetReaderState(OFF);
-        readerThread = std::thread([this] { Run(); });
+    try {
+        readerThread = platform.startThread([this, firstPort, endPort] { ReaderThread(firstPort, endPort); });
         return true;
+    } catch (...) {
+        std::lock_guard<std::mutex> guard(lock);
+        threadAlive = false;
+        phase = Phase::Idle;
+        return false;
     }
-    return IsConnected();
 }
 
-bool CVUR2URA::Handshake() {
-    std::wstring line;
-    ReadLine(line); // one stale line, or one read time-out
-    SendCommand(adapter::kVersion);
-    if (!ReadLine(line) || !adapter::ParseFirmwareReply(line, firmwareVersion))
-        return false;
-    SendCommand(adapter::kHardware);
-    return ReadLine(line) && adapter::ParseHardwareReply(line, hardwareVersion);
+bool CVUR2URA::Connect(int firstPort, int endPort, bool alwaysIdle) {
+    if (!BeginConnect(firstPort, endPort, alwaysIdle))
+        return IsConnected();
+    std::unique_lock<std::mutex> guard(lock);
+    phaseChanged.wait(guard, [this] { return phase != Phase::Scanning; });
+    scanOutcome.reset(); // the caller has the outcome
+    return phase == Phase::Connected;
 }
 
 bool CVUR2URA::Disconnect() {
-    if (GetThreadState() != Stopped) {
-        SetThreadState(StopRequested);
-        for (int round = 0; round < kStopWaitRounds && GetThreadState() == StopRequested; ++round)
-            clock.SleepMs(kPauseMs);
-    }
-    bool wasOpen = port.Close();
-    // With the port closed the thread ends within one read time-out; it must be gone before the
-    // session can be destroyed or connected again.
-    if (readerThread.joinable())
-        readerThread.join();
+    bool wasConnected;
     {
         std::lock_guard<std::mutex> guard(lock);
-        readerState = OFF;
+        wasConnected = phase == Phase::Connected;
+        stopRequested = threadAlive;
     }
-    return wasOpen;
+    if (attachedPort) {
+        if (attachedPort->IsOpen())
+            RunStopSequence(*attachedPort);
+        attachedPort.reset();
+        std::lock_guard<std::mutex> guard(lock);
+        phase = Phase::Idle;
+        portName.clear();
+    }
+    bool finished;
+    {
+        std::unique_lock<std::mutex> guard(lock);
+        finished = phaseChanged.wait_for(guard, kStopWait, [this] { return !threadAlive; });
+        protocol.End();
+    }
+    if (finished && readerThread.joinable())
+        readerThread.join();
+    return wasConnected;
+}
+
+bool CVUR2URA::Attach(std::unique_ptr<SerialPort> port, bool alwaysIdle) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (threadAlive || attachedPort || !port)
+            return false;
+        protocol.Reset(alwaysIdle);
+        stopRequested = false;
+    }
+    std::wstring firmware, hardware;
+    if (!Handshake(*port, firmware, hardware))
+        return false;
+    StartServing(*port, firmware, hardware);
+    attachedPort = std::move(port);
+    return true;
+}
+
+bool CVUR2URA::ServeOnce() {
+    if (!attachedPort)
+        return false;
+    if (ServeRound(*attachedPort))
+        return true;
+    attachedPort.reset();
+    std::lock_guard<std::mutex> guard(lock);
+    phase = Phase::Idle;
+    portName.clear();
+    return false;
 }
 
 // ---- the reader thread ------------------------------------------------------------------------
 
-void CVUR2URA::Run() {
-    std::uint64_t nextPollTime = clock.NowMs();
-    if (GetThreadState() == Running) {
-        while (port.IsOpen()) {
-            if (clock.NowMs() >= nextPollTime) {
-                SendCommand(adapter::kPoll);
-                nextPollTime = clock.NowMs() + kPollIntervalMs;
-            }
-            std::wstring line;
-            while (ReadLine(line))
-                HandleLine(line, nextPollTime);
-            clock.SleepMs(kPauseMs);
-            if (GetThreadState() != Running)
-                break;
-        }
-    }
-    if (port.IsOpen()) {
-        bool first = true;
-        for (const wchar_t* command : adapter::kStopSequence) {
-            if (!first)
+void CVUR2URA::ReaderThread(int firstPort, int endPort) {
+    std::unique_ptr<SerialPort> port;
+    try {
+        port = Scan(firstPort, endPort);
+        if (port) {
+            Notify();
+            while (ServeRound(*port)) {
                 clock.SleepMs(kPauseMs);
-            first = false;
-            SendCommand(command);
-            DrainLines();
+                if (StopWanted())
+                    break;
+            }
+            if (port->IsOpen())
+                RunStopSequence(*port);
+            port->Close();
+        }
+    } catch (...) {
+        // Nothing may leave the thread; whatever failed, the port is closed below.
+    }
+    bool found = port != nullptr;
+    port.reset();
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!found)
+            scanOutcome = false;
+        phase = Phase::Idle;
+        portName.clear();
+        threadAlive = false;
+    }
+    phaseChanged.notify_all();
+    Notify();
+}
+
+std::unique_ptr<SerialPort> CVUR2URA::Scan(int firstPort, int endPort) {
+    int first = std::max(firstPort, kLowestPort);
+    int end = std::min(endPort, kHighestPort + 1);
+    for (int number = first; number < end && !StopWanted(); ++number) {
+        std::unique_ptr<SerialPort> port = platform.openPort(number);
+        if (!port)
+            continue;
+        std::wstring firmware, hardware;
+        if (Handshake(*port, firmware, hardware)) {
+            StartServing(*port, firmware, hardware);
+            return port;
+        }
+        port->Close();
+    }
+    return nullptr;
+}
+
+bool CVUR2URA::Handshake(SerialPort& port, std::wstring& firmware, std::wstring& hardware) {
+    std::wstring line;
+    ReadLine(port, line); // one stale line, or one read time-out
+    Send(port, {adapter::kVersion});
+    if (!ReadLine(port, line) || !adapter::ParseFirmwareReply(line, firmware))
+        return false;
+    Send(port, {adapter::kHardware});
+    return ReadLine(port, line) && adapter::ParseHardwareReply(line, hardware);
+}
+
+// Master off goes out, then the session shows itself connected; the first poll is due at once.
+void CVUR2URA::StartServing(SerialPort& port, const std::wstring& firmware, const std::wstring& hardware) {
+    ReaderProtocol::Commands commands;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        commands = protocol.Begin(clock.NowMs());
+    }
+    Send(port, commands);
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        phase = Phase::Connected;
+        scanOutcome = true;
+        portName = port.GetName();
+        firmwareVersion = firmware;
+        hardwareVersion = hardware;
+    }
+    phaseChanged.notify_all();
+}
+
+// The poll when it is due, then every line that has arrived, each answered as the protocol says.
+bool CVUR2URA::ServeRound(SerialPort& port) {
+    ReaderProtocol::Commands commands;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        commands = protocol.OnTime(clock.NowMs());
+    }
+    Send(port, commands);
+    std::wstring line;
+    while (ReadLine(port, line)) {
+        std::uint64_t now = clock.NowMs();
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            commands = protocol.OnLine(line, now);
+        }
+        Send(port, commands);
+    }
+    return port.IsOpen();
+}
+
+void CVUR2URA::RunStopSequence(SerialPort& port) {
+    bool first = true;
+    for (const wchar_t* command : adapter::kStopSequence) {
+        if (!first)
+            clock.SleepMs(kPauseMs);
+        first = false;
+        Send(port, {command});
+        std::wstring line;
+        while (ReadLine(port, line)) {
         }
     }
-    SetThreadState(Stopped);
 }
 
-void CVUR2URA::DrainLines() {
-    std::wstring line;
-    while (ReadLine(line)) {
+void CVUR2URA::Send(SerialPort& port, const ReaderProtocol::Commands& commands) {
+    for (const std::wstring& text : commands) {
+        LogTraffic(L"Tx: " + text);
+        if (port.IsOpen())
+            port.Write(text + L"\n");
     }
 }
 
-bool CVUR2URA::SendCommand(const std::wstring& text) {
-    LogTraffic(L"Tx: " + text);
-    if (!port.IsOpen())
-        return false;
-    return port.Write(text + L"\n");
-}
-
-bool CVUR2URA::ReadLine(std::wstring& line) {
+bool CVUR2URA::ReadLine(SerialPort& port, std::wstring& line) {
     std::uint8_t byte = 0;
     while (port.ReadByte(byte)) {
         if (receiveBuffer.Feed(byte, line)) {
@@ -248,141 +382,6 @@ bool CVUR2URA::ReadLine(std::wstring& line) {
         }
     }
     return false;
-}
-
-void CVUR2URA::SendVendRequest() {
-    int amount, places, product;
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        amount = requestAmount;
-        places = configuration.decimalPlaces;
-        product = productNumber;
-    }
-    if (amount <= 0)
-        return;
-    std::wstring request = adapter::FormatVendRequest(amount, places, product);
-    if (!request.empty()) // no request for a configuration no reader reports
-        SendCommand(request);
-}
-
-void CVUR2URA::HandleLine(const std::wstring& line, std::uint64_t& nextPollTime) {
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        adapter::ReadConfiguration(line, configuration);
-    }
-    switch (adapter::ClassifyLine(line)) {
-    case adapter::LineKind::MasterOff:
-        FailOpenSession();
-        SetReaderState(OFF);
-        SendCommand(alwaysIdleRequested ? adapter::kMasterOnSelectionFirst : adapter::kMasterOnAuthorizationFirst);
-        break;
-    case adapter::LineKind::Reset:
-        FailOpenSession();
-        SetReaderState(OFF);
-        break;
-    case adapter::LineKind::Init: {
-        SetReaderState(INIT);
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            alwaysIdleActive = adapter::InitReportsAlwaysIdle(line);
-        }
-        if (GetTimeInState() > kStaleOutcomeMs)
-            SetTransactionStatus(TransactionNone);
-        if (IsReaderEnabled())
-            SendCommand(adapter::kReaderEnable);
-        break;
-    }
-    case adapter::LineKind::Idle:
-        HandleIdleLine();
-        break;
-    case adapter::LineKind::Credit: {
-        SetReaderState(CREDIT);
-        if (IsAlwaysIdleActive())
-            break;
-        int amount = GetRequestAmount();
-        if (amount > 0)
-            SendVendRequest();
-        else if (amount < 0)
-            SendCommand(adapter::kCancelRequest);
-        break;
-    }
-    case adapter::LineKind::Vend: {
-        SetReaderState(VEND);
-        int amount;
-        {
-            std::lock_guard<std::mutex> guard(lock);
-            amount = requestAmount;
-            if (amount > 0)
-                transactionStatus = TransactionPending; // the amount stays for the result
-        }
-        if (amount <= 0)
-            SendCommand(adapter::kCancelRequest);
-        break;
-    }
-    case adapter::LineKind::ResultApproved: {
-        SetReaderState(RESULT);
-        TransactionStatus status = GetTransactionStatus();
-        // A vend can be approved between two polls, so that no VEND line was ever seen, and the
-        // previous payment's outcome may still be on record. An approval while our request is
-        // still outstanding is this vend's success all the same; only an approval with nothing
-        // requested any more is the acknowledged vend, which "D,END" completes.
-        if (status == TransactionPending || GetRequestAmount() > 0)
-            SetTransactionStatus(TransactionSucceeded);
-        else if (status == TransactionComplete)
-            SendCommand(adapter::kEndSession);
-        nextPollTime = clock.NowMs() + kPollAfterResultMs;
-        break;
-    }
-    case adapter::LineKind::ResultOther: {
-        SetReaderState(RESULT);
-        if (GetRequestAmount() > 0) {
-            SetTransactionStatus(TransactionFailed);
-            std::lock_guard<std::mutex> guard(lock);
-            productNumber = 0;
-            requestAmount = 0;
-        } else {
-            SetTransactionStatus(TransactionNone);
-        }
-        nextPollTime = clock.NowMs() + kPollAfterResultMs;
-        break;
-    }
-    case adapter::LineKind::OtherError:
-    case adapter::LineKind::Ignored:
-        break;
-    }
-}
-
-// A reader that resets while a customer's session is open (a card presented, a vend under way)
-// has ended that session without a vend, as when it goes back to IDLE from CREDIT: the request
-// must not wait for the next customer, and the photo booth is to hear of the failure.
-void CVUR2URA::FailOpenSession() {
-    ReaderState state = GetReaderState();
-    if (state == CREDIT || state == VEND)
-        SetTransactionStatus(TransactionFailed);
-}
-
-void CVUR2URA::HandleIdleLine() {
-    if (GetTimeInState() > kStaleOutcomeMs && GetTransactionStatus() != TransactionPending)
-        SetTransactionStatus(TransactionNone);
-    if (GetReaderState() == CREDIT)
-        SetTransactionStatus(TransactionFailed); // the customer's session ended without a vend
-    SetReaderState(IDLE);
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        if (requestAmount < 0)
-            requestAmount = 0; // a cancel with nothing left to cancel
-    }
-    if (!IsReaderEnabled()) {
-        SendCommand(adapter::kReaderDisable);
-        return;
-    }
-    bool sendRequest;
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        sendRequest = configuration.featureLevel == 3 && alwaysIdleActive && requestAmount > 0;
-    }
-    if (sendRequest && GetTimeInState() > kIdleBeforeRequestMs)
-        SendVendRequest();
 }
 
 } // namespace cassivo

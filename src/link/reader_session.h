@@ -1,20 +1,29 @@
 // CVUR2URA: the program's one connection to the MDB-USB interface adapter and, through it, to the
-// cashless reader. It finds the adapter by a version handshake on a range of COM ports, then runs
-// a reader thread that polls the adapter once a second, mirrors the reader's state, and sends the
-// commands that enable or disable the reader, request a vend, cancel and end a session.
+// cashless reader. A connect attempt runs on the session's reader thread: it scans a range of COM
+// ports for an adapter that answers the version handshake, then polls the adapter once a second,
+// mirrors the reader's state and sends the commands that enable or disable the reader, request a
+// vend, cancel and end a session. The decisions are the reader protocol's (reader_protocol.h);
+// the session drives it with the lines it reads and the time.
 //
-// The user-interface thread talks to the session only through the locked accessors below. The
-// lock guards single field reads and writes; it is never held while sending, reading the port,
-// sleeping or logging.
+// One owner per resource: the port belongs to the reader thread, which alone opens, reads,
+// writes and closes it. The user-interface thread talks to the session only through the locked
+// accessors below; the lock is held while the protocol decides, never while the port is opened,
+// read or written, nor while sleeping or logging. No call blocks the user-interface thread on a
+// port, and no exception leaves the session.
 #pragma once
 
 #include "link/adapter_protocol.h"
+#include "link/reader_protocol.h"
 #include "link/reader_types.h"
 #include "link/serial_port.h"
 #include "platform/clock.h"
 
+#include <condition_variable>
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 
@@ -22,77 +31,98 @@ namespace cassivo {
 
 enum ReaderThreadState : int { Stopped = 0, Running = 1, StopRequested = 2 };
 
+// How the session reaches the platform: how it opens a port and how it starts its reader thread.
+struct ReaderSessionPlatform {
+    PortOpener openPort = OpenComPort;
+    std::function<std::thread(std::function<void()>)> startThread = [](std::function<void()> body) {
+        return std::thread(std::move(body));
+    };
+};
+
 class CVUR2URA {
 public:
-    explicit CVUR2URA(Clock& clock = SystemClock());
-    virtual ~CVUR2URA();
+    explicit CVUR2URA(Clock& clock = SystemClock(), ReaderSessionPlatform platform = {});
+    ~CVUR2URA();
     CVUR2URA(const CVUR2URA&) = delete;
     CVUR2URA& operator=(const CVUR2URA&) = delete;
 
-    // Tries the ports first to end - 1 (never beyond COM1 to COM256); true when an adapter
-    // answered the handshake and the reader thread runs. Does nothing while a reader thread
-    // still exists.
+    // Starts a connect attempt on the reader thread and returns at once: the thread tries the
+    // ports first to end - 1 (never beyond COM1 to COM256) and, once an adapter has answered the
+    // handshake, serves it. False when no attempt could be started: a reader thread still runs
+    // (a scan, a connection, or one that has not yet finished stopping) or the thread could not
+    // be created.
+    bool BeginConnect(int firstPort, int endPort, bool alwaysIdle);
+    // BeginConnect, then waits for the scan to end; true when connected.
     bool Connect(int firstPort, int endPort, bool alwaysIdle);
-    // Stops the reader thread (after its stop sequence), closes the port, state OFF. When it
-    // returns, no reader thread runs. True when a port was open.
+    // The outcome of the last scan, once, after it has ended: true when an adapter was found.
+    std::optional<bool> TakeScanOutcome();
+    bool IsScanning() const;
+    // Asks the reader thread to stop and waits for it a bounded time (the stop sequence, the port
+    // closed by the thread itself); state OFF. A thread held in the port beyond the bound finishes
+    // by itself later, and the next connect attempt after that succeeds. True when it was connected.
     bool Disconnect();
-    // Virtual, as SendCommand is, only so that a test can put an adapter model in place of the
-    // port; the program itself never derives from the session.
-    virtual bool IsConnected() const { return port.IsOpen(); }
-    std::wstring GetPortName();
+    bool IsConnected() const;
+    std::wstring GetPortName() const;
 
-    ReaderState GetReaderState();
+    // Called on the reader thread whenever a scan ends or the connection is lost, so that the
+    // window's thread can be woken (by posting, never by calling into it). Set before connecting.
+    void SetChangeNotice(std::function<void()> notice);
+
+    ReaderState GetReaderState() const;
     void SetReaderState(ReaderState state);
-    std::uint64_t GetTimeInState();
-    TransactionStatus GetTransactionStatus();
+    std::uint64_t GetTimeInState() const;
+    TransactionStatus GetTransactionStatus() const;
     void SetTransactionStatus(TransactionStatus status);
-    int GetRequestAmount();
+    int GetRequestAmount() const;
     // A positive amount requests a payment and enables the reader; -1 cancels; 0 withdraws.
     void SetRequest(int amount, int product);
     void SetReaderEnabled(bool enabled);
-    bool IsAlwaysIdleActive();
-    std::wstring GetDeviceInfo();
+    bool IsAlwaysIdleActive() const;
+    std::wstring GetDeviceInfo() const;
+    int GetProductNumber() const;
+    bool IsReaderEnabled() const;
+    adapter::ReaderConfiguration GetConfiguration() const;
+    ReaderThreadState GetThreadState() const;
 
-    // The reader thread's body.
-    void Run();
-
-    // The steps of the reader thread, reachable for tests. HandleLine acts on one received line
-    // and may move the time of the next poll.
-    void HandleLine(const std::wstring& line, std::uint64_t& nextPollTime);
-    virtual bool SendCommand(const std::wstring& text);
-    bool ReadLine(std::wstring& line);
-
-    // Locked reads for tests and the reader test tool.
-    int GetProductNumber();
-    bool IsReaderEnabled();
-    adapter::ReaderConfiguration GetConfiguration();
-    ReaderThreadState GetThreadState();
+    // The reader's work without its thread, for a driver that runs it on a schedule of its own
+    // (tests and benchmarks in step with a manual clock): Attach does what a scan does on finding
+    // an adapter on this open port, and each ServeOnce is one round of the reader thread's loop.
+    // ServeOnce is false once the port has closed.
+    bool Attach(std::unique_ptr<SerialPort> port, bool alwaysIdle);
+    bool ServeOnce();
 
 private:
-    void SetThreadState(ReaderThreadState state);
-    bool Handshake();
-    void HandleIdleLine();
-    void FailOpenSession();
-    void SendVendRequest();
-    void DrainLines();
+    enum class Phase { Idle, Scanning, Connected };
+
+    void ReaderThread(int firstPort, int endPort);
+    std::unique_ptr<SerialPort> Scan(int firstPort, int endPort);
+    bool Handshake(SerialPort& port, std::wstring& firmware, std::wstring& hardware);
+    void StartServing(SerialPort& port, const std::wstring& firmware, const std::wstring& hardware);
+    bool ServeRound(SerialPort& port);
+    void RunStopSequence(SerialPort& port);
+    void Send(SerialPort& port, const ReaderProtocol::Commands& commands);
+    bool ReadLine(SerialPort& port, std::wstring& line);
+    bool StopWanted() const;
+    void Notify();
 
     Clock& clock;
+    ReaderSessionPlatform platform;
 
-    ReaderState readerState = OFF;
-    std::uint64_t stateChangeTime = 0;
-    TransactionStatus transactionStatus = TransactionNone;
-    int requestAmount = 0;
-    int productNumber = 0;
-    bool readerEnabled = false;
-    ReaderThreadState threadState = Stopped;
-    adapter::LineAssembler receiveBuffer;
-    SerialPort port;
-    std::mutex lock;
+    mutable std::mutex lock;
+    std::condition_variable phaseChanged;
+    ReaderProtocol protocol;
+    Phase phase = Phase::Idle;
+    bool stopRequested = false;
+    bool threadAlive = false;
+    std::optional<bool> scanOutcome;
+    std::wstring portName;
     std::wstring firmwareVersion;
     std::wstring hardwareVersion;
-    bool alwaysIdleRequested = true;
-    bool alwaysIdleActive = false;
-    adapter::ReaderConfiguration configuration;
+    std::function<void()> changeNotice;
+
+    // The reader thread's own (or the Attach driver's).
+    adapter::LineAssembler receiveBuffer;
+    std::unique_ptr<SerialPort> attachedPort;
 
     std::thread readerThread;
 };

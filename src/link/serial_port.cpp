@@ -8,17 +8,17 @@
 
 namespace cassivo {
 
-SerialPort::~SerialPort() {
+ComPort::~ComPort() {
     Close();
 }
 
-std::wstring SerialPort::PortNameFor(int number) {
+std::wstring ComPort::PortNameFor(int number) {
     wchar_t name[32];
     std::swprintf(name, 32, number < 10 ? L"COM%d" : L"\\\\.\\COM%d", number);
     return name;
 }
 
-bool SerialPort::Open(int number, const std::wstring& baudRate) {
+bool ComPort::Open(int number, const std::wstring& baudRate) {
     Close();
     if (number < 1)
         return false;
@@ -43,53 +43,44 @@ bool SerialPort::Open(int number, const std::wstring& baudRate) {
         serial_device::CloseDevice(handle);
         return false;
     }
-    {
-        std::lock_guard<std::mutex> guard(nameLock);
-        portName = name;
-    }
-    portHandle.store(handle);
+    portName = name;
+    portHandle = handle;
     LogTraffic(L"Opened: " + name);
     return true;
 }
 
-bool SerialPort::Close() {
-    std::wstring name;
-    {
-        std::lock_guard<std::mutex> guard(nameLock);
-        name.swap(portName);
-    }
-    if (!name.empty())
-        LogTraffic(L"Closing: " + name);
-    Handle handle = portHandle.exchange(kNoHandle);
+bool ComPort::Close() {
+    if (!portName.empty())
+        LogTraffic(L"Closing: " + portName);
+    portName.clear();
+    Handle handle = portHandle;
+    portHandle = kNoHandle;
     if (handle == kNoHandle)
         return false;
     serial_device::CloseDevice(handle);
     return true;
 }
 
-bool SerialPort::Write(const std::wstring& text) {
+bool ComPort::Write(const std::wstring& text) {
     if (text.empty())
         return false;
     std::string bytes = WideToAnsi(text);
-    Handle handle = portHandle.load();
     bool badCommand = false;
-    bool written = handle != kNoHandle && serial_device::WriteAll(handle, bytes, badCommand);
+    bool written = portHandle != kNoHandle && serial_device::WriteAll(portHandle, bytes, badCommand);
     if (!written && badCommand)
         Close();
     return written;
 }
 
-bool SerialPort::ReadByte(std::uint8_t& byte) {
-    Handle handle = portHandle.load();
-    if (handle == kNoHandle)
-        return false;
-    bool read = serial_device::ReadOne(handle, byte);
-    return read && IsOpen();
+bool ComPort::ReadByte(std::uint8_t& byte) {
+    return portHandle != kNoHandle && serial_device::ReadOne(portHandle, byte);
 }
 
-std::wstring SerialPort::GetName() const {
-    std::lock_guard<std::mutex> guard(nameLock);
-    return portName;
+std::unique_ptr<SerialPort> OpenComPort(int number) {
+    auto port = std::make_unique<ComPort>();
+    if (!port->Open(number, L"115200"))
+        return nullptr;
+    return port;
 }
 
 } // namespace cassivo

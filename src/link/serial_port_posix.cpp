@@ -48,18 +48,18 @@ speed_t SpeedFor(unsigned long baudRate) {
 
 } // namespace
 
-SerialPort::Handle OpenExclusive(const std::wstring& name) {
+ComPort::Handle OpenExclusive(const std::wstring& name) {
     int fd = ::open(DevicePath(name).c_str(), O_RDWR | O_NOCTTY | O_CLOEXEC);
     if (fd < 0)
-        return SerialPort::kNoHandle;
+        return ComPort::kNoHandle;
     if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
         ::close(fd);
-        return SerialPort::kNoHandle;
+        return ComPort::kNoHandle;
     }
     return fd;
 }
 
-int Configure(SerialPort::Handle handle, unsigned long baudRate) {
+int Configure(ComPort::Handle handle, unsigned long baudRate) {
     int fd = static_cast<int>(handle);
     termios settings{};
     if (::tcgetattr(fd, &settings) != 0)
@@ -77,11 +77,11 @@ int Configure(SerialPort::Handle handle, unsigned long baudRate) {
     return 0;
 }
 
-void CloseDevice(SerialPort::Handle handle) {
+void CloseDevice(ComPort::Handle handle) {
     ::close(static_cast<int>(handle));
 }
 
-bool WriteAll(SerialPort::Handle handle, const std::string& bytes, bool& badCommand) {
+bool WriteAll(ComPort::Handle handle, const std::string& bytes, bool& badCommand) {
     ssize_t written = ::write(static_cast<int>(handle), bytes.data(), bytes.size());
     bool complete = written == static_cast<ssize_t>(bytes.size());
     // The other end has gone (an unplugged adapter, a closed pty).
@@ -89,7 +89,7 @@ bool WriteAll(SerialPort::Handle handle, const std::string& bytes, bool& badComm
     return complete;
 }
 
-bool ReadOne(SerialPort::Handle handle, std::uint8_t& byte) {
+bool ReadOne(ComPort::Handle handle, std::uint8_t& byte) {
     pollfd wait{static_cast<int>(handle), POLLIN, 0};
     int ready = ::poll(&wait, 1, kReadTimeoutMs);
     if (ready <= 0)

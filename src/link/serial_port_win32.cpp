@@ -6,20 +6,20 @@
 namespace cassivo::serial_device {
 
 namespace {
-HANDLE ToHandle(SerialPort::Handle handle) {
+HANDLE ToHandle(ComPort::Handle handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
 } // namespace
 
-SerialPort::Handle OpenExclusive(const std::wstring& name) {
+ComPort::Handle OpenExclusive(const std::wstring& name) {
     HANDLE handle =
         CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
-        return SerialPort::kNoHandle;
-    return reinterpret_cast<SerialPort::Handle>(handle);
+        return ComPort::kNoHandle;
+    return reinterpret_cast<ComPort::Handle>(handle);
 }
 
-int Configure(SerialPort::Handle port, unsigned long baudRate) {
+int Configure(ComPort::Handle port, unsigned long baudRate) {
     HANDLE handle = ToHandle(port);
     if (!SetupComm(handle, 128, 128))
         return 1;
@@ -49,11 +49,11 @@ int Configure(SerialPort::Handle port, unsigned long baudRate) {
     return 0;
 }
 
-void CloseDevice(SerialPort::Handle handle) {
+void CloseDevice(ComPort::Handle handle) {
     CloseHandle(ToHandle(handle));
 }
 
-bool WriteAll(SerialPort::Handle handle, const std::string& bytes, bool& badCommand) {
+bool WriteAll(ComPort::Handle handle, const std::string& bytes, bool& badCommand) {
     DWORD written = 0;
     BOOL ok = WriteFile(ToHandle(handle), bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr);
     bool complete = ok && written == bytes.size();
@@ -66,7 +66,7 @@ bool WriteAll(SerialPort::Handle handle, const std::string& bytes, bool& badComm
     return complete;
 }
 
-bool ReadOne(SerialPort::Handle handle, std::uint8_t& byte) {
+bool ReadOne(ComPort::Handle handle, std::uint8_t& byte) {
     DWORD read = 0;
     return ReadFile(ToHandle(handle), &byte, 1, &read, nullptr) && read == 1;
 }

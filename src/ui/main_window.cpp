@@ -25,6 +25,9 @@ constexpr UINT kTickPeriodMs = 1000;
 constexpr wchar_t kPasswordNotStoredMessage[] =
     L"The settings password could not be stored. The settings keep their previous password.";
 
+// The reader session's change notice, posted from its reader thread.
+constexpr UINT kReaderChangeMessage = WM_APP + 1;
+
 } // namespace
 
 CCassivoDlg::CCassivoDlg(std::wstring settingsKeyPath, Desktop& desktop, Clock& clock)
@@ -42,6 +45,7 @@ bool CCassivoDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     view.Attach(Handle());
     logList.Attach(Item(IDC_LOG_LIST), controller.Log());
+    session.SetChangeNotice([window = Handle()] { PostMessageW(window, kReaderChangeMessage, 0, 0); });
 
     if (HMENU systemMenu = GetSystemMenu(Handle(), FALSE)) {
         const wchar_t* text = nullptr;
@@ -138,6 +142,7 @@ void CCassivoDlg::LayoutMainWindow() {
 }
 
 void CCassivoDlg::OnDestroy() {
+    session.SetChangeNotice(nullptr);
     SaveSettings();
 }
 
@@ -148,6 +153,9 @@ void CCassivoDlg::SaveSettings() {
 
 bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
+    case kReaderChangeMessage:
+        controller.OnReaderChange();
+        return true;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) != IDM_ABOUTBOX)
             return false;

@@ -1,6 +1,7 @@
 // The controller tick with the session connected to an adapter that only answers the handshake:
 // the session's state changes only when the test sets it, so every tick's texts are known.
 #include "controller/payment_controller.h"
+#include "support/press_connect.h"
 #include "support/fake_desktop.h"
 #include "support/handshake_adapter.h"
 #include "support/manual_clock.h"
@@ -50,7 +51,7 @@ protected:
 };
 
 TEST_F(ConnectedControllerTest, ConnectAndDisconnectThroughTheButton) {
-    controller.OnConnect();
+    ASSERT_TRUE(testing::PressConnect(controller, session));
     ASSERT_TRUE(session.IsConnected());
     EXPECT_EQ(view.LogTexts(), std::vector<std::wstring>{L"Connected to VUR2URA interface on COM3"});
     EXPECT_EQ(view.GetText(ViewText::ConnectButton), L"Disconnect");
@@ -80,7 +81,7 @@ TEST_F(ConnectedControllerTest, ConnectAndDisconnectThroughTheButton) {
 
 TEST_F(ConnectedControllerTest, TheMdbStatusLineIsLoggedOncePerChange) {
     desktop.AddWindow(L"Orvane Systems Photobooth - Ready");
-    controller.OnConnect();
+    ASSERT_TRUE(testing::PressConnect(controller, session));
     ASSERT_TRUE(session.IsConnected());
     controller.OnTimer(); // the label still holds "Initialising...": the first line is logged
     controller.OnTimer();
@@ -103,7 +104,7 @@ TEST_F(ConnectedControllerTest, TheMdbStatusLineIsLoggedOncePerChange) {
 }
 
 TEST_F(ConnectedControllerTest, AMissingPhotoBoothStatusEnablesOrDisablesTheReader) {
-    controller.OnConnect();
+    ASSERT_TRUE(testing::PressConnect(controller, session));
     ASSERT_TRUE(session.IsConnected());
     const struct {
         bool disable;
@@ -135,6 +136,7 @@ TEST_F(ConnectedControllerTest, AMissingPhotoBoothStatusEnablesOrDisablesTheRead
 TEST_F(ConnectedControllerTest, AfterADisconnectClickAutoConnectWaitsForTenSecondsAfterItsLastAttempt) {
     settings.autoConnect = true;
     controller.OnTimer();
+    ASSERT_TRUE(testing::WaitForScan(controller, session));
     ASSERT_TRUE(session.IsConnected());
     EXPECT_EQ(view.LogTexts(), std::vector<std::wstring>{L"Connected to VUR2URA interface on COM3"});
     clock.Advance(1000);
@@ -151,6 +153,7 @@ TEST_F(ConnectedControllerTest, AfterADisconnectClickAutoConnectWaitsForTenSecon
     EXPECT_EQ(view.GetText(ViewText::Caption), L"Cassivo - Disconnected, auto reconnect in 1 secs");
     clock.Advance(1);
     controller.OnTimer();
+    ASSERT_TRUE(testing::WaitForScan(controller, session));
     EXPECT_TRUE(session.IsConnected());
     EXPECT_EQ(LoggedStartingWith(L"Connected to "),
               std::vector<std::wstring>(2, L"Connected to VUR2URA interface on COM3"));

@@ -2,6 +2,7 @@
 // countdown, the texts of the window, the photo booth status and the action list of the mode.
 // The port range is empty, so a connect attempt fails at once without touching a port.
 #include "controller/payment_controller.h"
+#include "support/press_connect.h"
 #include "support/fake_desktop.h"
 #include "support/manual_clock.h"
 #include "support/recording_view.h"
@@ -33,18 +34,23 @@ protected:
 TEST_F(DisconnectedControllerTest, AutoConnectTriesAtTheFirstTickThenCountsDownTenSeconds) {
     settings.autoConnect = true;
     controller.OnTimer();
-    // The caption shows the attempt while it runs.
+    // The caption shows the attempt while it runs; the tick does not wait for it.
     EXPECT_EQ(view.history, (std::vector<std::wstring>{
                                 L"mdb status: Not connected to reader, status: OFF",
                                 L"caption: Cassivo - Disconnected, auto reconnecting...",
-                                L"log: Unable to connect to VUR2URA interface",
                                 L"connect button: Connect",
                                 L"device info: MDB-USB Interface not connected",
                                 L"booth status: Fotivo is not running",
                             }));
+    // Its outcome is logged when it ends.
+    const std::size_t before = view.history.size();
+    ASSERT_TRUE(testing::WaitForScan(controller, session));
+    EXPECT_EQ(std::vector<std::wstring>(view.history.begin() + static_cast<std::ptrdiff_t>(before), view.history.end()),
+              (std::vector<std::wstring>{L"log: Unable to connect to VUR2URA interface", L"connect button: Connect"}));
     for (int second = 1; second <= 11; ++second) {
         clock.Advance(1000);
         controller.OnTimer();
+        ASSERT_TRUE(testing::WaitForScan(controller, session));
     }
     std::vector<std::wstring> captions{L"Cassivo - Disconnected, auto reconnecting..."};
     for (int left = 10; left >= 1; --left)

@@ -17,7 +17,7 @@ TEST(SerialPortPosix, OpensByNumberWithTheWindowsNames) {
     ComFolder folder;
     PtyPort com9(folder, 9), com10(folder, 10);
     LogCapture log(2);
-    SerialPort port;
+    ComPort port;
     EXPECT_FALSE(port.Open(0, L"115200"));
     EXPECT_FALSE(port.Open(-3, L"115200"));
     EXPECT_TRUE(log.Messages().empty());
@@ -40,7 +40,7 @@ TEST(SerialPortPosix, MissingOrHeldPortDoesNotOpen) {
     ComFolder folder;
     PtyPort com3(folder, 3);
     LogCapture log(2);
-    SerialPort first, second;
+    ComPort first, second;
     EXPECT_FALSE(first.Open(4, L"115200"));
     EXPECT_EQ(log.Messages(), std::vector<std::wstring>{L"Attempting to open: COM4"});
     ASSERT_TRUE(first.Open(3, L"115200"));
@@ -52,7 +52,7 @@ TEST(SerialPortPosix, MissingOrHeldPortDoesNotOpen) {
 TEST(SerialPortPosix, WritesWholeLinesAndReadsBytesWithTimeOut) {
     ComFolder folder;
     PtyPort com3(folder, 3);
-    SerialPort port;
+    ComPort port;
     ASSERT_TRUE(port.Open(3, L"115200"));
     EXPECT_FALSE(port.Write(L""));
     EXPECT_TRUE(port.Write(L"D,STATUS\n"));
@@ -76,7 +76,7 @@ TEST(SerialPortPosix, UnpluggedAdapterClosesThePortOnWrite) {
     ComFolder folder;
     PtyPort com3(folder, 3);
     LogCapture log(2);
-    SerialPort port;
+    ComPort port;
     ASSERT_TRUE(port.Open(3, L"115200"));
     com3.Unplug();
     std::uint8_t byte;
@@ -91,7 +91,7 @@ TEST(SerialPortPosix, NothingLoggedAtDebugLevelZero) {
     ComFolder folder;
     PtyPort com3(folder, 3);
     LogCapture log(0);
-    SerialPort port;
+    ComPort port;
     ASSERT_TRUE(port.Open(3, L"115200"));
     port.Close();
     EXPECT_TRUE(log.Messages().empty());

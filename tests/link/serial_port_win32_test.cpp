@@ -15,7 +15,7 @@ using testing::LogCapture;
 
 TEST(SerialPortWin32, OpensConfiguresAndNamesPorts) {
     LogCapture log(2);
-    SerialPort port;
+    ComPort port;
     ASSERT_TRUE(port.Open(9, L"115200"));
     EXPECT_EQ(port.GetName(), L"COM9");
     ASSERT_TRUE(port.Open(10, L"115200"));
@@ -31,7 +31,7 @@ TEST(SerialPortWin32, OpensConfiguresAndNamesPorts) {
 }
 
 TEST(SerialPortWin32, ReadTimesOutThenThePollGoesOut) {
-    SerialPort port;
+    ComPort port;
     ASSERT_TRUE(port.Open(10, L"115200"));
     std::uint8_t byte = 0;
     ULONGLONG start = GetTickCount64();
@@ -47,7 +47,7 @@ TEST(SerialPortWin32, ReadTimesOutThenThePollGoesOut) {
 TEST(SerialPortWin32, DiagnosticFileInDocuments) {
     std::uint32_t previous = debugLevel;
     debugLevel = 6;
-    SerialPort port;
+    ComPort port;
     ASSERT_TRUE(port.Open(9, L"115200"));
     port.Close();
     DiagnosticLog(L"event line \u00e9");

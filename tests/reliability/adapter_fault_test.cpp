@@ -69,20 +69,20 @@ TEST(AdapterFaults, GarbledDecimalPlacesSendNoVendRequest) {
     options.configuration = {}; // status lines without configuration: the garbled one stays
     PaymentRig rig(testing::BoothSettings(), options);
     ASSERT_TRUE(rig.ReachIdle());
-    rig.session.Deliver("d,STATUS,IDLE,#,3,1978,1,2147483647,30,8");
+    rig.adapter.Deliver("d,STATUS,IDLE,#,3,1978,1,2147483647,30,8");
     rig.Run(1000);
     ASSERT_EQ(rig.session.GetConfiguration().decimalPlaces, 2147483647);
 
-    ASSERT_TRUE(rig.session.model.PresentCard(rig.clock.NowMs()));
+    ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.NowMs()));
     rig.Run(5000);
     EXPECT_EQ(rig.session.GetRequestAmount(), 250);
-    for (const std::string& command : rig.session.sent)
+    for (const std::string& command : rig.adapter.sent)
         EXPECT_TRUE(!command.empty() && command.rfind("D,REQ,", 0) != 0) << command;
-    rig.session.model.RemoveCard();
+    rig.adapter.model.RemoveCard();
     rig.Run(3000);
     EXPECT_EQ(rig.Sent(testing::kCancelled), 1u);
 
-    rig.session.Deliver("d,STATUS,IDLE,#,3,1978,1,2,30,8");
+    rig.adapter.Deliver("d,STATUS,IDLE,#,3,1978,1,2,30,8");
     EXPECT_TRUE(rig.Pay());
     EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
 }
@@ -107,7 +107,7 @@ TEST(AdapterFaults, ReaderResetInTheMiddleOfAVend) {
         SCOPED_TRACE(c.name);
         PaymentRig rig;
         ASSERT_TRUE(rig.ReachIdle());
-        ASSERT_TRUE(rig.session.model.PresentCard(rig.clock.NowMs()));
+        ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.NowMs()));
         switch (c.moment) {
         case CardPresented:
             ASSERT_TRUE(rig.RunUntil([&] { return rig.session.GetRequestAmount() == 250; }));
@@ -122,25 +122,25 @@ TEST(AdapterFaults, ReaderResetInTheMiddleOfAVend) {
             break;
         case AcknowledgedNotYetEnded:
             ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }));
-            rig.session.model.Approve();
+            rig.adapter.model.Approve();
             ASSERT_TRUE(
                 rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionComplete; }));
             break;
         }
         // The photo booth has moved on by the time the reader is back.
-        rig.session.model.Reset();
+        rig.adapter.model.Reset();
         rig.Show(L"Browse");
         rig.ticking = true;
         ASSERT_TRUE(rig.RunUntil([&] { return rig.session.GetReaderState() == IDLE; }));
         rig.Run(3000);
-        EXPECT_EQ(rig.session.Count("D,END"), 0);
+        EXPECT_EQ(rig.adapter.Count("D,END"), 0);
         EXPECT_EQ(rig.Sent(testing::kCancelled), c.cancelledReports);
 
         // A customer taps while the photo booth shows no payment screen.
-        ASSERT_TRUE(rig.session.model.PresentCard(rig.clock.NowMs()));
+        ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.NowMs()));
         rig.Run(3000);
         EXPECT_EQ(rig.Adapter(), mdbsim::State::Credit) << "asked the customer to pay";
-        rig.session.model.RemoveCard();
+        rig.adapter.model.RemoveCard();
         rig.Run(2000);
         rig.Show(L"Ready");
 
@@ -161,26 +161,26 @@ TEST(AdapterFaults, AdapterFallsSilent) {
         PaymentRig rig;
         ASSERT_TRUE(rig.ReachIdle());
         if (moment != Idle) {
-            ASSERT_TRUE(rig.session.model.PresentCard(rig.clock.NowMs()));
+            ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.NowMs()));
             ASSERT_TRUE(
                 rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionPending; }));
-            rig.session.model.Approve();
+            rig.adapter.model.Approve();
         }
         if (moment == Acknowledged) {
             ASSERT_TRUE(
                 rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionComplete; }));
         }
         ReaderState before = rig.session.GetReaderState();
-        rig.session.silent = true;
+        rig.adapter.silent = true;
         rig.Run(30000);
         EXPECT_EQ(rig.session.GetReaderState(), before);
         EXPECT_TRUE(rig.TickRuns());
-        EXPECT_EQ(rig.session.Count("D,END"), 0);
+        EXPECT_EQ(rig.adapter.Count("D,END"), 0);
 
-        rig.session.silent = false;
+        rig.adapter.silent = false;
         rig.Run(5000);
         EXPECT_EQ(rig.Acknowledgements(), moment == Idle ? 0u : 1u);
-        EXPECT_EQ(rig.session.model.Completed(), moment == Idle ? 0 : 1);
+        EXPECT_EQ(rig.adapter.model.Completed(), moment == Idle ? 0 : 1);
         EXPECT_TRUE(rig.Pay());
         EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
     }

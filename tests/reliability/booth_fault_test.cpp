@@ -30,7 +30,7 @@ TEST(BoothFaults, PhotoBoothClosedInTheMiddleOfAPaymentAndRestarted) {
         SCOPED_TRACE(c.name);
         PaymentRig rig;
         ASSERT_TRUE(rig.ReachIdle());
-        ASSERT_TRUE(rig.session.model.PresentCard(rig.clock.NowMs()));
+        ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.NowMs()));
         switch (c.moment) {
         case CardPresented:
             ASSERT_TRUE(rig.RunUntil([&] { return rig.session.GetReaderState() == CREDIT; }));
@@ -40,7 +40,7 @@ TEST(BoothFaults, PhotoBoothClosedInTheMiddleOfAPaymentAndRestarted) {
         case Vending:
             ASSERT_TRUE(
                 rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionPending; }));
-            rig.session.model.Approve();
+            rig.adapter.model.Approve();
             break;
         case ApprovedNotYetAcknowledged:
             ASSERT_TRUE(rig.ReachApprovedNotYetAcknowledged());
@@ -50,16 +50,16 @@ TEST(BoothFaults, PhotoBoothClosedInTheMiddleOfAPaymentAndRestarted) {
         rig.ticking = true;
         rig.Run(10000);
         EXPECT_EQ(rig.Acknowledgements(), 0u);
-        EXPECT_EQ(rig.session.Count("D,END"), 0);
+        EXPECT_EQ(rig.adapter.Count("D,END"), 0);
         EXPECT_EQ(rig.view.GetText(ViewText::BoothStatus), L"Fotivo is not running");
 
         rig.Show(L"Ready");
         rig.Run(5000);
         if (c.moment == CardPresented) {
-            rig.session.model.RemoveCard();
+            rig.adapter.model.RemoveCard();
             rig.Run(2000);
         }
-        EXPECT_EQ(rig.session.model.Completed(), c.completed);
+        EXPECT_EQ(rig.adapter.model.Completed(), c.completed);
         EXPECT_EQ(rig.Acknowledgements(), static_cast<std::size_t>(c.completed));
         EXPECT_TRUE(rig.Pay());
         EXPECT_TRUE(rig.TickRuns());
@@ -74,7 +74,7 @@ TEST(BoothFaults, PhotoBoothSlowToTakeTheAcknowledgement) {
     ASSERT_TRUE(rig.ReachIdle());
     rig.desktop.whileHandling = [&] { rig.RunReader(2000); };
     EXPECT_TRUE(rig.Pay());
-    EXPECT_EQ(rig.session.model.Completed(), 1);
+    EXPECT_EQ(rig.adapter.model.Completed(), 1);
     EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
 }
 

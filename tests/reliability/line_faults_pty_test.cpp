@@ -6,6 +6,7 @@
 #include "reliability/pty_payment_path.h"
 #include "reliability/raw_adapter.h"
 #include "support/mdb_sim_process.h"
+#include "support/press_connect.h"
 #include "support/pty_port.h"
 
 #include <gtest/gtest.h>
@@ -57,7 +58,7 @@ TEST(LineFaultsOverPty, LinesSplitAcrossReadTimeOuts) {
     ComFolder folder;
     testing::RawAdapter adapter(folder, 1);
     Booth booth;
-    booth.controller.OnConnect();
+    ASSERT_TRUE(testing::PressConnect(booth.controller, booth.session));
     ASSERT_TRUE(booth.session.IsConnected());
     auto send = [&](const std::string& line) {
         std::string bytes = line + "\r\n";
@@ -97,7 +98,7 @@ TEST(LineFaultsOverPty, BinaryBytesAnd10kBLines) {
     ComFolder folder;
     testing::RawAdapter adapter(folder, 1);
     Booth booth;
-    booth.controller.OnConnect();
+    ASSERT_TRUE(testing::PressConnect(booth.controller, booth.session));
     ASSERT_TRUE(booth.session.IsConnected());
     auto reaches = [&](ReaderState state) {
         return MdbSimProcess::WaitFor([&] { return booth.session.GetReaderState() == state; }, 5000);

@@ -1,5 +1,5 @@
-// The program's payment path in one process, on a manual clock: the reader session on the adapter
-// model, the real controller ticked once a second over a fake desktop that holds the photo booth
+// The program's payment path in one process, on a manual clock: the reader session's real loop on
+// the adapter model, the real controller ticked once a second over a fake desktop that holds the photo booth
 // window, a recording view, and a ledger that checks every payment as it happens.
 //
 // The photo booth works in authorization first mode with four actions: the reader is enabled in
@@ -10,7 +10,8 @@
 
 #include "controller/payment_controller.h"
 #include "reliability/desktop_ledger.h"
-#include "reliability/in_process_session.h"
+#include "link/reader_session.h"
+#include "reliability/in_process_adapter.h"
 #include "settings/settings.h"
 #include "support/fake_desktop.h"
 #include "support/manual_clock.h"
@@ -91,9 +92,9 @@ public:
 class PaymentRig {
 public:
     explicit PaymentRig(Settings initial = BoothSettings(), mdbsim::AdapterOptions options = ManualAdapter())
-        : settings(std::move(initial)), session(clock, options) {
-        session.onCommand = [this](const std::string& command) { ledger.OnCommand(command); };
-        session.onLine = [this](const std::string& line) { ledger.OnAdapterLine(line); };
+        : settings(std::move(initial)), adapter(clock, options) {
+        adapter.onCommand = [this](const std::string& command) { ledger.OnCommand(command); };
+        adapter.onLine = [this](const std::string& line) { ledger.OnAdapterLine(line); };
         view.watch = [this](const std::wstring& line) { ledger.OnLogLine(line); };
     }
 
@@ -132,7 +133,7 @@ public:
 
     // Connected, the reader enabled by the INIT action and waiting for a customer.
     bool ReachIdle() {
-        session.Attach(settings.alwaysIdle);
+        session.Attach(adapter.OpenPort(), settings.alwaysIdle);
         return RunUntil([&] { return session.GetReaderState() == IDLE && Adapter() == mdbsim::State::Idle; });
     }
 
@@ -142,22 +143,22 @@ public:
         if (!RunUntil([&] { return Adapter() == mdbsim::State::Vend; }))
             return false;
         ticking = false;
-        session.model.Approve();
+        adapter.model.Approve();
         return RunUntil([&] { return session.GetTransactionStatus() == TransactionSucceeded; });
     }
 
     // A customer pays with an approved card: true when the photo booth was told once and the sale
     // was completed, and the reader waits for the next customer.
     bool Pay() {
-        int completed = session.model.Completed();
+        int completed = adapter.model.Completed();
         std::size_t acknowledged = Acknowledgements();
-        if (!RunUntil([&] { return session.model.PresentCard(clock.NowMs()); }, 5000))
+        if (!RunUntil([&] { return adapter.model.PresentCard(clock.NowMs()); }, 5000))
             return false;
         if (!RunUntil([&] { return Adapter() == mdbsim::State::Vend; }))
             return false;
-        session.model.Approve();
+        adapter.model.Approve();
         return RunUntil([&] {
-                   return session.model.Completed() == completed + 1 && Adapter() == mdbsim::State::Idle &&
+                   return adapter.model.Completed() == completed + 1 && Adapter() == mdbsim::State::Idle &&
                           session.GetReaderState() == IDLE;
                }) &&
                Acknowledgements() == acknowledged + 1;
@@ -173,7 +174,7 @@ public:
         return shown;
     }
 
-    mdbsim::State Adapter() const { return session.model.GetState(); }
+    mdbsim::State Adapter() const { return adapter.model.GetState(); }
     std::size_t Acknowledgements() const { return Sent(kAccepted); }
     std::size_t Sent(const std::wstring& command) const {
         std::size_t n = 0;
@@ -189,7 +190,8 @@ public:
 
     Settings settings;
     ManualClock clock;
-    InProcessSession session;
+    InProcessAdapter adapter;
+    CVUR2URA session{clock};
     BoothDesktop desktop;
     WindowHandle booth = desktop.AddWindow(std::wstring(kBoothCaption) + L"Ready");
     WatchedView view;
@@ -200,8 +202,9 @@ private:
     void Step() {
         clock.Advance(100);
         for (const std::string& line : noise)
-            session.Deliver(line);
-        session.Step();
+            adapter.Deliver(line);
+        adapter.model.Tick(clock.NowMs());
+        session.ServeOnce();
         if (ticking && clock.NowMs() >= nextTick) {
             controller.OnTimer();
             ledger.CatchUp();

@@ -78,7 +78,7 @@ public:
     // One payment of the given kind; an empty text when it ended as that kind should.
     std::string Run(Kind kind) {
         std::size_t accepted = rig.Sent(testing::kAccepted), cancelled = rig.Sent(testing::kCancelled);
-        int completed = rig.session.model.Completed();
+        int completed = rig.adapter.model.Completed();
         bool failed = true; // the photo booth is to hear of a failure
         bool sale = false;  // a sale is to be completed
         bool told = false;  // the photo booth is to be told of an approval that is not completed
@@ -87,7 +87,7 @@ public:
             rig.Show(L"Stop");
         if (kind == Kind::WalkedAway)
             rig.Show(L"Browse");
-        if (!rig.RunUntil([&] { return rig.session.model.PresentCard(rig.clock.NowMs()); }, 5000))
+        if (!rig.RunUntil([&] { return rig.adapter.model.PresentCard(rig.clock.NowMs()); }, 5000))
             return "no customer session";
         if (!rig.RunUntil([&] { return rig.session.GetReaderState() == CREDIT; }))
             return "card not seen";
@@ -99,9 +99,9 @@ public:
                 return "no vend";
             rig.Run(Between(0, 2000));
             if (kind == Kind::Approved)
-                rig.session.model.Approve();
+                rig.adapter.model.Approve();
             else
-                rig.session.model.Decline();
+                rig.adapter.model.Decline();
             failed = kind == Kind::Declined;
             sale = !failed;
             break;
@@ -109,7 +109,7 @@ public:
             break;
         case Kind::WalkedAway:
             rig.Run(Between(500, 4000));
-            rig.session.model.RemoveCard();
+            rig.adapter.model.RemoveCard();
             break;
         case Kind::ResetWhileCard:
             rig.Run(Between(0, 900));
@@ -128,7 +128,7 @@ public:
                 return "no vend";
             told = kind == Kind::ResetAfterAcknowledgement;
             rig.ticking = told;
-            rig.session.model.Approve();
+            rig.adapter.model.Approve();
             if (!rig.RunUntil([&] {
                     return told ? rig.Sent(testing::kAccepted) > accepted
                                 : rig.session.GetReaderState() == RESULT &&
@@ -142,7 +142,7 @@ public:
         if (kind >= Kind::ResetWhileCard) {
             // The next tick comes only after the session has seen the reset.
             rig.ticking = false;
-            rig.session.model.Reset();
+            rig.adapter.model.Reset();
             if (!rig.RunUntil([&] { return rig.session.GetReaderState() == OFF; }))
                 return "reset not seen";
             rig.ticking = true;
@@ -154,8 +154,8 @@ public:
         rig.Show(L"Ready");
         rig.Run(Between(0, 3000));
 
-        if (rig.session.model.Completed() != completed + (sale ? 1 : 0))
-            return "sales completed: " + std::to_string(rig.session.model.Completed() - completed);
+        if (rig.adapter.model.Completed() != completed + (sale ? 1 : 0))
+            return "sales completed: " + std::to_string(rig.adapter.model.Completed() - completed);
         if (rig.Sent(testing::kAccepted) != accepted + (sale || told ? 1 : 0))
             return "acknowledgements: " + std::to_string(rig.Sent(testing::kAccepted) - accepted);
         if (rig.Sent(testing::kCancelled) != cancelled + (failed ? 1 : 0))
@@ -168,8 +168,8 @@ public:
         rig.ledger.Fold();
         rig.desktop.sent.clear();
         rig.view.Forget();
-        rig.session.sent.clear();
-        rig.session.model.TakeEvents();
+        rig.adapter.sent.clear();
+        rig.adapter.model.TakeEvents();
     }
 
     Kind Pick() {
@@ -225,13 +225,13 @@ TEST(PaymentSoak, ThousandsOfPaymentsKeepEveryRule) {
         std::printf("  %-32s %d\n", KindName(kind), count);
     std::printf("  vends %d, approved %d, acknowledged %d, completed %d (adapter: %d), declined %d\n",
                 totals.vends, totals.approved, totals.acknowledged, totals.ended,
-                soak.rig.session.model.Completed(), totals.declined);
+                soak.rig.adapter.model.Completed(), totals.declined);
     std::printf("  memory: RSS %ld kB at start, %ld kB at end; peak %ld kB at start, %ld kB at end\n",
                 startRss, MemoryKb("VmRSS"), startPeak, MemoryKb("VmHWM"));
 
     EXPECT_EQ(problems, std::vector<std::string>{});
     EXPECT_EQ(soak.rig.ledger.breaches, std::vector<std::string>{});
-    EXPECT_EQ(soak.rig.session.model.Completed(), outcomes[Kind::Approved]);
+    EXPECT_EQ(soak.rig.adapter.model.Completed(), outcomes[Kind::Approved]);
     EXPECT_EQ(totals.ended, outcomes[Kind::Approved]);
 }
 

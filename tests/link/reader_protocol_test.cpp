@@ -1,8 +1,7 @@
-// The session's line handling on a session without a port: what it would send shows in the
-// traffic log as "Tx: " lines, and time is a manual clock.
+// The reader protocol's decisions, line by line: what it sends, the reader's state, the
+// transaction status and the request, with the time moved by hand.
+#include "link/reader_protocol.h"
 #include "link/reader_session.h"
-#include "support/log_capture.h"
-#include "support/manual_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -12,9 +11,6 @@
 
 namespace cassivo {
 namespace {
-
-using testing::LogCapture;
-using testing::ManualClock;
 
 struct Step {
     std::uint64_t advanceMs;
@@ -27,38 +23,24 @@ struct Step {
 
 class SessionLines : public ::testing::Test {
 protected:
-    std::vector<std::wstring> Sent() {
-        std::vector<std::wstring> sent;
-        for (const std::wstring& m : log.Messages())
-            if (m.rfind(L"Tx: ", 0) == 0)
-                sent.push_back(m.substr(4));
-        return sent;
-    }
-
     void Play(const std::vector<Step>& steps) {
         for (size_t i = 0; i < steps.size(); ++i) {
             const Step& step = steps[i];
-            clock.Advance(step.advanceMs);
-            size_t before = Sent().size();
-            std::uint64_t nextPoll = 0;
-            session.HandleLine(step.line, nextPoll);
-            std::vector<std::wstring> sent = Sent();
-            EXPECT_EQ(std::vector<std::wstring>(sent.begin() + before, sent.end()), step.sent)
-                << "step " << i << ": " << step.line;
-            EXPECT_EQ(session.GetReaderState(), step.state) << "step " << i;
-            EXPECT_EQ(session.GetTransactionStatus(), step.status) << "step " << i;
-            EXPECT_EQ(session.GetRequestAmount(), step.amount) << "step " << i;
+            now += step.advanceMs;
+            EXPECT_EQ(protocol.OnLine(step.line, now), step.sent) << "step " << i << ": " << step.line;
+            EXPECT_EQ(protocol.State(), step.state) << "step " << i;
+            EXPECT_EQ(protocol.Status(), step.status) << "step " << i;
+            EXPECT_EQ(protocol.RequestAmount(), step.amount) << "step " << i;
         }
     }
 
-    LogCapture log{2};
-    ManualClock clock;
-    CVUR2URA session{clock};
+    std::uint64_t now = 100000;
+    ReaderProtocol protocol;
 };
 
 TEST_F(SessionLines, AuthorizationFirstPaidVend) {
-    session.SetRequest(250, 7);
-    EXPECT_TRUE(session.IsReaderEnabled());
+    protocol.SetRequest(250, 7);
+    EXPECT_TRUE(protocol.ReaderEnabled());
     Play({
         {0, L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", {L"D,READER,1"}, INIT, TransactionNone, 250},
         {1000, L"d,STATUS,IDLE,#,1,1978,1,2,30,0", {}, IDLE, TransactionNone, 250},
@@ -68,7 +50,7 @@ TEST_F(SessionLines, AuthorizationFirstPaidVend) {
         {1000, L"d,STATUS,RESULT,1,2.50", {}, RESULT, TransactionSucceeded, 0},
         {500, L"d,STATUS,RESULT,1,2.50", {}, RESULT, TransactionSucceeded, 0},
     });
-    session.SetTransactionStatus(TransactionComplete);
+    protocol.SetStatus(TransactionComplete);
     Play({
         {500, L"d,STATUS,RESULT,1,2.50", {L"D,END"}, RESULT, TransactionComplete, 0},
         {500, L"d,STATUS,IDLE,", {}, IDLE, TransactionComplete, 0},
@@ -78,7 +60,7 @@ TEST_F(SessionLines, AuthorizationFirstPaidVend) {
 }
 
 TEST_F(SessionLines, SelectionFirstRequestsFromIdleAfterOneSecond) {
-    session.SetRequest(150, 3);
+    protocol.SetRequest(150, 3);
     Play({
         {0, L"d,STATUS,INIT,1,#,3,1978,1,2,30,0", {L"D,READER,1"}, INIT, TransactionNone, 150},
         {100, L"d,STATUS,IDLE,", {}, IDLE, TransactionNone, 150},
@@ -92,7 +74,7 @@ TEST_F(SessionLines, SelectionFirstRequestsFromIdleAfterOneSecond) {
 }
 
 TEST_F(SessionLines, SelectionFirstNeedsFeatureLevelThree) {
-    session.SetRequest(150, 3);
+    protocol.SetRequest(150, 3);
     Play({
         {0, L"d,STATUS,INIT,1,#,2", {L"D,READER,1"}, INIT, TransactionNone, 150},
         {0, L"d,STATUS,IDLE,", {}, IDLE, TransactionNone, 150},
@@ -102,34 +84,34 @@ TEST_F(SessionLines, SelectionFirstNeedsFeatureLevelThree) {
 }
 
 TEST_F(SessionLines, ApprovalWithoutVendLineStillSucceeds) {
-    session.SetRequest(150, 3);
+    protocol.SetRequest(150, 3);
     Play({
         {0, L"d,STATUS,CREDIT,", {L"D,REQ,150.0,3"}, CREDIT, TransactionNone, 150},
         {1000, L"d,STATUS,RESULT,1,1.50", {}, RESULT, TransactionSucceeded, 0},
     });
     // The previous payment's outcome still on record: a fast approval of the next one is not
     // taken for the completed vend.
-    session.SetTransactionStatus(TransactionComplete);
-    session.SetRequest(150, 3);
+    protocol.SetStatus(TransactionComplete);
+    protocol.SetRequest(150, 3);
     Play({
         {500, L"d,STATUS,RESULT,1,1.50", {}, RESULT, TransactionSucceeded, 0},
     });
-    session.SetTransactionStatus(TransactionComplete);
+    protocol.SetStatus(TransactionComplete);
     Play({{500, L"d,STATUS,RESULT,1,1.50", {L"D,END"}, RESULT, TransactionComplete, 0}});
     // Without a request an approval is not ours.
-    session.SetTransactionStatus(TransactionNone);
+    protocol.SetStatus(TransactionNone);
     Play({{500, L"d,STATUS,RESULT,1,1.50", {}, RESULT, TransactionNone, 0}});
 }
 
 TEST_F(SessionLines, CustomerLeavesAndDeclines) {
-    session.SetRequest(250, 7);
+    protocol.SetRequest(250, 7);
     Play({
         {0, L"d,STATUS,CREDIT,#,1,1,1,2,5,0", {L"D,REQ,2.50,7"}, CREDIT, TransactionNone, 250},
         // The card went away without a vend.
         {0, L"d,STATUS,IDLE,", {}, IDLE, TransactionFailed, 0},
     });
-    session.SetTransactionStatus(TransactionNone);
-    session.SetRequest(250, 7);
+    protocol.SetStatus(TransactionNone);
+    protocol.SetRequest(250, 7);
     Play({
         {0, L"d,STATUS,CREDIT,", {L"D,REQ,2.50,7"}, CREDIT, TransactionNone, 250},
         {0, L"d,STATUS,VEND", {}, VEND, TransactionPending, 250},
@@ -137,19 +119,19 @@ TEST_F(SessionLines, CustomerLeavesAndDeclines) {
         // A second decline half a second later: nothing is requested any more.
         {500, L"d,STATUS,RESULT,-1,#,1", {}, RESULT, TransactionNone, 0},
     });
-    EXPECT_EQ(session.GetProductNumber(), 0);
+    EXPECT_EQ(protocol.ProductNumber(), 0);
 }
 
 TEST_F(SessionLines, CancelAndDisable) {
-    session.SetReaderEnabled(true);
-    session.SetRequest(-1, 0);
+    protocol.SetReaderEnabled(true);
+    protocol.SetRequest(-1, 0);
     Play({
         {0, L"d,STATUS,CREDIT,", {L"D,REQ,-1"}, CREDIT, TransactionNone, -1},
         {0, L"d,STATUS,VEND", {L"D,REQ,-1"}, VEND, TransactionNone, -1},
         {0, L"d,STATUS,IDLE,", {}, IDLE, TransactionNone, 0},
         {0, L"d,STATUS,VEND", {L"D,REQ,-1"}, VEND, TransactionNone, 0},
     });
-    session.SetReaderEnabled(false);
+    protocol.SetReaderEnabled(false);
     Play({
         {0, L"d,STATUS,IDLE,", {L"D,READER,0"}, IDLE, TransactionNone, 0},
         {1000, L"d,STATUS,IDLE,", {L"D,READER,0"}, IDLE, TransactionNone, 0},
@@ -169,13 +151,13 @@ TEST_F(SessionLines, MasterOffErrorsAndReset) {
 }
 
 TEST_F(SessionLines, StaleOutcomesAreForgotten) {
-    session.SetRequest(100, 1);
+    protocol.SetRequest(100, 1);
     Play({
         {0, L"d,STATUS,VEND", {}, VEND, TransactionPending, 100},
         // A pending vend survives a long IDLE; other outcomes do not.
         {6000, L"d,STATUS,IDLE,", {}, IDLE, TransactionPending, 100},
     });
-    session.SetTransactionStatus(TransactionFailed);
+    protocol.SetStatus(TransactionFailed);
     Play({
         {0, L"d,STATUS,INIT,0", {L"D,READER,1"}, INIT, TransactionFailed, 0},
         {5000, L"d,STATUS,INIT,0", {L"D,READER,1"}, INIT, TransactionFailed, 0},
@@ -184,22 +166,24 @@ TEST_F(SessionLines, StaleOutcomesAreForgotten) {
 }
 
 TEST_F(SessionLines, ResultMovesTheNextPoll) {
-    std::uint64_t nextPoll = 0;
-    session.HandleLine(L"d,STATUS,RESULT,1,", nextPoll);
-    EXPECT_EQ(nextPoll, clock.NowMs() + 500);
-    nextPoll = 7;
-    session.HandleLine(L"d,STATUS,IDLE,", nextPoll);
-    EXPECT_EQ(nextPoll, 7u);
+    EXPECT_EQ(protocol.OnTime(now), std::vector<std::wstring>{L"D,STATUS"});
+    EXPECT_EQ(protocol.NextPollTime(), now + 1000);
+    protocol.OnLine(L"d,STATUS,RESULT,1,", now);
+    EXPECT_EQ(protocol.NextPollTime(), now + 500);
+    protocol.OnLine(L"d,STATUS,IDLE,", now + 100);
+    EXPECT_EQ(protocol.NextPollTime(), now + 500);
+    EXPECT_EQ(protocol.OnTime(now + 499), std::vector<std::wstring>{});
+    EXPECT_EQ(protocol.OnTime(now + 500), std::vector<std::wstring>{L"D,STATUS"});
 }
 
 TEST_F(SessionLines, ConfigurationAndDeviceInfo) {
-    std::uint64_t nextPoll = 0;
-    session.HandleLine(L"d,STATUS,IDLE,#,3,1,1,2,5,0", nextPoll);
-    session.HandleLine(L"d,STATUS,IDLE,#,2,1978", nextPoll);
-    adapter::ReaderConfiguration c = session.GetConfiguration();
+    protocol.OnLine(L"d,STATUS,IDLE,#,3,1,1,2,5,0", now);
+    protocol.OnLine(L"d,STATUS,IDLE,#,2,1978", now);
+    adapter::ReaderConfiguration c = protocol.Configuration();
     EXPECT_EQ(c.featureLevel, 2);
     EXPECT_EQ(c.currencyCode, 1978);
     EXPECT_EQ(c.decimalPlaces, 2);
+    CVUR2URA session;
     EXPECT_EQ(session.GetDeviceInfo(), L"MDB-USB Interface not connected");
 }
 

@@ -1,0 +1,158 @@
+#include "link/reader_protocol.h"
+
+namespace cassivo {
+
+namespace {
+constexpr std::uint64_t kPollIntervalMs = 1000;
+constexpr std::uint64_t kPollAfterResultMs = 500;
+constexpr std::uint64_t kStaleOutcomeMs = 5000;
+constexpr std::uint64_t kIdleBeforeRequestMs = 1000;
+} // namespace
+
+void ReaderProtocol::Reset(bool alwaysIdle) {
+    configuration = {};
+    requestAmount = 0;
+    transactionStatus = TransactionNone;
+    readerState = OFF;
+    alwaysIdleRequested = alwaysIdle;
+}
+
+ReaderProtocol::Commands ReaderProtocol::Begin(std::uint64_t now) {
+    SetState(OFF, now);
+    nextPollTime = now;
+    return {adapter::kMasterOff};
+}
+
+ReaderProtocol::Commands ReaderProtocol::OnTime(std::uint64_t now) {
+    if (now < nextPollTime)
+        return {};
+    nextPollTime = now + kPollIntervalMs;
+    return {adapter::kPoll};
+}
+
+void ReaderProtocol::SetState(ReaderState state, std::uint64_t now) {
+    if (state != readerState) {
+        readerState = state;
+        stateChangeTime = now;
+    }
+}
+
+void ReaderProtocol::SetStatus(TransactionStatus status) {
+    if (status != transactionStatus) {
+        transactionStatus = status;
+        requestAmount = 0;
+    }
+}
+
+void ReaderProtocol::SetRequest(int amount, int product) {
+    requestAmount = amount;
+    productNumber = product;
+    if (amount > 0)
+        readerEnabled = true;
+}
+
+// A reader that resets while a customer's session is open (a card presented, a vend under way)
+// has ended that session without a vend, as when it goes back to IDLE from CREDIT: the request
+// must not wait for the next customer, and the photo booth is to hear of the failure.
+void ReaderProtocol::FailOpenSession() {
+    if (readerState == CREDIT || readerState == VEND)
+        SetStatus(TransactionFailed);
+}
+
+void ReaderProtocol::AddVendRequest(Commands& commands) const {
+    if (requestAmount <= 0)
+        return;
+    std::wstring request = adapter::FormatVendRequest(requestAmount, configuration.decimalPlaces, productNumber);
+    if (!request.empty()) // no request for a configuration no reader reports
+        commands.push_back(request);
+}
+
+ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::uint64_t now) {
+    Commands commands;
+    adapter::ReadConfiguration(line, configuration);
+    switch (adapter::ClassifyLine(line)) {
+    case adapter::LineKind::MasterOff:
+        FailOpenSession();
+        SetState(OFF, now);
+        commands.push_back(alwaysIdleRequested ? adapter::kMasterOnSelectionFirst
+                                               : adapter::kMasterOnAuthorizationFirst);
+        break;
+    case adapter::LineKind::Reset:
+        FailOpenSession();
+        SetState(OFF, now);
+        break;
+    case adapter::LineKind::Init:
+        SetState(INIT, now);
+        alwaysIdleActive = adapter::InitReportsAlwaysIdle(line);
+        if (TimeInState(now) > kStaleOutcomeMs)
+            SetStatus(TransactionNone);
+        if (readerEnabled)
+            commands.push_back(adapter::kReaderEnable);
+        break;
+    case adapter::LineKind::Idle:
+        OnIdle(now, commands);
+        break;
+    case adapter::LineKind::Credit:
+        SetState(CREDIT, now);
+        if (alwaysIdleActive)
+            break;
+        if (requestAmount > 0)
+            AddVendRequest(commands);
+        else if (requestAmount < 0)
+            commands.push_back(adapter::kCancelRequest);
+        break;
+    case adapter::LineKind::Vend:
+        SetState(VEND, now);
+        if (requestAmount > 0)
+            transactionStatus = TransactionPending; // the amount stays for the result
+        else
+            commands.push_back(adapter::kCancelRequest);
+        break;
+    case adapter::LineKind::ResultApproved:
+        SetState(RESULT, now);
+        // A vend can be approved between two polls, so that no VEND line was ever seen, and the
+        // previous payment's outcome may still be on record. An approval while our request is
+        // still outstanding is this vend's success all the same; only an approval with nothing
+        // requested any more is the acknowledged vend, which "D,END" completes.
+        if (transactionStatus == TransactionPending || requestAmount > 0)
+            SetStatus(TransactionSucceeded);
+        else if (transactionStatus == TransactionComplete)
+            commands.push_back(adapter::kEndSession);
+        nextPollTime = now + kPollAfterResultMs;
+        break;
+    case adapter::LineKind::ResultOther:
+        SetState(RESULT, now);
+        if (requestAmount > 0) {
+            SetStatus(TransactionFailed);
+            productNumber = 0;
+            requestAmount = 0;
+        } else {
+            SetStatus(TransactionNone);
+        }
+        nextPollTime = now + kPollAfterResultMs;
+        break;
+    case adapter::LineKind::OtherError:
+    case adapter::LineKind::Ignored:
+        break;
+    }
+    return commands;
+}
+
+void ReaderProtocol::OnIdle(std::uint64_t now, Commands& commands) {
+    if (TimeInState(now) > kStaleOutcomeMs && transactionStatus != TransactionPending)
+        SetStatus(TransactionNone);
+    if (readerState == CREDIT)
+        SetStatus(TransactionFailed); // the customer's session ended without a vend
+    SetState(IDLE, now);
+    if (requestAmount < 0)
+        requestAmount = 0; // a cancel with nothing left to cancel
+    if (!readerEnabled) {
+        commands.push_back(adapter::kReaderDisable);
+        return;
+    }
+    bool sendRequest = configuration.featureLevel == 3 && alwaysIdleActive && requestAmount > 0;
+    if (sendRequest && TimeInState(now) > kIdleBeforeRequestMs)
+        AddVendRequest(commands);
+}
+
+} // namespace cassivo

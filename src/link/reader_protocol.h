@@ -1,0 +1,67 @@
+// The reader's protocol as decisions without I/O: what the session knows of the reader (its state,
+// the transaction status, the controller's request, the reader's configuration) and what it does
+// about each received line and the passing of time. It sends nothing, reads nothing, locks
+// nothing and has no clock: its driver (the reader session) gives it each line and the time,
+// writes the commands it returns, and guards it with the session's lock.
+#pragma once
+
+#include "link/adapter_protocol.h"
+#include "link/reader_types.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace cassivo {
+
+class ReaderProtocol {
+public:
+    using Commands = std::vector<std::wstring>;
+
+    // A connect attempt starts: the last connection's configuration, request and outcome are
+    // forgotten and the reader is OFF. The reader's mode of operation is asked for with master on.
+    void Reset(bool alwaysIdleRequested);
+    // An adapter answered the handshake: master off goes out and the first poll is due now.
+    Commands Begin(std::uint64_t now);
+    // The poll, when it is due, and the time of the next one.
+    Commands OnTime(std::uint64_t now);
+    // One received line.
+    Commands OnLine(const std::wstring& line, std::uint64_t now);
+    // The connection has been closed on purpose: the reader is OFF.
+    void End() { readerState = OFF; }
+
+    // The controller's side.
+    ReaderState State() const { return readerState; }
+    void SetState(ReaderState state, std::uint64_t now);
+    std::uint64_t TimeInState(std::uint64_t now) const { return now - stateChangeTime; }
+    TransactionStatus Status() const { return transactionStatus; }
+    // A new status also withdraws the request.
+    void SetStatus(TransactionStatus status);
+    int RequestAmount() const { return requestAmount; }
+    int ProductNumber() const { return productNumber; }
+    // A positive amount requests a payment and enables the reader; -1 cancels; 0 withdraws.
+    void SetRequest(int amount, int product);
+    bool ReaderEnabled() const { return readerEnabled; }
+    void SetReaderEnabled(bool enabled) { readerEnabled = enabled; }
+    bool AlwaysIdleActive() const { return alwaysIdleActive; }
+    const adapter::ReaderConfiguration& Configuration() const { return configuration; }
+    std::uint64_t NextPollTime() const { return nextPollTime; }
+
+private:
+    void FailOpenSession();
+    void OnIdle(std::uint64_t now, Commands& commands);
+    void AddVendRequest(Commands& commands) const;
+
+    ReaderState readerState = OFF;
+    std::uint64_t stateChangeTime = 0;
+    TransactionStatus transactionStatus = TransactionNone;
+    int requestAmount = 0;
+    int productNumber = 0;
+    bool readerEnabled = false;
+    bool alwaysIdleRequested = true;
+    bool alwaysIdleActive = false;
+    adapter::ReaderConfiguration configuration;
+    std::uint64_t nextPollTime = 0;
+};
+
+} // namespace cassivo
