@@ -15,6 +15,7 @@
 #include "controller/payment_controller.h"
 #include "link/reader_session.h"
 #include "reliability/in_process_adapter.h"
+#include "support/manual_clock.h"
 
 #include <cstdio>
 #include <cstdlib>

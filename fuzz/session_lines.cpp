@@ -1,5 +1,6 @@
 // Any adapter lines, mixed with what the controller does between them, through the reader
-// session's line handling on a manual clock. Whatever arrives, the session never completes a sale
+// session's own reader loop (Attach, then one ServeOnce per line) on a port played by the target
+// and a manual clock. Whatever arrives, the session never completes a sale
 // ("D,END") unless the controller has acknowledged it, never sends a vend request without a
 // positive request or one that is empty, and keeps its state one of the reader's states.
 //
@@ -12,6 +13,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <string>
 
 using namespace cassivo;
@@ -32,22 +34,49 @@ void Check(bool condition, const char* what) {
     }
 }
 
-// The session with the commands it sends checked instead of written to a port.
-class CheckedSession : public CVUR2URA {
+// The adapter's end of the line: it answers the handshake, hands the session the lines of the
+// input, and checks every command the session writes against the session's state at that moment.
+class CheckedPort : public SerialPort {
 public:
-    explicit CheckedSession(Clock& clock) : CVUR2URA(clock) {}
-    bool IsConnected() const override { return true; }
-    bool SendCommand(const std::wstring& text) override {
+    explicit CheckedPort(const CVUR2URA& session) : session(session) {}
+
+    bool Write(const std::wstring& written) override {
+        Check(!written.empty() && written.back() == L'\n', "a command without its line end");
+        std::wstring text = written.substr(0, written.size() - 1);
         Check(!text.empty(), "an empty command");
+        if (text == L"V")
+            Queue(L"v,3.0.4.2,fuzz");
+        else if (text == L"H")
+            Queue(L"h,2.1,fuzz");
         if (text == L"D,END")
-            Check(GetTransactionStatus() == TransactionComplete, "D,END for a sale not acknowledged");
+            Check(session.GetTransactionStatus() == TransactionComplete, "D,END for a sale not acknowledged");
         if (text.rfind(L"D,REQ,", 0) == 0 && text != L"D,REQ,-1")
-            Check(GetRequestAmount() > 0, "a vend request without a positive request");
+            Check(session.GetRequestAmount() > 0, "a vend request without a positive request");
         return true;
     }
+    bool ReadByte(std::uint8_t& byte) override {
+        if (incoming.empty())
+            return false;
+        byte = static_cast<std::uint8_t>(incoming.front());
+        incoming.erase(incoming.begin());
+        return true;
+    }
+    bool IsOpen() const override { return true; }
+    bool Close() override { return true; }
+    std::wstring GetName() const override { return L"COM1"; }
+
+    void Queue(const std::wstring& line) {
+        for (wchar_t c : line)
+            incoming.push_back(static_cast<char>(c));
+        incoming.push_back('\n');
+    }
+
+private:
+    const CVUR2URA& session;
+    std::string incoming;
 };
 
-void ControllerStep(CheckedSession& session, StepClock& clock, std::uint8_t step, std::uint8_t argument) {
+void ControllerStep(CVUR2URA& session, StepClock& clock, std::uint8_t step, std::uint8_t argument) {
     switch (step) {
     case 0:
         session.SetRequest(1 + argument * 50, argument % 8);
@@ -80,8 +109,10 @@ void ControllerStep(CheckedSession& session, StepClock& clock, std::uint8_t step
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     StepClock clock;
-    CheckedSession session(clock);
-    std::uint64_t nextPoll = 0;
+    CVUR2URA session(clock);
+    auto owned = std::make_unique<CheckedPort>(session);
+    CheckedPort& port = *owned;
+    Check(session.Attach(std::move(owned), true), "the handshake failed");
     std::size_t start = 0;
     while (start < size) {
         std::size_t end = start;
@@ -93,8 +124,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::wstring line;
             for (std::size_t i = start; i < end; ++i)
                 line += static_cast<wchar_t>(data[i] == '\r' ? ' ' : data[i]);
-            session.HandleLine(line, nextPoll);
+            port.Queue(line);
         }
+        session.ServeOnce();
         ReaderState state = session.GetReaderState();
         Check(state >= OFF && state <= RESULT, "a state that is none of the reader's");
         start = end + 1;
