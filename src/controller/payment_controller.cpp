@@ -114,6 +114,8 @@ void PaymentController::OnConnect() {
 }
 
 void PaymentController::OnReaderChange() {
+    for (const std::wstring& notice : session.TakeNotices())
+        eventLog.AddLogLine(notice);
     std::optional<bool> found = session.TakeScanOutcome();
     if (!found)
         return;

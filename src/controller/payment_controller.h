@@ -48,7 +48,9 @@ public:
     // already. The scan's outcome is logged when it ends. Does not move the time of the next
     // automatic attempt.
     void OnConnect();
-    // Logs the outcome of a connect attempt that has ended and sets the button's text.
+    // Logs what the reader thread has to tell (an adapter that stopped answering, a vend request
+    // that could not be formed) and the outcome of a connect attempt that has ended, and sets
+    // the button's text.
     void OnReaderChange();
 
     EventLog& Log() { return eventLog; }

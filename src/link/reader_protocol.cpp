@@ -7,6 +7,9 @@ constexpr std::uint64_t kPollIntervalMs = 1000;
 constexpr std::uint64_t kPollAfterResultMs = 500;
 constexpr std::uint64_t kStaleOutcomeMs = 5000;
 constexpr std::uint64_t kIdleBeforeRequestMs = 1000;
+// A working adapter answers every poll within one read time-out; ten polls in a row without a
+// single line (not even an error) is an adapter that has stopped working.
+constexpr std::uint64_t kSilenceLimitMs = 10 * kPollIntervalMs;
 } // namespace
 
 void ReaderProtocol::Reset(bool alwaysIdle) {
@@ -20,6 +23,7 @@ void ReaderProtocol::Reset(bool alwaysIdle) {
 ReaderProtocol::Commands ReaderProtocol::Begin(std::uint64_t now) {
     SetState(OFF, now);
     nextPollTime = now;
+    lastLineTime = now;
     return {adapter::kMasterOff};
 }
 
@@ -37,14 +41,27 @@ void ReaderProtocol::SetState(ReaderState state, std::uint64_t now) {
     }
 }
 
+bool ReaderProtocol::AdapterSilent(std::uint64_t now) const {
+    return now >= lastLineTime + kSilenceLimitMs;
+}
+
+std::vector<std::wstring> ReaderProtocol::TakeNotices() {
+    std::vector<std::wstring> taken;
+    taken.swap(notices);
+    return taken;
+}
+
 void ReaderProtocol::SetStatus(TransactionStatus status) {
     if (status != transactionStatus) {
         transactionStatus = status;
         requestAmount = 0;
+        unformedRequestNoticed = false;
     }
 }
 
 void ReaderProtocol::SetRequest(int amount, int product) {
+    if (amount != requestAmount || product != productNumber)
+        unformedRequestNoticed = false;
     requestAmount = amount;
     productNumber = product;
     if (amount > 0)
@@ -59,16 +76,26 @@ void ReaderProtocol::FailOpenSession() {
         SetStatus(TransactionFailed);
 }
 
-void ReaderProtocol::AddVendRequest(Commands& commands) const {
+void ReaderProtocol::AddVendRequest(Commands& commands) {
     if (requestAmount <= 0)
         return;
     std::wstring request = adapter::FormatVendRequest(requestAmount, configuration.decimalPlaces, productNumber);
-    if (!request.empty()) // no request for a configuration no reader reports
+    if (!request.empty()) {
         commands.push_back(request);
+        return;
+    }
+    // No request for a configuration no reader reports; the operator is told why the customer
+    // is never asked to pay, once for this vend.
+    if (!unformedRequestNoticed)
+        notices.push_back(L"Vend request of " + std::to_wstring(requestAmount) + L" for product " +
+                          std::to_wstring(productNumber) + L" not sent: the reader reports " +
+                          std::to_wstring(configuration.decimalPlaces) + L" decimal places");
+    unformedRequestNoticed = true;
 }
 
 ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::uint64_t now) {
     Commands commands;
+    lastLineTime = now;
     adapter::ReadConfiguration(line, configuration);
     switch (adapter::ClassifyLine(line)) {
     case adapter::LineKind::MasterOff:

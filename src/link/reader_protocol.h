@@ -29,6 +29,11 @@ public:
     Commands OnLine(const std::wstring& line, std::uint64_t now);
     // The connection has been closed on purpose: the reader is OFF.
     void End() { readerState = OFF; }
+    // True when nothing at all, not even an error line, has come from the adapter for ten poll
+    // intervals: the adapter has stopped answering, and the connection is as good as unplugged.
+    bool AdapterSilent(std::uint64_t now) const;
+    // Lines for the event log about what the protocol could not do, each once, oldest first.
+    std::vector<std::wstring> TakeNotices();
 
     // The controller's side.
     ReaderState State() const { return readerState; }
@@ -50,7 +55,7 @@ public:
 private:
     void FailOpenSession();
     void OnIdle(std::uint64_t now, Commands& commands);
-    void AddVendRequest(Commands& commands) const;
+    void AddVendRequest(Commands& commands);
 
     ReaderState readerState = OFF;
     std::uint64_t stateChangeTime = 0;
@@ -62,6 +67,9 @@ private:
     bool alwaysIdleActive = false;
     adapter::ReaderConfiguration configuration;
     std::uint64_t nextPollTime = 0;
+    std::uint64_t lastLineTime = 0;
+    bool unformedRequestNoticed = false; // the notice of a request that cannot be formed, this vend
+    std::vector<std::wstring> notices;
 };
 
 } // namespace cassivo

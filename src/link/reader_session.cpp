@@ -52,6 +52,13 @@ std::optional<bool> CVUR2URA::TakeScanOutcome() {
     return outcome;
 }
 
+std::vector<std::wstring> CVUR2URA::TakeNotices() {
+    std::lock_guard<std::mutex> guard(lock);
+    std::vector<std::wstring> taken;
+    taken.swap(notices);
+    return taken;
+}
+
 void CVUR2URA::SetChangeNotice(std::function<void()> notice) {
     std::lock_guard<std::mutex> guard(lock);
     changeNotice = std::move(notice);
@@ -333,22 +340,41 @@ void CVUR2URA::StartServing(SerialPort& port, const std::wstring& firmware, cons
 }
 
 // The poll when it is due, then every line that has arrived, each answered as the protocol says.
+// An adapter that has stopped answering altogether is given up as if it had been unplugged.
 bool CVUR2URA::ServeRound(SerialPort& port) {
     ReaderProtocol::Commands commands;
+    bool silent;
     {
         std::lock_guard<std::mutex> guard(lock);
-        commands = protocol.OnTime(clock.NowMs());
+        std::uint64_t now = clock.NowMs();
+        silent = protocol.AdapterSilent(now);
+        if (silent)
+            notices.push_back(L"MDB-USB interface not answering on " + portName + L", disconnected");
+        else
+            commands = protocol.OnTime(now);
+    }
+    if (silent) {
+        port.Close();
+        Notify();
+        return false;
     }
     Send(port, commands);
+    bool noticed = false;
     std::wstring line;
     while (ReadLine(port, line)) {
         std::uint64_t now = clock.NowMs();
         {
             std::lock_guard<std::mutex> guard(lock);
             commands = protocol.OnLine(line, now);
+            for (std::wstring& notice : protocol.TakeNotices()) {
+                notices.push_back(std::move(notice));
+                noticed = true;
+            }
         }
         Send(port, commands);
     }
+    if (noticed)
+        Notify();
     return port.IsOpen();
 }
 

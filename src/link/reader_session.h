@@ -26,6 +26,7 @@
 #include <optional>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace cassivo {
 
@@ -56,6 +57,9 @@ public:
     bool Connect(int firstPort, int endPort, bool alwaysIdle);
     // The outcome of the last scan, once, after it has ended: true when an adapter was found.
     std::optional<bool> TakeScanOutcome();
+    // Lines for the event log from the reader thread (an adapter that stopped answering, a vend
+    // request that could not be formed), each once, oldest first.
+    std::vector<std::wstring> TakeNotices();
     bool IsScanning() const;
     // Asks the reader thread to stop and waits for it a bounded time (the stop sequence, the port
     // closed by the thread itself); state OFF. A thread held in the port beyond the bound finishes
@@ -64,8 +68,9 @@ public:
     bool IsConnected() const;
     std::wstring GetPortName() const;
 
-    // Called on the reader thread whenever a scan ends or the connection is lost, so that the
-    // window's thread can be woken (by posting, never by calling into it). Set before connecting.
+    // Called on the reader thread whenever a scan ends, the connection is lost or a notice is
+    // waiting, so that the window's thread can be woken (by posting, never by calling into it).
+    // Set before connecting.
     void SetChangeNotice(std::function<void()> notice);
 
     ReaderState GetReaderState() const;
@@ -87,7 +92,7 @@ public:
     // The reader's work without its thread, for a driver that runs it on a schedule of its own
     // (tests and benchmarks in step with a manual clock): Attach does what a scan does on finding
     // an adapter on this open port, and each ServeOnce is one round of the reader thread's loop.
-    // ServeOnce is false once the port has closed.
+    // ServeOnce is false once the port has closed (the adapter unplugged or no longer answering).
     bool Attach(std::unique_ptr<SerialPort> port, bool alwaysIdle);
     bool ServeOnce();
 
@@ -119,6 +124,7 @@ private:
     std::wstring firmwareVersion;
     std::wstring hardwareVersion;
     std::function<void()> changeNotice;
+    std::vector<std::wstring> notices;
 
     // The reader thread's own (or the Attach driver's).
     adapter::LineAssembler receiveBuffer;

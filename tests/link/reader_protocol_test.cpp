@@ -187,6 +187,31 @@ TEST_F(SessionLines, ConfigurationAndDeviceInfo) {
     EXPECT_EQ(session.GetDeviceInfo(), L"MDB-USB Interface not connected");
 }
 
+TEST_F(SessionLines, AnAdapterSilentForTenPollIntervalsIsGivenUpButAnyLineIsAnAnswer) {
+    protocol.Begin(now);
+    EXPECT_FALSE(protocol.AdapterSilent(now + 9999));
+    EXPECT_TRUE(protocol.AdapterSilent(now + 10000));
+    protocol.OnLine(L"D,ERR,\"busy\"", now + 9000); // an error line is an answer too
+    EXPECT_FALSE(protocol.AdapterSilent(now + 18999));
+    EXPECT_TRUE(protocol.AdapterSilent(now + 19000));
+}
+
+TEST_F(SessionLines, AVendRequestThatCannotBeFormedIsNoticedOncePerVend) {
+    const std::wstring notice = L"Vend request of 250 for product 7 not sent: the reader reports 12 decimal places";
+    protocol.SetRequest(250, 7);
+    protocol.OnLine(L"d,STATUS,IDLE,#,3,1978,1,12,30,8", now);
+    for (int poll = 0; poll < 3; ++poll)
+        EXPECT_EQ(protocol.OnLine(L"d,STATUS,CREDIT,4.00,-1", now + 1000 * poll), std::vector<std::wstring>{});
+    EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{notice});
+    protocol.SetRequest(250, 7); // the action asks again on the next tick: the same vend
+    protocol.OnLine(L"d,STATUS,CREDIT,4.00,-1", now + 4000);
+    EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{});
+    protocol.SetStatus(TransactionFailed); // the customer left; the next customer's vend
+    protocol.SetRequest(250, 7);
+    protocol.OnLine(L"d,STATUS,CREDIT,4.00,-1", now + 5000);
+    EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{notice});
+}
+
 TEST(SessionNames, StatesAndStatuses) {
     EXPECT_EQ(ReaderStateName(RESULT), L"RESULT");
     EXPECT_EQ(ReaderStateName(6), L"UNKNOWN");

@@ -45,9 +45,20 @@ TEST(ReaderSessionOverPty, ScanSkipsMissingAndSilentPorts) {
         WaitFor([&] { return session.GetDeviceInfo().find(L"Feature level=3") != std::wstring::npos; }));
     EXPECT_NE(session.GetDeviceInfo().find(L"decimal places=2, timeout=30, flags=0x08"), std::wstring::npos);
 
-    // The end of the range is never tried, and an empty range tries nothing.
-    CVUR2URA other;
-    EXPECT_FALSE(other.Connect(3, 3, false));
+}
+
+// The end of the range is never tried, and an empty range tries nothing: with the adapter free on
+// COM3, a range ending at 3 misses it and one ending at 4 finds it.
+TEST(ReaderSessionOverPty, TheEndOfTheRangeIsNotTried) {
+    ComFolder folder;
+    MdbSimProcess sim(folder.path / "com3");
+    LogCapture log(2);
+    CVUR2URA session;
+    EXPECT_FALSE(session.Connect(1, 3, false));
+    EXPECT_FALSE(session.Connect(3, 3, false));
+    EXPECT_FALSE(log.Logged(L"Attempting to open: COM3"));
+    EXPECT_TRUE(session.Connect(3, 4, false));
+    EXPECT_EQ(session.GetPortName(), L"COM3");
 }
 
 TEST(ReaderSessionOverPty, HandshakeRefusals) {

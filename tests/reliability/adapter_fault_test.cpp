@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <string>
 #include <vector>
 
@@ -62,8 +64,9 @@ TEST(AdapterFaults, BurstOfErrorLines) {
 }
 
 // A configuration line that claims more decimal places than any reader has: no vend request can
-// be formed, so none goes out (not an empty line either), the customer leaves, the photo booth
-// hears of the failure, and a sound configuration line puts everything right again.
+// be formed, so none goes out (not an empty line either) and the event log says why, once; the
+// customer leaves, the photo booth hears of the failure, and a sound configuration line puts
+// everything right again.
 TEST(AdapterFaults, GarbledDecimalPlacesSendNoVendRequest) {
     mdbsim::AdapterOptions options = testing::ManualAdapter();
     options.configuration = {}; // status lines without configuration: the garbled one stays
@@ -78,6 +81,10 @@ TEST(AdapterFaults, GarbledDecimalPlacesSendNoVendRequest) {
     EXPECT_EQ(rig.session.GetRequestAmount(), 250);
     for (const std::string& command : rig.adapter.sent)
         EXPECT_TRUE(!command.empty() && command.rfind("D,REQ,", 0) != 0) << command;
+    const std::vector<std::wstring> logged = rig.view.LogTexts();
+    EXPECT_EQ(std::count(logged.begin(), logged.end(),
+                         L"Vend request of 250 for product 7 not sent: the reader reports 2147483647 decimal places"),
+              1);
     rig.adapter.model.RemoveCard();
     rig.Run(3000);
     EXPECT_EQ(rig.Sent(testing::kCancelled), 1u);
@@ -151,9 +158,11 @@ TEST(AdapterFaults, ReaderResetInTheMiddleOfAVend) {
     }
 }
 
-// The adapter ignores every command and answers nothing for half a minute: idle, while a vend is
-// pending, and after the acknowledgement before "D,END". Nothing times out; when it talks again
-// the payment in progress ends as it should and the next one works.
+// The adapter ignores every command and answers nothing: idle, while a vend is pending, and after
+// the acknowledgement before "D,END". Ten seconds without a line and the session gives it up as if
+// it had been unplugged, and says so; the tick goes on, and nothing the photo booth was not told
+// of is completed. When it talks again the reconnect finds it on the same port, the interrupted
+// payment is never completed, and the next one works.
 TEST(AdapterFaults, AdapterFallsSilent) {
     enum Moment { Idle, Vending, Acknowledged };
     for (Moment moment : {Idle, Vending, Acknowledged}) {
@@ -170,17 +179,22 @@ TEST(AdapterFaults, AdapterFallsSilent) {
             ASSERT_TRUE(
                 rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionComplete; }));
         }
-        ReaderState before = rig.session.GetReaderState();
         rig.adapter.silent = true;
-        rig.Run(30000);
-        EXPECT_EQ(rig.session.GetReaderState(), before);
+        rig.Run(9000);
+        EXPECT_TRUE(rig.session.IsConnected()) << "busy is not silent: nine polls unanswered";
+        rig.Run(2000);
+        EXPECT_FALSE(rig.session.IsConnected());
+        const std::vector<std::wstring> logged = rig.view.LogTexts();
+        EXPECT_EQ(std::count(logged.begin(), logged.end(), L"MDB-USB interface not answering on COM3, disconnected"),
+                  1);
         EXPECT_TRUE(rig.TickRuns());
         EXPECT_EQ(rig.adapter.Count("D,END"), 0);
 
         rig.adapter.silent = false;
+        ASSERT_TRUE(rig.ReachIdle()) << "the adapter is found again";
         rig.Run(5000);
-        EXPECT_EQ(rig.Acknowledgements(), moment == Idle ? 0u : 1u);
-        EXPECT_EQ(rig.adapter.model.Completed(), moment == Idle ? 0 : 1);
+        EXPECT_EQ(rig.Acknowledgements(), moment == Acknowledged ? 1u : 0u);
+        EXPECT_EQ(rig.adapter.Count("D,END"), 0) << "a sale completed across the silence";
         EXPECT_TRUE(rig.Pay());
         EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
     }

@@ -12,7 +12,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <functional>
 #include <string>
 #include <vector>
@@ -61,14 +60,15 @@ TEST_F(UnplugOverPty, AdapterUnpluggedAtEachMomentOfAPaymentAndPluggedInAgain) {
         const char* name;
         Moment moment;
         int port;                 // where it is plugged in again
-        std::size_t acknowledged; // the photo booth hears of the interrupted vend at most this often
+        std::size_t acknowledged; // how often the photo booth hears of the interrupted vend
     } cases[] = {
         {"while idle", WhileIdle, 4, 0},
         {"during VEND", DuringVend, 1, 0},
         {"acknowledged, before D,END", AcknowledgedBeforeEnd, 5, 1},
-        // Dropped by the reconnect attempt that comes first in the tick (acknowledged when no
-        // attempt is due or the reader thread is still ending); never completed either way.
-        {"approved, before the acknowledgement", ApprovedBeforeAcknowledged, 2, 1},
+        // The reader thread has ended and an automatic attempt is due, so the first tick starts
+        // it, and a new connection forgets the approval before the action engine can acknowledge
+        // it: the booth is not told, and the sale is never completed.
+        {"approved, before the acknowledgement", ApprovedBeforeAcknowledged, 2, 0},
     };
     ASSERT_TRUE(TickUntil([&] { return Idle(); }));
     EXPECT_TRUE(Logged(L"Connected to VUR2URA interface on COM1"));
@@ -106,13 +106,7 @@ TEST_F(UnplugOverPty, AdapterUnpluggedAtEachMomentOfAPaymentAndPluggedInAgain) {
         ASSERT_TRUE(TickUntil([&] { return Idle(); }));
         EXPECT_TRUE(Logged(L"Connected to VUR2URA interface on COM" + std::to_wstring(c.port)));
         std::size_t interrupted = Sent(testing::kAccepted) - acknowledged;
-        EXPECT_LE(interrupted, c.acknowledged);
-        if (c.moment == AcknowledgedBeforeEnd) {
-            EXPECT_EQ(interrupted, 1u);
-        }
-        if (c.moment == ApprovedBeforeAcknowledged)
-            std::printf("an approval cut off by the unplugging was %s\n",
-                        interrupted ? "acknowledged, not completed" : "dropped, not completed");
+        EXPECT_EQ(interrupted, c.acknowledged);
         EXPECT_EQ(sim.Count("D,END"), ended) << "a sale completed across the unplugging";
 
         Pay();

@@ -294,8 +294,11 @@ TEST_F(MainWindowTest, EventLogIsClearedAndSavedFromItsContextMenu) {
     MainWindowRun main(registry.path);
     ASSERT_NE(main.window, nullptr);
 
+    // Each press starts a scan on the reader thread; its outcome is logged when it ends.
     main.Click(IDC_CONNECT_BUTTON);
+    ASSERT_TRUE(WaitUntil([&] { return main.LogLines().size() == 1; }));
     main.Click(IDC_CONNECT_BUTTON);
+    ASSERT_TRUE(WaitUntil([&] { return main.LogLines().size() == 2; }));
     std::vector<std::wstring> lines = main.LogLines();
     ASSERT_EQ(lines.size(), 2u);
     for (const std::wstring& line : lines)
@@ -343,7 +346,7 @@ TEST_F(MainWindowTest, EventLogIsClearedAndSavedFromItsContextMenu) {
 
     // The next event starts a new list.
     main.Click(IDC_CONNECT_BUTTON);
-    EXPECT_EQ(main.LogLines().size(), 1u);
+    EXPECT_TRUE(WaitUntil([&] { return main.LogLines().size() == 1; }));
     ASSERT_TRUE(main.Close());
 }
 
