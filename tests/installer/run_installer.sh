@@ -3,7 +3,10 @@
 # a payment through the installed cassivo.exe against mdb-sim and booth-sim, a silent upgrade over
 # the running program, and silent uninstalls that keep and that remove the settings.
 #
+# The setup program's pages are kept as screenshots in SCREENSHOT-FOLDER.
+#
 #   run_installer.sh SETUP.exe BOOTH-SIM.exe MDB-SIM WINEPREFIX MAKENSIS BUILD.nsh CASSIVO.nsi VERSION
+#                    INSTALLER-PAGES.exe SCREENSHOT-FOLDER
 set -u
 SETUP=$1
 BOOTH_SIM=$2
@@ -13,6 +16,8 @@ MAKENSIS=$5
 BUILD_NSH=$6
 NSI=$7
 VERSION=$8
+INSTALLER_PAGES=$9
+SCREENSHOTS=${10}
 # Shortcuts must not reach the desktop menus of the machine that runs the test.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
@@ -69,6 +74,10 @@ removed_checks() {
 newer=${VERSION%.*}.$((${VERSION##*.} + 1))
 check "setup $newer made" "$MAKENSIS" -V1 -WX -DBUILD_NSH="$BUILD_NSH" -DVERSION="$newer" -DDIST="$e2e_tmp" "$NSI"
 newer_setup="$e2e_tmp/cassivo-$newer-setup.exe"
+
+echo "--- the setup program's pages, cancelled before anything is installed"
+check "screenshots of the pages" "${wine_run[@]}" "$INSTALLER_PAGES" "$(winepath_of "$SETUP")" "$(winepath_of "$SCREENSHOTS")"
+check "nothing installed by the cancelled setup" test ! -e "$install_dir"
 
 echo "--- silent install of $VERSION"
 check "silent install exits 0" "${wine_run[@]}" "$SETUP" /S
