@@ -31,11 +31,6 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cassivo'
 run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 CASSIVO="$install_dir/cassivo.exe"
 
-# key_value KEY NAME: the value's data as reg.exe prints it, empty when missing.
-key_value() {
-    "${wine_run[@]}" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-        awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
-}
 key_missing() { ! "${wine_run[@]}" reg query "$1" >/dev/null 2>&1; }
 
 # The uninstaller runs from a copy of itself and returns at once: wait for every Wine process of
