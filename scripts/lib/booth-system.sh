@@ -72,11 +72,14 @@ reg_settings() {
 # A Unix path as Wine's Z: drive sees it.
 winepath_of() { echo "Z:${1//\//\\}"; }
 
-# reg_value NAME: the value's data as reg.exe prints it, empty when missing.
-reg_value() {
-    "${wine_run[@]}" reg query "$settings_key" /v "$1" 2>/dev/null | tr -d '\r' |
-        awk -v name="$1" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
+# key_value KEY NAME: the value's data as reg.exe prints it, empty when missing.
+key_value() {
+    "${wine_run[@]}" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
+        awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
 }
+
+# reg_value NAME: the settings value's data, empty when missing.
+reg_value() { key_value "$settings_key" "$1"; }
 
 # action JSON in the form the registry holds it.
 # action NAME STATE PATTERN [key=value ...] with keys isRegEx trigger enable cancel amount product command

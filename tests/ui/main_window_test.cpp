@@ -393,6 +393,38 @@ TEST_F(MainWindowTest, HelpButtonAndF1OpenTheHelpFileBesideTheExecutable) {
         EXPECT_EQ(path, expected);
 }
 
+// The top-level window titled "Cassivo Help", the title of the help file; null when there is none.
+HWND HelpWindow() {
+    return FindWindowW(nullptr, L"Cassivo Help");
+}
+
+// With HTML Help itself and the help file of the build beside the test's executable, as the setup
+// program puts it beside cassivo.exe: the Help button and F1 each open the help file's window.
+TEST_F(MainWindowTest, HelpButtonAndF1ShowTheHelpFileInHtmlHelp) {
+    std::wstring built = L"Z:" CASSIVO_HELP_FILE;
+    for (wchar_t& c : built)
+        if (c == L'/')
+            c = L'\\';
+    const std::wstring beside = HelpFilePath(ExecutablePath());
+    ASSERT_TRUE(CopyFileW(built.c_str(), beside.c_str(), FALSE)) << GetLastError();
+    ASSERT_EQ(HelpWindow(), nullptr);
+    {
+        MainWindowRun main(registry.path);
+        ASSERT_NE(main.window, nullptr);
+        main.Click(IDC_HELP_BUTTON);
+        EXPECT_TRUE(WaitUntil([] { return HelpWindow() != nullptr; })) << "no help window after Help";
+        PostMessageW(HelpWindow(), WM_CLOSE, 0, 0);
+        ASSERT_TRUE(WaitUntil([] { return HelpWindow() == nullptr; }));
+
+        PressF1(main, IDC_LOG_LIST);
+        EXPECT_TRUE(WaitUntil([] { return HelpWindow() != nullptr; })) << "no help window after F1";
+        PostMessageW(HelpWindow(), WM_CLOSE, 0, 0);
+        EXPECT_TRUE(WaitUntil([] { return HelpWindow() == nullptr; }));
+        ASSERT_TRUE(main.Close());
+    }
+    DeleteFileW(beside.c_str());
+}
+
 TEST(HelpFilePath, TheExtensionOfTheFileNameBecomesChm) {
     const struct {
         const wchar_t* executable;

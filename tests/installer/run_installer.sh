@@ -1,0 +1,112 @@
+#!/usr/bin/env bash
+# The setup program under Wine, in a Wine prefix of its own that starts empty: a silent install,
+# a payment through the installed cassivo.exe against mdb-sim and booth-sim, a silent upgrade over
+# the running program, and silent uninstalls that keep and that remove the settings.
+#
+# The setup program's pages are kept as screenshots in SCREENSHOT-FOLDER.
+#
+#   run_installer.sh SETUP.exe BOOTH-SIM.exe MDB-SIM WINEPREFIX MAKENSIS BUILD.nsh CASSIVO.nsi VERSION
+#                    INSTALLER-PAGES.exe SCREENSHOT-FOLDER
+set -u
+SETUP=$1
+BOOTH_SIM=$2
+MDB_SIM=$3
+export WINEPREFIX=$(realpath -m "$4")
+MAKENSIS=$5
+BUILD_NSH=$6
+NSI=$7
+VERSION=$8
+INSTALLER_PAGES=$9
+SCREENSHOTS=${10}
+# Shortcuts must not reach the desktop menus of the machine that runs the test.
+export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
+rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
+source "$(dirname "$0")/../e2e/lib.sh"
+system_display
+"${wine_run[@]}" reg query 'HKCU\Software' >/dev/null 2>&1 # creates the prefix
+
+install_dir="$WINEPREFIX/drive_c/Program Files/Cassivo"
+menu_dir="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Cassivo"
+uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cassivo'
+run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+CASSIVO="$install_dir/cassivo.exe"
+
+key_missing() { ! "${wine_run[@]}" reg query "$1" >/dev/null 2>&1; }
+
+# The uninstaller runs from a copy of itself and returns at once: wait for every Wine process of
+# the prefix to end.
+uninstall() {
+    "${wine_run[@]}" "$install_dir/uninstall.exe" "$@" || return 1
+    timeout 90 /usr/lib/wine/wineserver -w
+}
+
+installed_checks() { # version
+    for file in cassivo.exe cassivo-reader.exe cassivo.chm uninstall.exe; do
+        check "$file installed" test -s "$install_dir/$file"
+    done
+    for link in Cassivo "Cassivo Help" "Cassivo Reader Test"; do
+        check "Start-menu shortcut $link" test -s "$menu_dir/$link.lnk"
+    done
+    check "the reader test shortcut runs detect in a console" \
+        bash -c "strings -el '$menu_dir/Cassivo Reader Test.lnk' | grep -q 'cassivo-reader.exe\" detect'"
+    check "started with Windows for the user" test "$(key_value "$run_key" Cassivo)" = '"C:\Program Files\Cassivo\cassivo.exe"'
+    check "uninstall entry: name" test "$(key_value "$uninstall_key" DisplayName)" = Cassivo
+    check "uninstall entry: version $1" test "$(key_value "$uninstall_key" DisplayVersion)" = "$1"
+    check "uninstall entry: publisher" test "$(key_value "$uninstall_key" Publisher)" = "Orvane Systems"
+    check "uninstall entry: icon" test "$(key_value "$uninstall_key" DisplayIcon)" = 'C:\Program Files\Cassivo\cassivo.exe,0'
+    check "uninstall entry: uninstaller" test "$(key_value "$uninstall_key" UninstallString)" = '"C:\Program Files\Cassivo\uninstall.exe"'
+    check "uninstall entry: size in KB" bash -c "(( \$(( $(key_value "$uninstall_key" EstimatedSize) )) > 500 ))"
+}
+
+removed_checks() {
+    check "program folder removed" test ! -e "$install_dir"
+    check "Start-menu folder removed" test ! -e "$menu_dir"
+    check "start with Windows removed" test -z "$(key_value "$run_key" Cassivo)"
+    check "uninstall entry removed" key_missing "$uninstall_key"
+}
+
+# A newer build of the same files.
+newer=${VERSION%.*}.$((${VERSION##*.} + 1))
+check "setup $newer made" "$MAKENSIS" -V1 -WX -DBUILD_NSH="$BUILD_NSH" -DVERSION="$newer" -DDIST="$e2e_tmp" "$NSI"
+newer_setup="$e2e_tmp/cassivo-$newer-setup.exe"
+
+echo "--- the setup program's pages, cancelled before anything is installed"
+check "screenshots of the pages" "${wine_run[@]}" "$INSTALLER_PAGES" "$(winepath_of "$SETUP")" "$(winepath_of "$SCREENSHOTS")"
+check "nothing installed by the cancelled setup" test ! -e "$install_dir"
+
+echo "--- silent install of $VERSION"
+check "silent install exits 0" "${wine_run[@]}" "$SETUP" /S
+installed_checks "$VERSION"
+
+echo "--- a payment through the installed program"
+reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 \
+    "Fotivo_action01=sz:$(action Enable INIT Ready)" \
+    "Fotivo_action02=sz:$(action Pay IDLE Ready amount=150 product=3)" \
+    "Fotivo_action03=sz:$(action Paid RESULT Ready command='Payment accepted')"
+start_mdb_sim --result-delay 1500
+start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+start_cassivo
+check "connected on the simulator's port" wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 40
+paid_vend_checks
+check "the settings hold no startupMinimized before Cassivo saves them" test -z "$(reg_value startupMinimized)"
+
+echo "--- silent upgrade to $newer over the running program"
+check "silent upgrade exits 0" "${wine_run[@]}" "$newer_setup" /S
+check "the running Cassivo closed" bash -c "for i in \$(seq 50); do kill -0 $cassivo_pid 2>/dev/null || exit 0; sleep 0.2; done; exit 1"
+check "Cassivo saved its settings as it closed" test "$(reg_value startupMinimized)" = 0x0
+check "the actions are kept" grep -q '"name":"Paid"' <<<"$(reg_value Fotivo_action03)"
+installed_checks "$newer"
+stop_booth_sim
+
+echo "--- silent uninstall"
+check "silent uninstall exits 0" uninstall /S
+removed_checks
+check "the settings are kept" grep -q '"name":"Paid"' <<<"$(reg_value Fotivo_action03)"
+
+echo "--- silent install again, silent uninstall that removes the settings"
+check "silent install exits 0" "${wine_run[@]}" "$newer_setup" /S
+check "the settings are found again" grep -q '"name":"Paid"' <<<"$(reg_value Fotivo_action03)"
+check "silent uninstall /REMOVESETTINGS exits 0" uninstall /S /REMOVESETTINGS
+removed_checks
+check "the settings are removed" key_missing 'HKCU\Software\OrvaneSystems'
+e2e_finish
