@@ -104,7 +104,12 @@ TEST_F(MainWindowTest, StartsWithTheControlsOfItsTemplateAndTicks) {
     EXPECT_EQ(main.Text(IDC_MDB_STATUS), L"Not connected to reader, status: OFF");
 
     ASSERT_TRUE(main.Close());
-    EXPECT_EQ(registry.Stored(), Settings{}) << "a first run writes the defaults";
+    // A first run writes the defaults: every value is there, and they load as the defaults.
+    for (const wchar_t* name :
+         {L"debugLevel", L"autoConnect", L"startupMinimized", L"minComPort", L"maxComPort", L"alwaysIdle",
+          L"disableWhenNotInPhotoBoothMode", L"connectionMode", L"settingsPassword"})
+        EXPECT_TRUE(registry.HasValue(name)) << name;
+    EXPECT_EQ(registry.Stored(), Settings{});
 }
 
 TEST_F(MainWindowTest, LayoutFollowsTheSizeAndStopsAtTheMinimum) {
