@@ -15,8 +15,8 @@
 
 namespace cassivo {
 
-// The lines the list keeps: 10,000 lines are almost three hours of a line every second, about
-// 1.2 MB in the list box (docs/performance.md).
+// The lines the list keeps: almost three hours of a line every second, about 1.3 MB in the list
+// box, and saved to a file in under a second (docs/performance.md).
 inline constexpr std::size_t kEventLogLineLimit = 10000;
 
 class EventLog : public EventSink {
