@@ -5,9 +5,9 @@
 
 #include "controller/main_window_view.h"
 
+#include <deque>
 #include <map>
 #include <string>
-#include <vector>
 
 namespace cassivo::bench {
 
@@ -19,13 +19,17 @@ public:
     }
     void SetText(ViewText which, const std::wstring& text) override { texts[which] = text; }
     void AppendLogLine(const std::wstring& line) override { lines.push_back(line); }
+    void RemoveOldestLogLine() override {
+        if (!lines.empty())
+            lines.pop_front();
+    }
     void ClearLog() override { lines.clear(); }
     std::size_t LogLineCount() const override { return lines.size(); }
     std::wstring LogLine(std::size_t index) const override { return lines.at(index); }
 
 private:
     std::map<ViewText, std::wstring> texts;
-    std::vector<std::wstring> lines;
+    std::deque<std::wstring> lines;
 };
 
 } // namespace cassivo::bench

@@ -45,6 +45,9 @@ std::FILE* OpenForWriting(const std::wstring& path) {
 
 void EventLog::AddLogLine(const std::wstring& text) {
     DiagnosticLog(text);
+    // Counted down, so that a list that refuses to shrink cannot hold the tick here.
+    for (std::size_t count = view.LogLineCount(); count >= lineLimit; --count)
+        view.RemoveOldestLogLine();
     view.AppendLogLine(TimePrefix(localTime) + text);
 }
 

@@ -29,6 +29,8 @@ public:
 
     // The event log list. A line is appended at the end and the list scrolls so that it shows.
     virtual void AppendLogLine(const std::wstring& line) = 0;
+    // Removes the first line, the oldest; does nothing when the list is empty.
+    virtual void RemoveOldestLogLine() = 0;
     virtual void ClearLog() = 0;
     virtual std::size_t LogLineCount() const = 0;
     // The line at index, which must be below LogLineCount.

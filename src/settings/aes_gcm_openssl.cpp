@@ -13,12 +13,12 @@ namespace {
 
 using Context = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
 
-Context NewContext(const CipherKey& key, bool encrypt) {
+Context NewContext(const AesKey& key, const GcmNonce& nonce, bool encrypt) {
     Context context(EVP_CIPHER_CTX_new(), &EVP_CIPHER_CTX_free);
     if (!context)
         return context;
-    // The default vector length of GCM is the 12 bytes used here.
-    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.key.data(), key.iv.data(),
+    // The default nonce length of GCM is the 12 bytes used here.
+    if (EVP_CipherInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, key.data(), nonce.data(),
                           encrypt ? 1 : 0) != 1)
         context.reset();
     return context;
@@ -26,11 +26,11 @@ Context NewContext(const CipherKey& key, bool encrypt) {
 
 } // namespace
 
-bool SealAes256Gcm(const CipherKey& key, const Bytes& plain, Bytes& sealed) {
+bool SealAes256Gcm(const AesKey& key, const GcmNonce& nonce, const Bytes& plain, Bytes& sealed) {
     sealed.clear();
     if (plain.size() > INT_MAX - kGcmTagSize)
         return false;
-    Context context = NewContext(key, true);
+    Context context = NewContext(key, nonce, true);
     if (!context)
         return false;
     Bytes out(plain.size() + kGcmTagSize);
@@ -48,12 +48,12 @@ bool SealAes256Gcm(const CipherKey& key, const Bytes& plain, Bytes& sealed) {
     return true;
 }
 
-bool OpenAes256Gcm(const CipherKey& key, const Bytes& sealed, Bytes& plain) {
+bool OpenAes256Gcm(const AesKey& key, const GcmNonce& nonce, const Bytes& sealed, Bytes& plain) {
     plain.clear();
     if (sealed.size() < kGcmTagSize || sealed.size() > INT_MAX)
         return false;
     const std::size_t textSize = sealed.size() - kGcmTagSize;
-    Context context = NewContext(key, false);
+    Context context = NewContext(key, nonce, false);
     if (!context)
         return false;
     Bytes tag(sealed.end() - kGcmTagSize, sealed.end());

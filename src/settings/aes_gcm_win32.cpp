@@ -18,7 +18,7 @@ bool Succeeded(NTSTATUS status) {
 // An AES key in GCM chaining mode; the handles are released when it goes.
 class GcmKey {
 public:
-    explicit GcmKey(const CipherKey& material) {
+    explicit GcmKey(const AesKey& material) {
         if (!Succeeded(BCryptOpenAlgorithmProvider(&algorithm, BCRYPT_AES_ALGORITHM, nullptr, 0)))
             return;
         if (!Succeeded(
@@ -26,8 +26,8 @@ public:
                                   reinterpret_cast<PUCHAR>(const_cast<wchar_t*>(BCRYPT_CHAIN_MODE_GCM)),
                                   sizeof(BCRYPT_CHAIN_MODE_GCM), 0)))
             return;
-        BCryptGenerateSymmetricKey(algorithm, &key, nullptr, 0, const_cast<PUCHAR>(material.key.data()),
-                                   static_cast<ULONG>(material.key.size()), 0);
+        BCryptGenerateSymmetricKey(algorithm, &key, nullptr, 0, const_cast<PUCHAR>(material.data()),
+                                   static_cast<ULONG>(material.size()), 0);
     }
     ~GcmKey() {
         if (key)
@@ -45,12 +45,12 @@ private:
     BCRYPT_KEY_HANDLE key = nullptr;
 };
 
-// The vector and the tag buffer of one call.
-BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO ModeInfo(CipherKey& material, std::uint8_t* tag) {
+// The nonce and the tag buffer of one call.
+BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO ModeInfo(GcmNonce& nonce, std::uint8_t* tag) {
     BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info;
     BCRYPT_INIT_AUTH_MODE_INFO(info);
-    info.pbNonce = material.iv.data();
-    info.cbNonce = static_cast<ULONG>(material.iv.size());
+    info.pbNonce = nonce.data();
+    info.cbNonce = static_cast<ULONG>(nonce.size());
     info.pbTag = tag;
     info.cbTag = static_cast<ULONG>(kGcmTagSize);
     return info;
@@ -58,16 +58,16 @@ BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO ModeInfo(CipherKey& material, std::uint8_t
 
 } // namespace
 
-bool SealAes256Gcm(const CipherKey& key, const Bytes& plain, Bytes& sealed) {
+bool SealAes256Gcm(const AesKey& key, const GcmNonce& nonce, const Bytes& plain, Bytes& sealed) {
     sealed.clear();
     if (plain.size() > MAXDWORD - kGcmTagSize)
         return false;
     GcmKey gcm(key);
     if (!gcm.Handle())
         return false;
-    CipherKey material = key;
+    GcmNonce callNonce = nonce;
     Bytes out(plain.size() + kGcmTagSize);
-    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = ModeInfo(material, out.data() + plain.size());
+    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = ModeInfo(callNonce, out.data() + plain.size());
     ULONG written = 0;
     if (!Succeeded(BCryptEncrypt(gcm.Handle(), const_cast<PUCHAR>(plain.data()),
                                  static_cast<ULONG>(plain.size()), &info, nullptr, 0, out.data(),
@@ -78,7 +78,7 @@ bool SealAes256Gcm(const CipherKey& key, const Bytes& plain, Bytes& sealed) {
     return true;
 }
 
-bool OpenAes256Gcm(const CipherKey& key, const Bytes& sealed, Bytes& plain) {
+bool OpenAes256Gcm(const AesKey& key, const GcmNonce& nonce, const Bytes& sealed, Bytes& plain) {
     plain.clear();
     if (sealed.size() < kGcmTagSize || sealed.size() > MAXDWORD)
         return false;
@@ -86,11 +86,11 @@ bool OpenAes256Gcm(const CipherKey& key, const Bytes& sealed, Bytes& plain) {
     GcmKey gcm(key);
     if (!gcm.Handle())
         return false;
-    CipherKey material = key;
+    GcmNonce callNonce = nonce;
     Bytes tag(sealed.end() - kGcmTagSize, sealed.end());
     // One spare byte keeps the output pointer valid for an empty text.
     Bytes out(textSize + 1);
-    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = ModeInfo(material, tag.data());
+    BCRYPT_AUTHENTICATED_CIPHER_MODE_INFO info = ModeInfo(callNonce, tag.data());
     ULONG written = 0;
     if (!Succeeded(BCryptDecrypt(gcm.Handle(), const_cast<PUCHAR>(sealed.data()),
                                  static_cast<ULONG>(textSize), &info, nullptr, 0, out.data(),

@@ -8,27 +8,28 @@ namespace cassivo {
 
 namespace {
 
-constexpr std::size_t kMaterialSize = 32 + 12;
+constexpr std::size_t kMaterialSize = sizeof(AesKey) + kGcmNonceSize;
 // Room for the protected form of the 44 bytes, with ample margin.
 constexpr std::size_t kStoredCapacity = 4096;
 
 } // namespace
 
-bool ReadInstallationKey(RegistryKey& key, CipherKey& cipherKey) {
+bool ReadInstallationKey(RegistryKey& key, InstallationKey& installationKey) {
     RegistryValue stored;
     if (!key.Query(kInstallationKeyValue, kStoredCapacity, stored) || stored.type != kRegBinary)
         return false;
     Bytes material;
     bool valid = UnprotectKeyMaterial(stored.data, material) && material.size() == kMaterialSize;
     if (valid) {
-        std::copy_n(material.begin(), cipherKey.key.size(), cipherKey.key.begin());
-        std::copy_n(material.begin() + cipherKey.key.size(), cipherKey.iv.size(), cipherKey.iv.begin());
+        auto nonceStart = material.begin() + installationKey.key.size();
+        std::copy(material.begin(), nonceStart, installationKey.key.begin());
+        std::copy(nonceStart, material.end(), installationKey.earlierNonce.begin());
     }
     return valid;
 }
 
-bool ReadOrCreateInstallationKey(RegistryKey& key, CipherKey& cipherKey) {
-    if (ReadInstallationKey(key, cipherKey))
+bool ReadOrCreateInstallationKey(RegistryKey& key, InstallationKey& installationKey) {
+    if (ReadInstallationKey(key, installationKey))
         return true;
     Bytes material(kMaterialSize);
     Bytes protectedForm;
@@ -37,7 +38,7 @@ bool ReadOrCreateInstallationKey(RegistryKey& key, CipherKey& cipherKey) {
                    key.SetBinary(kInstallationKeyValue, protectedForm);
     // Only a key that reads back from the registry is used: a password enciphered with any
     // other could never be deciphered again.
-    return created && ReadInstallationKey(key, cipherKey);
+    return created && ReadInstallationKey(key, installationKey);
 }
 
 } // namespace cassivo

@@ -3,6 +3,9 @@
 #include "platform/text.h"
 #include "settings/aes_gcm.h"
 #include "settings/installation_key.h"
+#include "settings/key_material.h"
+
+#include <algorithm>
 
 namespace cassivo {
 
@@ -47,31 +50,46 @@ bool FromHex(const std::wstring& text, Bytes& bytes) {
 } // namespace
 
 std::wstring EncipherPassword(const std::wstring& password, RegistryKey& settingsKey) {
-    CipherKey key;
+    InstallationKey key;
     {
         RegistryKeyScope open(settingsKey);
         if (!open || !ReadOrCreateInstallationKey(settingsKey, key))
             return {};
     }
+    GcmNonce nonce;
+    if (!SystemRandomBytes(nonce.data(), nonce.size()))
+        return {};
     std::string utf8 = WideToUtf8(password);
     Bytes sealed;
-    if (!SealAes256Gcm(key, Bytes(utf8.begin(), utf8.end()), sealed))
+    if (!SealAes256Gcm(key.key, nonce, Bytes(utf8.begin(), utf8.end()), sealed))
         return {};
-    return ToHex(sealed);
+    Bytes stored(nonce.begin(), nonce.end());
+    stored.insert(stored.end(), sealed.begin(), sealed.end());
+    return ToHex(stored);
 }
 
 std::wstring DecipherPassword(const std::wstring& stored, RegistryKey& settingsKey) {
-    Bytes sealed;
-    if (!FromHex(stored, sealed))
+    Bytes bytes;
+    if (!FromHex(stored, bytes))
         return {};
-    CipherKey key;
+    InstallationKey key;
     {
         RegistryKeyScope open(settingsKey);
         if (!open || !ReadInstallationKey(settingsKey, key))
             return {};
     }
     Bytes plain;
-    if (!OpenAes256Gcm(key, sealed, plain))
+    bool opened = false;
+    if (bytes.size() >= kGcmNonceSize + kGcmTagSize) {
+        GcmNonce nonce;
+        std::copy_n(bytes.begin(), nonce.size(), nonce.begin());
+        opened = OpenAes256Gcm(key.key, nonce, Bytes(bytes.begin() + kGcmNonceSize, bytes.end()), plain);
+    }
+    // A password stored by an earlier version, under the installation's one nonce. Only a text
+    // enciphered with the key authenticates, so neither form is taken for the other.
+    if (!opened)
+        opened = OpenAes256Gcm(key.key, key.earlierNonce, bytes, plain);
+    if (!opened)
         return {};
     return Utf8ToWide(std::string(plain.begin(), plain.end()));
 }

@@ -1,8 +1,8 @@
 // The settings password: its enciphered form, the check before the settings open, and storing a
 // new one. The password is enciphered with AES-256-GCM under the installation's key (kept in the
-// settings key, see installation_key.h); its stored form is the lower-case hexadecimal text of the
-// cipher text followed by the 16-byte tag. The same installation always gives the same text for
-// the same password.
+// settings key, see installation_key.h) and a nonce of its own, drawn from the system's random
+// source each time; its stored form is the lower-case hexadecimal text of the 12-byte nonce, the
+// cipher text and the 16-byte tag. So the same password gives another text each time it is stored.
 #pragma once
 
 #include "settings/outcome.h"
@@ -20,7 +20,9 @@ inline constexpr wchar_t kIncorrectPasswordMessage[] = L"Incorrect password";
 std::wstring EncipherPassword(const std::wstring& password, RegistryKey& settingsKey);
 
 // The password of a stored form (hexadecimal digits of either case); empty when the text is not
-// hexadecimal, does not authenticate, or there is no key.
+// hexadecimal, is too short, does not authenticate, or there is no key. A password stored by an
+// earlier version (cipher text and tag only, under the installation's one nonce) is read too; it
+// is stored in the form above the next time the settings are accepted.
 std::wstring DecipherPassword(const std::wstring& stored, RegistryKey& settingsKey);
 
 // Asks the operator for the password into entered; false when the prompt is cancelled.

@@ -56,6 +56,11 @@ void MainDialogView::AppendLogLine(const std::wstring& line) {
         SendMessageW(list, LB_SETTOPINDEX, static_cast<WPARAM>(index), 0);
 }
 
+void MainDialogView::RemoveOldestLogLine() {
+    if (HWND list = LogList())
+        SendMessageW(list, LB_DELETESTRING, 0, 0);
+}
+
 void MainDialogView::ClearLog() {
     if (HWND list = LogList())
         SendMessageW(list, LB_RESETCONTENT, 0, 0);

@@ -18,6 +18,7 @@ public:
     void SetText(ViewText which, const std::wstring& text) override;
 
     void AppendLogLine(const std::wstring& line) override;
+    void RemoveOldestLogLine() override;
     void ClearLog() override;
     std::size_t LogLineCount() const override;
     std::wstring LogLine(std::size_t index) const override;

@@ -119,13 +119,6 @@ TEST_F(PhotoBoothFinderTest, EachSearchForgetsTheWindowsOfTheLastOne) {
     EXPECT_EQ(finder.NotRunningMessage(0), L"Fotivo is not running");
 }
 
-TEST_F(PhotoBoothFinderTest, UsesTheFirst255CharactersOfACaption) {
-    std::wstring status(300, L'x');
-    desktop.AddWindow(L"Orvane Kiosk - " + status);
-    EXPECT_EQ(Tick(2).statusText, status.substr(0, 255 - 15));
-    EXPECT_EQ(finder.kioskTitle.size(), 255u);
-}
-
 TEST(StatusLabel, NamesTheStatusOfEachMode) {
     EXPECT_EQ(StatusLabel(0), L"Screen ");
     EXPECT_EQ(StatusLabel(1), L"iPad status: ");

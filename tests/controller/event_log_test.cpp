@@ -46,6 +46,46 @@ TEST(EventLogTest, LinesGetTheTimeOfDayAndGoToTheDiagnosticLogWithout) {
     EXPECT_EQ(view.lines, std::vector<std::wstring>{L"00:00:00 Disconnect from VUR2URA interface"});
 }
 
+TEST(EventLogTest, TheListKeepsTheNewestLinesUpToItsLimitAndTheDiagnosticLogAll) {
+    LogCapture diagnostics(1);
+    TempFolder folder;
+    RecordingView view;
+    EventLog log(view, FiveAfterNine, 3);
+    for (const wchar_t* text : {L"one", L"two", L"three", L"four", L"five"})
+        log.AddLogLine(text);
+    EXPECT_EQ(view.LogTexts(), (std::vector<std::wstring>{L"three", L"four", L"five"}));
+    EXPECT_EQ(diagnostics.Messages(),
+              (std::vector<std::wstring>{L"one", L"two", L"three", L"four", L"five"}));
+    std::wstring path = folder.File(L"events.log");
+    ASSERT_TRUE(log.SaveToFile(path));
+    EXPECT_EQ(TempFolder::Read(path), "09:05:07 three\r\n09:05:07 four\r\n09:05:07 five\r\n");
+
+    // A list beyond the limit comes down to it with the next line.
+    view.lines = {L"a", L"b", L"c", L"d", L"e"};
+    log.AddLogLine(L"six");
+    EXPECT_EQ(view.LogTexts(), (std::vector<std::wstring>{L"d", L"e", L"six"}));
+
+    // The program's own limit.
+    RecordingView full;
+    EventLog programLog(full, FiveAfterNine);
+    for (std::size_t i = 0; i <= kEventLogLineLimit; ++i)
+        programLog.AddLogLine(std::to_wstring(i));
+    EXPECT_EQ(full.LogLineCount(), kEventLogLineLimit);
+    EXPECT_EQ(full.LogTexts().front(), L"1");
+    EXPECT_EQ(full.LogTexts().back(), std::to_wstring(kEventLogLineLimit));
+}
+
+// A list that does not let go of its lines still takes new ones, and the tick goes on.
+TEST(EventLogTest, AListThatRefusesToShrinkDoesNotHoldTheTick) {
+    struct StuckView : RecordingView {
+        void RemoveOldestLogLine() override {}
+    } view;
+    EventLog log(view, FiveAfterNine, 2);
+    for (const wchar_t* text : {L"one", L"two", L"three"})
+        log.AddLogLine(text);
+    EXPECT_EQ(view.LogTexts(), (std::vector<std::wstring>{L"one", L"two", L"three"}));
+}
+
 TEST(EventLogTest, TheSystemClockGivesATwoDigitTimePrefix) {
     RecordingView view;
     EventLog(view).AddLogLine(L"x");

@@ -157,7 +157,9 @@ TEST_F(RealRegistry, PasswordKeyIsProtectedForTheUser) {
     std::wstring stored = EncipherPassword(L"Geheim \u00df", *key);
     ASSERT_FALSE(stored.empty());
     EXPECT_EQ(DecipherPassword(stored, *key), L"Geheim \u00df");
-    EXPECT_EQ(EncipherPassword(L"Geheim \u00df", *key), stored);
+    const std::wstring again = EncipherPassword(L"Geheim \u00df", *key);
+    EXPECT_NE(again, stored) << "a nonce of its own from the system's random source";
+    EXPECT_EQ(DecipherPassword(again, *key), L"Geheim \u00df");
 
     DWORD type = 0;
     std::vector<std::uint8_t> blob;

@@ -1,3 +1,4 @@
+#include "platform/text.h"
 #include "settings/aes_gcm.h"
 #include "settings/installation_key.h"
 #include "settings/memory_registry_key.h"
@@ -9,6 +10,7 @@
 #include <array>
 #include <cwctype>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cassivo {
@@ -19,6 +21,15 @@ Bytes FromHex(const std::string& hex) {
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
         bytes.push_back(static_cast<std::uint8_t>(std::stoi(hex.substr(i, 2), nullptr, 16)));
     return bytes;
+}
+
+std::wstring HexText(const Bytes& bytes) {
+    std::wstring text;
+    for (std::uint8_t b : bytes) {
+        text += L"0123456789abcdef"[b >> 4];
+        text += L"0123456789abcdef"[b & 0x0F];
+    }
+    return text;
 }
 
 template <std::size_t N> std::array<std::uint8_t, N> Array(const std::string& hex) {
@@ -45,27 +56,29 @@ TEST(Aes256Gcm, PublishedTestVectors) {
          "b094dac5d93471bdec1a502270e3cc6c"},
     };
     for (const Case& c : cases) {
-        CipherKey key;
-        key.key = Array<32>(c.key);
-        key.iv = Array<12>(c.iv);
+        const AesKey key = Array<32>(c.key);
+        const GcmNonce nonce = Array<12>(c.iv);
         Bytes sealed;
-        ASSERT_TRUE(SealAes256Gcm(key, FromHex(c.plain), sealed)) << c.sealed;
+        ASSERT_TRUE(SealAes256Gcm(key, nonce, FromHex(c.plain), sealed)) << c.sealed;
         EXPECT_EQ(sealed, FromHex(c.sealed));
         Bytes plain;
-        ASSERT_TRUE(OpenAes256Gcm(key, FromHex(c.sealed), plain)) << c.sealed;
+        ASSERT_TRUE(OpenAes256Gcm(key, nonce, FromHex(c.sealed), plain)) << c.sealed;
         EXPECT_EQ(plain, FromHex(c.plain));
 
         for (std::size_t flipped : {std::size_t{0}, sealed.size() - 1}) {
             Bytes tampered = sealed;
             tampered[flipped] ^= 0x01;
             Bytes none = {1};
-            EXPECT_FALSE(OpenAes256Gcm(key, tampered, none)) << c.sealed << " byte " << flipped;
+            EXPECT_FALSE(OpenAes256Gcm(key, nonce, tampered, none)) << c.sealed << " byte " << flipped;
             EXPECT_TRUE(none.empty());
         }
     }
-    CipherKey key;
     Bytes plain;
-    EXPECT_FALSE(OpenAes256Gcm(key, Bytes(15), plain));
+    EXPECT_FALSE(OpenAes256Gcm(AesKey{}, GcmNonce{}, Bytes(15), plain));
+}
+
+int HexValue(wchar_t digit) {
+    return static_cast<int>(std::wstring_view(L"0123456789abcdef").find(digit));
 }
 
 bool IsLowerHex(const std::wstring& text) {
@@ -84,13 +97,40 @@ TEST(SettingsPassword, RoundTripsWithTheInstallationsKey) {
          {std::wstring(L"secret"), std::wstring(L"P\u00e4ssw\u00f6rd \u20ac \U0001F4F7"),
           std::wstring(300, L'x')}) {
         std::wstring stored = EncipherPassword(password, installation);
+        std::wstring again = EncipherPassword(password, installation);
         EXPECT_TRUE(IsLowerHex(stored)) << stored;
-        EXPECT_EQ(EncipherPassword(password, installation), stored) << "same password, same text";
+        EXPECT_NE(again, stored) << "every encipherment has a nonce of its own";
+        EXPECT_NE(again.substr(0, 2 * kGcmNonceSize), stored.substr(0, 2 * kGcmNonceSize));
         EXPECT_EQ(DecipherPassword(stored, installation), password);
+        EXPECT_EQ(DecipherPassword(again, installation), password);
         EXPECT_EQ(DecipherPassword(Upper(stored), installation), password);
         EXPECT_FALSE(installation.IsOpen());
     }
-    EXPECT_EQ(EncipherPassword(L"abc", installation).size(), 2 * (3 + kGcmTagSize));
+    EXPECT_EQ(EncipherPassword(L"abc", installation).size(), 2 * (kGcmNonceSize + 3 + kGcmTagSize));
+}
+
+TEST(SettingsPassword, APasswordOfAnEarlierVersionIsReadAndStoredAnew) {
+    // Earlier versions enciphered every password under the nonce stored with the key.
+    MemoryRegistryKey installation;
+    ASSERT_FALSE(EncipherPassword(L"first", installation).empty());
+    InstallationKey key;
+    {
+        RegistryKeyScope open(installation);
+        ASSERT_TRUE(ReadInstallationKey(installation, key));
+    }
+    for (const std::wstring& password :
+         {std::wstring(L"Booth1"), std::wstring(L"a password of 28 bytes......")}) {
+        const std::string utf8 = WideToUtf8(password);
+        Bytes sealed;
+        ASSERT_TRUE(SealAes256Gcm(key.key, key.earlierNonce, Bytes(utf8.begin(), utf8.end()), sealed));
+        const std::wstring earlier = HexText(sealed);
+        EXPECT_EQ(DecipherPassword(earlier, installation), password);
+
+        std::wstring settingsPassword = earlier;
+        ASSERT_TRUE(StoreSettingsPassword(password, installation, settingsPassword));
+        EXPECT_EQ(settingsPassword.size(), 2 * (kGcmNonceSize + utf8.size() + kGcmTagSize));
+        EXPECT_EQ(DecipherPassword(settingsPassword, installation), password);
+    }
 }
 
 TEST(SettingsPassword, FreshInstallationCreatesItsKeyOnce) {
@@ -114,13 +154,17 @@ TEST(SettingsPassword, FreshInstallationCreatesItsKeyOnce) {
 TEST(SettingsPassword, UnreadableTextsDecipherToEmpty) {
     MemoryRegistryKey installation;
     std::wstring stored = EncipherPassword(L"secret", installation);
-    std::wstring tampered = stored;
-    tampered[0] = tampered[0] == L'0' ? L'1' : L'0';
-    std::wstring tagTampered = stored;
-    tagTampered.back() = tagTampered.back() == L'0' ? L'1' : L'0';
+    // Every bit of the nonce, the cipher text and the tag counts.
+    for (std::size_t digit = 0; digit < stored.size(); ++digit)
+        for (int bit : {1, 2, 4, 8}) {
+            std::wstring flipped = stored;
+            flipped[digit] = L"0123456789abcdef"[HexValue(stored[digit]) ^ bit];
+            EXPECT_EQ(DecipherPassword(flipped, installation), L"") << flipped;
+        }
+    const std::size_t shortest = 2 * (kGcmNonceSize + kGcmTagSize);
     for (const std::wstring& text :
-         {tampered, tagTampered, stored.substr(0, stored.size() - 2), stored + L"0", L"zz" + stored.substr(2),
-          std::wstring(L"xyz"), std::wstring()})
+         {stored.substr(0, stored.size() - 2), stored + L"00", stored + L"0", L"zz" + stored.substr(2),
+          stored.substr(0, shortest - 2), stored.substr(0, shortest), std::wstring(L"xyz"), std::wstring()})
         EXPECT_EQ(DecipherPassword(text, installation), L"") << text;
 
     // Key material that cannot be read counts as no key; storing a password then makes a new one.
@@ -168,9 +212,11 @@ TEST(SettingsPassword, StoringSetsRemovesOrKeepsThePassword) {
     std::wstring settingsPassword;
     ASSERT_TRUE(StoreSettingsPassword(L"first", installation, settingsPassword));
     EXPECT_EQ(DecipherPassword(settingsPassword, installation), L"first");
-    const std::wstring first = settingsPassword;
+    const std::wstring earlier = settingsPassword;
     ASSERT_TRUE(StoreSettingsPassword(L"first", installation, settingsPassword));
-    EXPECT_EQ(settingsPassword, first);
+    EXPECT_NE(settingsPassword, earlier) << "stored anew, under a nonce of its own";
+    EXPECT_EQ(DecipherPassword(settingsPassword, installation), L"first");
+    const std::wstring first = settingsPassword;
 
     // A key that cannot be stored must not leave the settings unprotected.
     MemoryRegistryKey readOnly;

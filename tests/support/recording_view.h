@@ -22,6 +22,10 @@ public:
         lines.push_back(line);
         history.push_back(L"log: " + WithoutTime(line));
     }
+    void RemoveOldestLogLine() override {
+        if (!lines.empty())
+            lines.erase(lines.begin());
+    }
     void ClearLog() override { lines.clear(); }
     std::size_t LogLineCount() const override { return lines.size(); }
     std::wstring LogLine(std::size_t index) const override { return lines.at(index); }

@@ -4,6 +4,7 @@
 #include "main_window_run.h"
 #include "ui_test_support.h"
 
+#include "controller/event_log.h"
 #include "link/diagnostic_log.h"
 #include "platform/text.h"
 #include "settings/registry_settings.h"
@@ -11,6 +12,7 @@
 #include "ui/about_dialog.h"
 #include "ui/app_version.h"
 #include "ui/help_file.h"
+#include "ui/main_dialog_view.h"
 #include "ui/rect_geometry.h"
 #include "ui/resource.h"
 
@@ -105,7 +107,12 @@ TEST_F(MainWindowTest, StartsWithTheControlsOfItsTemplateAndTicks) {
     EXPECT_EQ(main.Text(IDC_MDB_STATUS), L"Not connected to reader, status: OFF");
 
     ASSERT_TRUE(main.Close());
-    EXPECT_EQ(registry.Stored(), Settings{}) << "a first run writes the defaults";
+    // A first run writes the defaults: every value is there, and they load as the defaults.
+    for (const wchar_t* name :
+         {L"debugLevel", L"autoConnect", L"startupMinimized", L"minComPort", L"maxComPort", L"alwaysIdle",
+          L"disableWhenNotInPhotoBoothMode", L"connectionMode", L"settingsPassword"})
+        EXPECT_TRUE(registry.HasValue(name)) << name;
+    EXPECT_EQ(registry.Stored(), Settings{});
 }
 
 TEST_F(MainWindowTest, LayoutFollowsTheSizeAndStopsAtTheMinimum) {
@@ -348,6 +355,31 @@ TEST_F(MainWindowTest, EventLogIsClearedAndSavedFromItsContextMenu) {
     main.Click(IDC_CONNECT_BUTTON);
     EXPECT_TRUE(WaitUntil([&] { return main.LogLines().size() == 1; }));
     ASSERT_TRUE(main.Close());
+}
+
+// The event log over the main dialog's list box, on the test's own thread: a window with the log
+// list's control ID stands for the main dialog.
+TEST(MainDialogViewTest, TheLogListKeepsItsNewestLines) {
+    HWND dialog =
+        CreateWindowExW(0, L"Static", L"", WS_POPUP, 0, 0, 400, 300, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(dialog, nullptr);
+    HWND list =
+        CreateWindowExW(0, L"ListBox", L"", WS_CHILD | WS_VISIBLE | WS_VSCROLL | LBS_NOINTEGRALHEIGHT, 0, 0,
+                        400, 300, dialog, reinterpret_cast<HMENU>(IDC_LOG_LIST), nullptr, nullptr);
+    ASSERT_NE(list, nullptr);
+    MainDialogView view;
+    view.Attach(dialog);
+    // Full, as after hours of a line every second.
+    for (std::size_t i = 0; i < kEventLogLineLimit; ++i)
+        view.AppendLogLine(L"old " + std::to_wstring(i));
+    EventLog log(view);
+    log.AddLogLine(L"Unable to connect to VUR2URA interface");
+    log.AddLogLine(L"Unable to connect to VUR2URA interface");
+    ASSERT_EQ(view.LogLineCount(), kEventLogLineLimit);
+    EXPECT_EQ(view.LogLine(0), L"old 2") << "the two oldest lines made room";
+    EXPECT_TRUE(view.LogLine(kEventLogLineLimit - 1).ends_with(L" Unable to connect to VUR2URA interface"));
+    EXPECT_EQ(view.LogLine(kEventLogLineLimit - 3), L"old " + std::to_wstring(kEventLogLineLimit - 1));
+    DestroyWindow(dialog);
 }
 
 // Presses F1 on the keyboard while the control has the focus.
