@@ -99,6 +99,26 @@ adapter_moved_to_another_port)
     next_payment_works
     check "no payment before the move was acknowledged" test "$(count_lines "$booth" "$accepted")" -eq 1
     ;;
+adapter_falls_silent_and_answers_again)
+    # A hung adapter: it stays on its port but answers nothing, then answers again.
+    reg_settings "${fault_settings[@]}"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Busy "${booth_reactions[@]}"
+    start_cassivo
+    check "connected on COM$com_port" wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 40
+    check "the reader is waiting for the photo booth (INIT)" wait_for "$wire" '> d,STATUS,INIT' 20
+    echo silent >&8
+    check "the silent adapter is noticed and given up" \
+        wait_for "$(diagnostic_log)" "MDB-USB interface not answering on COM$com_port, disconnected" 30
+    check "reconnect attempts fail while it is silent" \
+        wait_for "$(diagnostic_log)" 'Unable to connect to VUR2URA interface' 30
+    echo talk >&8
+    check "found again on COM$com_port" \
+        wait_count "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 2 40
+    echo "status Ready" >&9
+    next_payment_works
+    check "acknowledged once" test "$(count_lines "$booth" "$accepted")" -eq 1
+    ;;
 photo_booth_closed_mid_payment_and_restarted)
     start_with_a_vend_waiting
     stop_booth_sim
