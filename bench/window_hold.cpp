@@ -61,6 +61,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const double scanMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    std::printf("window_hold_ms_max=%.1f\nscan_ms=%.0f\nticks=%d\nslow_ms=%d\n", longestTurnMs, scanMs, ticks, slowMs);
+    std::printf("window_hold_ms_max=%.1f\nscan_ms=%.0f\nticks=%d\nslow_ms=%d\n", longestTurnMs, scanMs, ticks,
+                slowMs);
     return view.LogLineCount() == 0 ? 1 : 0;
 }

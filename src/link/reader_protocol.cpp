@@ -79,7 +79,8 @@ void ReaderProtocol::FailOpenSession() {
 void ReaderProtocol::AddVendRequest(Commands& commands) {
     if (requestAmount <= 0)
         return;
-    std::wstring request = adapter::FormatVendRequest(requestAmount, configuration.decimalPlaces, productNumber);
+    std::wstring request =
+        adapter::FormatVendRequest(requestAmount, configuration.decimalPlaces, productNumber);
     if (!request.empty()) {
         commands.push_back(request);
         return;

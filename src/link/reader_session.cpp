@@ -19,7 +19,8 @@ constexpr int kLowestPort = 1;
 constexpr int kHighestPort = 256;
 } // namespace
 
-CVUR2URA::CVUR2URA(Clock& clock, ReaderSessionPlatform platform) : clock(clock), platform(std::move(platform)) {}
+CVUR2URA::CVUR2URA(Clock& clock, ReaderSessionPlatform platform)
+    : clock(clock), platform(std::move(platform)) {}
 
 CVUR2URA::~CVUR2URA() {
     Disconnect();

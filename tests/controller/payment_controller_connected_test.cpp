@@ -1,10 +1,10 @@
 // The controller tick with the session connected to an adapter that only answers the handshake:
 // the session's state changes only when the test sets it, so every tick's texts are known.
 #include "controller/payment_controller.h"
-#include "support/press_connect.h"
 #include "support/fake_desktop.h"
 #include "support/handshake_adapter.h"
 #include "support/manual_clock.h"
+#include "support/press_connect.h"
 #include "support/recording_view.h"
 
 #include <gtest/gtest.h>

@@ -2,9 +2,9 @@
 // countdown, the texts of the window, the photo booth status and the action list of the mode.
 // The port range is empty, so a connect attempt fails at once without touching a port.
 #include "controller/payment_controller.h"
-#include "support/press_connect.h"
 #include "support/fake_desktop.h"
 #include "support/manual_clock.h"
+#include "support/press_connect.h"
 #include "support/recording_view.h"
 
 #include <gtest/gtest.h>
@@ -45,8 +45,10 @@ TEST_F(DisconnectedControllerTest, AutoConnectTriesAtTheFirstTickThenCountsDownT
     // Its outcome is logged when it ends.
     const std::size_t before = view.history.size();
     ASSERT_TRUE(testing::WaitForScan(controller, session));
-    EXPECT_EQ(std::vector<std::wstring>(view.history.begin() + static_cast<std::ptrdiff_t>(before), view.history.end()),
-              (std::vector<std::wstring>{L"log: Unable to connect to VUR2URA interface", L"connect button: Connect"}));
+    EXPECT_EQ(std::vector<std::wstring>(view.history.begin() + static_cast<std::ptrdiff_t>(before),
+                                        view.history.end()),
+              (std::vector<std::wstring>{L"log: Unable to connect to VUR2URA interface",
+                                         L"connect button: Connect"}));
     for (int second = 1; second <= 11; ++second) {
         clock.Advance(1000);
         controller.OnTimer();

@@ -197,11 +197,13 @@ TEST_F(SessionLines, AnAdapterSilentForTenPollIntervalsIsGivenUpButAnyLineIsAnAn
 }
 
 TEST_F(SessionLines, AVendRequestThatCannotBeFormedIsNoticedOncePerVend) {
-    const std::wstring notice = L"Vend request of 250 for product 7 not sent: the reader reports 12 decimal places";
+    const std::wstring notice =
+        L"Vend request of 250 for product 7 not sent: the reader reports 12 decimal places";
     protocol.SetRequest(250, 7);
     protocol.OnLine(L"d,STATUS,IDLE,#,3,1978,1,12,30,8", now);
     for (int poll = 0; poll < 3; ++poll)
-        EXPECT_EQ(protocol.OnLine(L"d,STATUS,CREDIT,4.00,-1", now + 1000 * poll), std::vector<std::wstring>{});
+        EXPECT_EQ(protocol.OnLine(L"d,STATUS,CREDIT,4.00,-1", now + 1000 * poll),
+                  std::vector<std::wstring>{});
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{notice});
     protocol.SetRequest(250, 7); // the action asks again on the next tick: the same vend
     protocol.OnLine(L"d,STATUS,CREDIT,4.00,-1", now + 4000);

@@ -44,7 +44,6 @@ TEST(ReaderSessionOverPty, ScanSkipsMissingAndSilentPorts) {
     ASSERT_TRUE(
         WaitFor([&] { return session.GetDeviceInfo().find(L"Feature level=3") != std::wstring::npos; }));
     EXPECT_NE(session.GetDeviceInfo().find(L"decimal places=2, timeout=30, flags=0x08"), std::wstring::npos);
-
 }
 
 // The end of the range is never tried, and an empty range tries nothing: with the adapter free on

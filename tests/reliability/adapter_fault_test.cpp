@@ -82,9 +82,11 @@ TEST(AdapterFaults, GarbledDecimalPlacesSendNoVendRequest) {
     for (const std::string& command : rig.adapter.sent)
         EXPECT_TRUE(!command.empty() && command.rfind("D,REQ,", 0) != 0) << command;
     const std::vector<std::wstring> logged = rig.view.LogTexts();
-    EXPECT_EQ(std::count(logged.begin(), logged.end(),
-                         L"Vend request of 250 for product 7 not sent: the reader reports 2147483647 decimal places"),
-              1);
+    EXPECT_EQ(
+        std::count(
+            logged.begin(), logged.end(),
+            L"Vend request of 250 for product 7 not sent: the reader reports 2147483647 decimal places"),
+        1);
     rig.adapter.model.RemoveCard();
     rig.Run(3000);
     EXPECT_EQ(rig.Sent(testing::kCancelled), 1u);
@@ -185,7 +187,8 @@ TEST(AdapterFaults, AdapterFallsSilent) {
         rig.Run(2000);
         EXPECT_FALSE(rig.session.IsConnected());
         const std::vector<std::wstring> logged = rig.view.LogTexts();
-        EXPECT_EQ(std::count(logged.begin(), logged.end(), L"MDB-USB interface not answering on COM3, disconnected"),
+        EXPECT_EQ(std::count(logged.begin(), logged.end(),
+                             L"MDB-USB interface not answering on COM3, disconnected"),
                   1);
         EXPECT_TRUE(rig.TickRuns());
         EXPECT_EQ(rig.adapter.Count("D,END"), 0);

@@ -61,7 +61,9 @@ private:
         if (offset == 0 && onLine)
             onLine(line);
         std::size_t length = line.size() + 2;
-        byte = static_cast<std::uint8_t>(offset < line.size() ? line[offset] : offset == line.size() ? '\r' : '\n');
+        byte = static_cast<std::uint8_t>(offset < line.size()    ? line[offset]
+                                         : offset == line.size() ? '\r'
+                                                                 : '\n');
         if (++offset == length) {
             waiting.pop_front();
             offset = 0;

@@ -9,8 +9,8 @@
 #pragma once
 
 #include "controller/payment_controller.h"
-#include "reliability/desktop_ledger.h"
 #include "link/reader_session.h"
+#include "reliability/desktop_ledger.h"
 #include "reliability/in_process_adapter.h"
 #include "settings/settings.h"
 #include "support/fake_desktop.h"

@@ -64,11 +64,19 @@ public:
     std::wstring GetName() const override { return L"COM1"; }
 
     // The next read, or the next write, waits until Release.
-    void HoldReads() { Set([this] { holdReads = true; }); }
-    void HoldWrites() { Set([this] { holdWrites = true; }); }
+    void HoldReads() {
+        Set([this] { holdReads = true; });
+    }
+    void HoldWrites() {
+        Set([this] { holdWrites = true; });
+    }
     // Writes fail from now on and close the port, as when the adapter is pulled out.
-    void Unplug() { Set([this] { unplugged = true; }); }
-    void Release() { Set([this] { holdReads = holdWrites = false; }); }
+    void Unplug() {
+        Set([this] { unplugged = true; });
+    }
+    void Release() {
+        Set([this] { holdReads = holdWrites = false; });
+    }
     // Waits until the reader thread is held inside a read or a write.
     void WaitUntilHeld() {
         std::unique_lock<std::mutex> guard(lock);
@@ -84,8 +92,7 @@ public:
     }
 
 private:
-    template <typename Change>
-    void Set(Change change) {
+    template <typename Change> void Set(Change change) {
         std::lock_guard<std::mutex> guard(lock);
         change();
         changed.notify_all();
