@@ -35,6 +35,18 @@ booth="$e2e_tmp/booth.txt"
 booth_reactions=(--on "Payment accepted" --show "Taking photos" --after 4 --show "Ready"
     --on "Payment cancelled" --show "Payment cancelled" --after 2 --show "Ready")
 
+# The whole system in selection first mode: the photo booth's "Ready" sets the price, 1.50 for
+# product 3, from IDLE, and the approval is acknowledged with "Payment accepted".
+start_selection_first_system() {
+    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 \
+        "Fotivo_action01=sz:$(action Enable INIT Ready)" \
+        "Fotivo_action02=sz:$(action Pay IDLE Ready amount=150 product=3)" \
+        "Fotivo_action03=sz:$(action Paid RESULT Ready command='Payment accepted')"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+}
+
 paid_vend_checks() {
     check "vend request for 1.50, product 3, on the wire" wait_for "$wire" '< D,REQ,1\.50,3$' 60
     check "the approval reaches the photo booth as Payment accepted (dwData 301, cbData 32)" \

@@ -29,13 +29,7 @@ authorization-first)
     registry_after_exit_checks Fotivo_action03
     ;;
 selection-first)
-    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 \
-        "Fotivo_action01=sz:$(action Enable INIT Ready)" \
-        "Fotivo_action02=sz:$(action Pay IDLE Ready amount=150 product=3)" \
-        "Fotivo_action03=sz:$(action Paid RESULT Ready command='Payment accepted')"
-    start_mdb_sim --result-delay 1500
-    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
-    start_cassivo
+    start_selection_first_system
     check "selection first on the wire (D,2)" wait_for "$wire" '< D,2$' 40
     check "the request is set from IDLE" wait_for "$(diagnostic_log)" "Action: 'Pay', IDLE set amount to 150" 30
     paid_vend_checks

@@ -79,13 +79,7 @@ check "silent install exits 0" "${wine_run[@]}" "$SETUP" /S
 installed_checks "$VERSION"
 
 echo "--- a payment through the installed program"
-reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 \
-    "Fotivo_action01=sz:$(action Enable INIT Ready)" \
-    "Fotivo_action02=sz:$(action Pay IDLE Ready amount=150 product=3)" \
-    "Fotivo_action03=sz:$(action Paid RESULT Ready command='Payment accepted')"
-start_mdb_sim --result-delay 1500
-start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
-start_cassivo
+start_selection_first_system
 check "connected on the simulator's port" wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 40
 paid_vend_checks
 check "the settings hold no startupMinimized before Cassivo saves them" test -z "$(reg_value startupMinimized)"
