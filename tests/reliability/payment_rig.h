@@ -97,6 +97,13 @@ public:
         adapter.onLine = [this](const std::string& line) { ledger.OnAdapterLine(line); };
         view.watch = [this](const std::wstring& line) { ledger.OnLogLine(line); };
     }
+    // The session ends with its stop sequence on the adapter; the ledger, which goes first, no
+    // longer follows it then.
+    ~PaymentRig() {
+        adapter.onCommand = nullptr;
+        adapter.onLine = nullptr;
+        view.watch = nullptr;
+    }
 
     // Session steps every 100 ms and a controller tick every second, for ms milliseconds.
     void Run(std::uint64_t ms) {
