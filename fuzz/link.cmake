@@ -1,2 +1,3 @@
 cassivo_add_fuzzer(adapter_lines_fuzz SOURCES adapter_lines.cpp LIBS cassivo_link)
 cassivo_add_fuzzer(session_lines_fuzz SOURCES session_lines.cpp LIBS cassivo_link)
+target_include_directories(session_lines_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -8,6 +8,7 @@
 // controller or of time instead: request a payment, cancel, withdraw, acknowledge a success,
 // handle a failure, enable or disable the reader, or let time pass.
 #include "link/reader_session.h"
+#include "support/lent_port.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -61,8 +62,17 @@ public:
         incoming.erase(incoming.begin());
         return true;
     }
-    bool IsOpen() const override { return true; }
-    bool Close() override { return true; }
+    bool IsOpen() const override { return open; }
+    bool Close() override {
+        bool was = open;
+        open = false;
+        return was;
+    }
+    // The adapter found again by the next scan, after the session gave it up (as silent).
+    void Reopen() {
+        open = true;
+        incoming.clear();
+    }
     std::wstring GetName() const override { return L"COM1"; }
 
     void Queue(const std::wstring& line) {
@@ -74,6 +84,7 @@ public:
 private:
     const CVUR2URA& session;
     std::string incoming;
+    bool open = true;
 };
 
 void ControllerStep(CVUR2URA& session, StepClock& clock, std::uint8_t step, std::uint8_t argument) {
@@ -110,9 +121,8 @@ void ControllerStep(CVUR2URA& session, StepClock& clock, std::uint8_t step, std:
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     StepClock clock;
     CVUR2URA session(clock);
-    auto owned = std::make_unique<CheckedPort>(session);
-    CheckedPort& port = *owned;
-    Check(session.Attach(std::move(owned), true), "the handshake failed");
+    CheckedPort port(session);
+    Check(session.Attach(std::make_unique<testing::LentPort>(port), true), "the handshake failed");
     std::size_t start = 0;
     while (start < size) {
         std::size_t end = start;
@@ -126,10 +136,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 line += static_cast<wchar_t>(data[i] == '\r' ? ' ' : data[i]);
             port.Queue(line);
         }
-        session.ServeOnce();
+        if (!session.ServeOnce()) { // given up as silent: the reconnect finds it again
+            port.Reopen();
+            Check(session.Attach(std::make_unique<testing::LentPort>(port), true),
+                  "the handshake failed again");
+        }
         ReaderState state = session.GetReaderState();
         Check(state >= OFF && state <= RESULT, "a state that is none of the reader's");
         start = end + 1;
     }
+    session.Disconnect(); // the stop sequence, while the port it is lent is still there
     return 0;
 }

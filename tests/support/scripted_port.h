@@ -4,6 +4,7 @@
 #pragma once
 
 #include "link/serial_port.h"
+#include "support/lent_port.h"
 
 #include <condition_variable>
 #include <cstdint>
@@ -120,21 +121,6 @@ private:
     bool insideWrite = false;
     bool unplugged = false;
     std::thread::id closedBy;
-};
-
-// The session owns the ports it opens and closes; this one lends it a port that the test keeps,
-// so that the test can still look at it once the session has let it go.
-class LentPort : public SerialPort {
-public:
-    explicit LentPort(ScriptedPort& port) : port(port) {}
-    bool Write(const std::wstring& text) override { return port.Write(text); }
-    bool ReadByte(std::uint8_t& byte) override { return port.ReadByte(byte); }
-    bool IsOpen() const override { return port.IsOpen(); }
-    bool Close() override { return port.Close(); }
-    std::wstring GetName() const override { return port.GetName(); }
-
-private:
-    ScriptedPort& port;
 };
 
 } // namespace cassivo::testing
