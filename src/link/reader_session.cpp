@@ -152,6 +152,11 @@ std::wstring CVUR2URA::GetDeviceInfo() const {
     return info;
 }
 
+void CVUR2URA::MarkIdleLocked() {
+    phase = Phase::Idle;
+    portName.clear();
+}
+
 bool CVUR2URA::StopWanted() const {
     std::lock_guard<std::mutex> guard(lock);
     return stopRequested;
@@ -218,8 +223,7 @@ bool CVUR2URA::Disconnect() {
             RunStopSequence(*attachedPort);
         attachedPort.reset();
         std::lock_guard<std::mutex> guard(lock);
-        phase = Phase::Idle;
-        portName.clear();
+        MarkIdleLocked();
     }
     bool finished;
     {
@@ -255,8 +259,7 @@ bool CVUR2URA::ServeOnce() {
         return true;
     attachedPort.reset();
     std::lock_guard<std::mutex> guard(lock);
-    phase = Phase::Idle;
-    portName.clear();
+    MarkIdleLocked();
     return false;
 }
 
@@ -286,8 +289,7 @@ void CVUR2URA::ReaderThread(int firstPort, int endPort) {
         std::lock_guard<std::mutex> guard(lock);
         if (!found)
             scanOutcome = false;
-        phase = Phase::Idle;
-        portName.clear();
+        MarkIdleLocked();
         threadAlive = false;
     }
     phaseChanged.notify_all();

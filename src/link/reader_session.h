@@ -108,6 +108,8 @@ private:
     void Send(SerialPort& port, const ReaderProtocol::Commands& commands);
     bool ReadLine(SerialPort& port, std::wstring& line);
     bool StopWanted() const;
+    // No port any more (the lock is held).
+    void MarkIdleLocked();
     void Notify();
 
     Clock& clock;

@@ -6,6 +6,7 @@
 #include "support/manual_clock.h"
 #include "support/press_connect.h"
 #include "support/recording_view.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -69,8 +70,7 @@ TEST(ConnectScan, APortSlowToOpenNeverHoldsTheTickAndASecondPressStartsNoSecondS
     PaymentController controller(session, settings, desktop, clock, view);
 
     controller.OnTimer(); // starts the automatic attempt
-    for (int i = 0; i < 500 && !slow.Inside(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    ASSERT_TRUE(testing::WaitFor([&] { return slow.Inside(); }));
     for (int second = 1; second <= 3; ++second) {
         clock.Advance(1000);
         controller.OnTimer();

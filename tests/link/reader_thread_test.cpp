@@ -3,10 +3,10 @@
 // thread that cannot be created is reported as a failed attempt.
 #include "link/reader_session.h"
 #include "support/scripted_port.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <deque>
 #include <system_error>
 #include <thread>
@@ -16,6 +16,7 @@ namespace {
 
 using testing::LentPort;
 using testing::ScriptedPort;
+using testing::WaitFor;
 
 class ReaderThreadTest : public ::testing::Test {
 protected:
@@ -25,12 +26,6 @@ protected:
             return std::make_unique<LentPort>(ports.emplace_back());
         };
         return platform;
-    }
-
-    bool WaitFor(const std::function<bool()>& condition) {
-        for (int i = 0; i < 500 && !condition(); ++i)
-            std::this_thread::sleep_for(std::chrono::milliseconds(10));
-        return condition();
     }
 
     std::deque<ScriptedPort> ports; // every port the session has opened, in order

@@ -5,18 +5,15 @@
 
 #include "controller/payment_controller.h"
 #include "link/reader_session.h"
-
-#include <chrono>
-#include <thread>
+#include "support/wait_for.h"
 
 namespace cassivo::testing {
 
 // True when the scan ended within the time allowed.
 inline bool WaitForScan(PaymentController& controller, CVUR2URA& session) {
-    for (int i = 0; i < 1000 && session.IsScanning(); ++i)
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    bool ended = WaitFor([&] { return !session.IsScanning(); });
     controller.OnReaderChange();
-    return !session.IsScanning();
+    return ended;
 }
 
 inline bool PressConnect(PaymentController& controller, CVUR2URA& session) {
