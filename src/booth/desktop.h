@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <functional>
+#include <string>
 #include <string_view>
 
 namespace cassivo {
@@ -37,6 +38,10 @@ public:
     // (empty when it has none or it cannot be read). Returning false stops the enumeration.
     using TopLevelVisitor = std::function<bool(WindowHandle window, std::wstring_view caption)>;
     virtual void EnumerateTopLevelWindows(const TopLevelVisitor& visit) = 0;
+
+    // The caption of one top-level window, as the enumeration gives it; empty when the window has
+    // none, cannot be read or no longer exists.
+    virtual std::wstring ReadCaption(WindowHandle window) = 0;
 
     // Called for every window inside parent, grandchildren included, in the system's order.
     using ChildVisitor =

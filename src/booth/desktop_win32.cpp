@@ -68,6 +68,11 @@ public:
         enumeration.RethrowFailure();
     }
 
+    std::wstring ReadCaption(WindowHandle window) override {
+        wchar_t caption[kCaptionBufferChars];
+        return std::wstring(ReadText(ToHwnd(window), caption, kCaptionBufferChars));
+    }
+
     void EnumerateChildWindows(WindowHandle parent, const ChildVisitor& visit) override {
         Enumeration<ChildVisitor> enumeration{visit, nullptr};
         EnumChildWindows(ToHwnd(parent), VisitChildWindow, reinterpret_cast<LPARAM>(&enumeration));

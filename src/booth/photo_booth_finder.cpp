@@ -78,19 +78,20 @@ bool PhotoBoothFinder::ViscoraVersionSupported() const {
     return std::wcscmp(viscoraTitle.c_str(), kViscoraOldestSupported) >= 0;
 }
 
-void PhotoBoothFinder::CollectStaticTextProc(std::wstring_view className, std::wstring_view text) {
-    if (className == L"Static")
-        viscoraTexts.emplace_back(text);
+std::vector<std::wstring> PhotoBoothFinder::ReadViscoraTexts() {
+    std::vector<std::wstring> texts;
+    desktop.EnumerateChildWindows(viscoraWindow,
+                                  [&](WindowHandle, std::wstring_view className, std::wstring_view text) {
+                                      if (className == L"Static")
+                                          texts.emplace_back(text);
+                                  });
+    return texts;
 }
 
 PhotoBoothStatus PhotoBoothFinder::ReadViscoraStatus() {
     if (viscoraWindow == 0 || !ViscoraVersionSupported())
         return {};
-    viscoraTexts.clear();
-    desktop.EnumerateChildWindows(viscoraWindow,
-                                  [&](WindowHandle, std::wstring_view className, std::wstring_view text) {
-                                      CollectStaticTextProc(className, text);
-                                  });
+    viscoraTexts = ReadViscoraTexts();
     if (viscoraTexts.size() <= 3 || viscoraTexts[2].empty())
         return {};
     const std::wstring& statusBlock = viscoraTexts[2];
@@ -119,6 +120,19 @@ PhotoBoothStatus PhotoBoothFinder::ReadPhotoBoothStatus(int connectionMode) {
         return {};
     default:
         return {};
+    }
+}
+
+bool PhotoBoothFinder::WatchedTextChanged(int connectionMode) {
+    switch (connectionMode) {
+    case 0:
+        return fotivoWindow != 0 && desktop.ReadCaption(fotivoWindow) != fotivoTitle;
+    case 1:
+        return viscoraWindow != 0 && ViscoraVersionSupported() && ReadViscoraTexts() != viscoraTexts;
+    case 2:
+        return kioskWindow != 0 && desktop.ReadCaption(kioskWindow) != kioskTitle;
+    default:
+        return false;
     }
 }
 

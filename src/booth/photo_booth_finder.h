@@ -27,6 +27,10 @@ public:
     void FindPhotoBoothWindows(int connectionMode);
     // The status of the windows found; in mode 1 it also reads viscoraTexts again.
     PhotoBoothStatus ReadPhotoBoothStatus(int connectionMode);
+    // Reads again only the window the last search found, without searching the desktop: true when
+    // what the status comes from (its caption, or in mode 1 its static texts) is no longer what
+    // the last search and read saw.
+    bool WatchedTextChanged(int connectionMode);
     // Why ReadPhotoBoothStatus gave no status, for the photo booth status line.
     std::wstring NotRunningMessage(int connectionMode) const;
 
@@ -41,7 +45,7 @@ public:
 
 private:
     bool FindPhotoBoothWindowProc(WindowHandle window, std::wstring_view caption, int connectionMode);
-    void CollectStaticTextProc(std::wstring_view className, std::wstring_view text);
+    std::vector<std::wstring> ReadViscoraTexts();
     bool ViscoraVersionSupported() const;
     PhotoBoothStatus ReadViscoraStatus();
 

@@ -7,11 +7,25 @@
 
 namespace cassivo {
 
+namespace {
+constexpr std::uint64_t kRepeatIntervalMs = 1000;
+} // namespace
+
 void ActionEngine::RunActions(const ActionList& actions, const PhotoBoothStatus& status,
-                              const TickSnapshot& snapshot) {
-    for (const CPhotoBoothAction& action : actions)
-        if (ActionMatches(action, status.statusText, snapshot.readerState))
-            ExecuteAction(action, status.targetWindow, snapshot);
+                              const TickSnapshot& snapshot, ActionRunTime when) {
+    if (executedList != &actions || lastExecuted.size() != actions.size()) {
+        executedList = &actions;
+        lastExecuted.assign(actions.size(), std::nullopt);
+    }
+    for (std::size_t index = 0; index < actions.size(); ++index) {
+        const CPhotoBoothAction& action = actions[index];
+        std::optional<std::uint64_t>& last = lastExecuted[index];
+        if (when.early && last && when.now - *last < kRepeatIntervalMs)
+            continue;
+        if (ActionMatches(action, status.statusText, snapshot.readerState) &&
+            ExecuteAction(action, status.targetWindow, snapshot))
+            last = when.now;
+    }
 }
 
 bool ActionEngine::ActionMatches(const CPhotoBoothAction& action, const std::wstring& statusText,
@@ -31,7 +45,7 @@ bool ActionEngine::ActionMatches(const CPhotoBoothAction& action, const std::wst
     }
 }
 
-void ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle target,
+bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle target,
                                  const TickSnapshot& snapshot) {
     std::wstring line = L"Action: '" + action.name + L"', " + ReaderStateName(snapshot.readerState);
     auto setAmount = [&] {
@@ -47,11 +61,11 @@ void ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
     switch (snapshot.readerState) {
     case OFF:
         if (action.command.empty())
-            return;
+            return false;
         line += L" cmd: " + action.command;
         events.AddLogLine(line);
         send();
-        return;
+        return true;
     case INIT:
         if (settings.alwaysIdle && action.amount > 0) {
             setAmount();
@@ -66,7 +80,7 @@ void ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
     case IDLE:
         if (action.triggerWhenTransactionFails) {
             if (snapshot.transactionStatus != TransactionFailed)
-                return;
+                return false;
             line += L" transaction failed";
             if (!action.enable) {
                 line += L", disable reader";
@@ -76,7 +90,7 @@ void ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             events.AddLogLine(line);
             send();
             session.SetTransactionStatus(TransactionNone);
-            return;
+            return true;
         }
         if (!action.enable) {
             line += L" disable reader";
@@ -111,7 +125,7 @@ void ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
     case RESULT:
         // Read again, not from the snapshot: only the first matching action acknowledges a success.
         if (session.GetTransactionStatus() != TransactionSucceeded)
-            return;
+            return false;
         appendCommand();
         events.AddLogLine(line);
         // The photo booth takes the acknowledgement before the session may complete the sale with
@@ -119,13 +133,14 @@ void ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
         // nothing.
         send();
         session.SetTransactionStatus(TransactionComplete);
-        return;
+        return true;
     default:
-        return;
+        return false;
     }
     appendCommand();
     events.AddLogLine(line);
     send();
+    return true;
 }
 
 } // namespace cassivo

@@ -2,7 +2,9 @@
 // the list whose reader state equals the tick's reader state and whose pattern matches the status
 // text is executed, in list order, on every tick in which this holds. Executing an action may set
 // or cancel the payment request, enable or disable the reader, acknowledge a transaction's
-// outcome, and send a photo booth command; each execution is logged.
+// outcome, and send a photo booth command; each execution is logged. An early tick (one that runs
+// at once because the status or the reader changed) executes no action that was executed less
+// than a second before: repeated executions stay at most one a second.
 #pragma once
 
 #include "actions/photo_booth_action.h"
@@ -13,9 +15,18 @@
 #include "link/reader_session.h"
 #include "settings/settings.h"
 
+#include <cstdint>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace cassivo {
+
+// When a run happens: the clock's time, and whether it is an early tick.
+struct ActionRunTime {
+    std::uint64_t now = 0;
+    bool early = false;
+};
 
 class ActionEngine {
 public:
@@ -25,7 +36,8 @@ public:
 
     // Executes every matching action in list order. The snapshot stays the same for the whole
     // run, even after an action has changed the session.
-    void RunActions(const ActionList& actions, const PhotoBoothStatus& status, const TickSnapshot& snapshot);
+    void RunActions(const ActionList& actions, const PhotoBoothStatus& status, const TickSnapshot& snapshot,
+                    ActionRunTime when = {});
 
     // The action's state equals readerState, its pattern is not empty and it matches: as a plain
     // substring, or as an ECMAScript regular expression matching the whole text. A pattern that
@@ -34,10 +46,14 @@ public:
                        ReaderState readerState);
 
     // Acts on the reader as the snapshot's state calls for, logs the action and sends its command
-    // to target.
-    void ExecuteAction(const CPhotoBoothAction& action, WindowHandle target, const TickSnapshot& snapshot);
+    // to target. False when the state called for nothing (nothing logged, nothing sent).
+    bool ExecuteAction(const CPhotoBoothAction& action, WindowHandle target, const TickSnapshot& snapshot);
 
 private:
+    // When each action of the list last run was executed, by its place in the list.
+    const ActionList* executedList = nullptr;
+    std::vector<std::optional<std::uint64_t>> lastExecuted;
+
     CVUR2URA& session;
     Desktop& desktop;
     EventSink& events;

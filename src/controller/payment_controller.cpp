@@ -20,23 +20,32 @@ PaymentController::PaymentController(CVUR2URA& session, const Settings& settings
     : session(session), settings(settings), clock(clock), view(view), eventLog(view), finder(desktop),
       engine(session, desktop, eventLog, settings) {}
 
-void PaymentController::OnTimer() {
+void PaymentController::OnTimer(Tick tick) {
+    session.SetInstantReaction(settings.instantReaction);
     OnReaderChange();
     TickSnapshot snapshot = TakeTickSnapshot(session);
     SuperviseConnection(snapshot);
     SetWindowTextIfChanged(view, ViewText::DeviceInfo, session.GetDeviceInfo());
 
     int mode = settings.connectionMode;
+    tickMode = mode;
     finder.FindPhotoBoothWindows(mode);
     PhotoBoothStatus status = finder.ReadPhotoBoothStatus(mode);
     if (!status.statusText.empty()) {
         SetWindowTextIfChanged(view, ViewText::BoothStatus, StatusLabel(mode) + status.statusText);
-        engine.RunActions(ActionsOfMode(settings, mode), status, snapshot);
-        return;
+        engine.RunActions(ActionsOfMode(settings, mode), status, snapshot,
+                          {clock.NowMs(), tick == Tick::Early});
+    } else {
+        std::wstring message = finder.NotRunningMessage(mode);
+        NoStatusRule(message);
+        SetWindowTextIfChanged(view, ViewText::BoothStatus, message);
     }
-    std::wstring message = finder.NotRunningMessage(mode);
-    NoStatusRule(message);
-    SetWindowTextIfChanged(view, ViewText::BoothStatus, message);
+    tickState = session.GetReaderState();
+    tickStatus = session.GetTransactionStatus();
+}
+
+bool PaymentController::BoothStatusChanged() {
+    return settings.instantReaction && finder.WatchedTextChanged(tickMode);
 }
 
 void PaymentController::SuperviseConnection(const TickSnapshot& snapshot) {
@@ -113,12 +122,14 @@ void PaymentController::OnConnect() {
     view.SetText(ViewText::ConnectButton, session.IsConnected() ? L"Disconnect" : L"Connect");
 }
 
-void PaymentController::OnReaderChange() {
+bool PaymentController::OnReaderChange() {
     for (const std::wstring& notice : session.TakeNotices())
         eventLog.AddLogLine(notice);
+    bool changed = settings.instantReaction &&
+                   (session.GetReaderState() != tickState || session.GetTransactionStatus() != tickStatus);
     std::optional<bool> found = session.TakeScanOutcome();
     if (!found)
-        return;
+        return changed;
     if (*found)
         eventLog.AddLogLine(L"Connected to VUR2URA interface on " + session.GetPortName());
     else
@@ -127,6 +138,7 @@ void PaymentController::OnReaderChange() {
     if (automaticAttempt) // counted from the end of the attempt, however long the port scan took
         nextReconnectTime = clock.NowMs() + kReconnectIntervalMs;
     automaticAttempt = false;
+    return changed;
 }
 
 void PaymentController::SetCaption(const std::wstring& rest) {

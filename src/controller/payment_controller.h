@@ -5,8 +5,14 @@
 // calls, always on the user-interface thread:
 //   OnTimer()   on every WM_TIMER of its one-second timer;
 //   OnConnect() on a click on the Connect button;
-//   OnReaderChange() when the reader session says that a connect attempt has ended or the
-//               connection was lost (the session's change notice, posted to the window);
+//   OnReaderChange() when the reader session says that a connect attempt has ended, the
+//               connection was lost or the reader's state changed (the session's change notice,
+//               posted to the window);
+//   BoothStatusChanged() often (with instant reaction), to learn whether the photo booth window
+//               shows something new.
+// With instant reaction on, OnReaderChange() and BoothStatusChanged() answer whether the tick is
+// to run at once; the main window then runs OnTimer(Tick::Early) and starts its second anew, so
+// the next regular tick comes a second after the early one.
 //   Log()       for the event log list's context menu (clear, save), and as the event sink of
 //               anything else that reports to the event log.
 // The controller writes the caption, the Connect button's text, the three status labels and the
@@ -33,6 +39,10 @@ inline constexpr const wchar_t* kProgramName = L"Cassivo";
 // An automatic connect attempt follows this long after the previous one has finished.
 inline constexpr std::uint64_t kReconnectIntervalMs = 10000;
 
+// A regular tick comes from the one-second timer; an early one runs at once because something the
+// tick reacts to has changed.
+enum class Tick { Regular, Early };
+
 class PaymentController {
 public:
     PaymentController(CVUR2URA& session, const Settings& settings, Desktop& desktop, Clock& clock,
@@ -43,15 +53,21 @@ public:
     // (logged once per change) with the automatic reconnect; the adapter description; the photo
     // booth window's status, then either the action engine or the reader rule for a missing
     // status. A connect attempt runs on the session's reader thread; the tick never waits for it.
-    void OnTimer();
+    // An early tick is a whole tick, but executes no action that was executed less than a second
+    // before, so that an action repeated while its state matches runs at most once a second.
+    void OnTimer(Tick tick = Tick::Regular);
     // Disconnects when connected; otherwise starts a scan of the port range unless one runs
     // already. The scan's outcome is logged when it ends. Does not move the time of the next
     // automatic attempt.
     void OnConnect();
     // Logs what the reader thread has to tell (an adapter that stopped answering, a vend request
     // that could not be formed) and the outcome of a connect attempt that has ended, and sets
-    // the button's text.
-    void OnReaderChange();
+    // the button's text. True, with instant reaction, when the reader's state or the transaction
+    // status is no longer what the last tick left: the tick is to run now.
+    bool OnReaderChange();
+    // True, with instant reaction, when the photo booth window the last tick found shows another
+    // status text (read again without searching the desktop): the tick is to run now.
+    bool BoothStatusChanged();
 
     EventLog& Log() { return eventLog; }
 
@@ -70,6 +86,10 @@ private:
     ActionEngine engine;
     std::uint64_t nextReconnectTime = 0; // tick count after which the next automatic attempt runs
     bool automaticAttempt = false;       // the scan that runs was started by the reconnect
+    // The reader's state and transaction status as the last tick left them.
+    ReaderState tickState = OFF;
+    TransactionStatus tickStatus = TransactionNone;
+    int tickMode = 0; // the connection mode the last tick searched for
 };
 
 } // namespace cassivo

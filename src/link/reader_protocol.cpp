@@ -59,13 +59,18 @@ void ReaderProtocol::SetStatus(TransactionStatus status) {
     }
 }
 
-void ReaderProtocol::SetRequest(int amount, int product) {
-    if (amount != requestAmount || product != productNumber)
+bool ReaderProtocol::SetRequest(int amount, int product) {
+    bool changed = amount != requestAmount || product != productNumber;
+    if (changed)
         unformedRequestNoticed = false;
     requestAmount = amount;
     productNumber = product;
     if (amount > 0)
         readerEnabled = true;
+    if (!instantReaction || !changed || (amount <= 0 && amount != -1))
+        return false;
+    nextPollTime = 0; // the answer to this poll carries the request
+    return true;
 }
 
 // A reader that resets while a customer's session is open (a card presented, a vend under way)

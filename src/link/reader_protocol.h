@@ -45,7 +45,10 @@ public:
     int RequestAmount() const { return requestAmount; }
     int ProductNumber() const { return productNumber; }
     // A positive amount requests a payment and enables the reader; -1 cancels; 0 withdraws.
-    void SetRequest(int amount, int product);
+    // True when the request is new and the poll that carries it is due at once (instant reaction).
+    bool SetRequest(int amount, int product);
+    // On, a new request (a payment or a cancel) makes the poll due at once rather than at its time.
+    void SetInstantReaction(bool on) { instantReaction = on; }
     bool ReaderEnabled() const { return readerEnabled; }
     void SetReaderEnabled(bool enabled) { readerEnabled = enabled; }
     bool AlwaysIdleActive() const { return alwaysIdleActive; }
@@ -69,6 +72,7 @@ private:
     std::uint64_t nextPollTime = 0;
     std::uint64_t lastLineTime = 0;
     bool unformedRequestNoticed = false; // the notice of a request that cannot be formed, this vend
+    bool instantReaction = false;
     std::vector<std::wstring> notices;
 };
 

@@ -98,8 +98,19 @@ int CVUR2URA::GetRequestAmount() const {
 }
 
 void CVUR2URA::SetRequest(int amount, int product) {
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        if (!protocol.SetRequest(amount, product))
+            return;
+        wakeWanted = true;
+    }
+    wake.notify_all();
+}
+
+void CVUR2URA::SetInstantReaction(bool on) {
     std::lock_guard<std::mutex> guard(lock);
-    protocol.SetRequest(amount, product);
+    instantReaction = on;
+    protocol.SetInstantReaction(on);
 }
 
 void CVUR2URA::SetReaderEnabled(bool enabled) {
@@ -162,6 +173,16 @@ bool CVUR2URA::StopWanted() const {
     return stopRequested;
 }
 
+void CVUR2URA::Pause() {
+    std::unique_lock<std::mutex> guard(lock);
+    std::uint64_t now = clock.NowMs();
+    std::uint64_t untilPoll = protocol.NextPollTime() > now ? protocol.NextPollTime() - now : 0;
+    auto ms = static_cast<std::uint32_t>(std::min<std::uint64_t>(kPauseMs, untilPoll));
+    if (ms > 0 && !wakeWanted && !stopRequested)
+        clock.WaitMs(ms, wake, guard, [this] { return wakeWanted || stopRequested; });
+    wakeWanted = false;
+}
+
 void CVUR2URA::Notify() {
     std::function<void()> notice;
     {
@@ -218,6 +239,7 @@ bool CVUR2URA::Disconnect() {
         wasConnected = phase == Phase::Connected;
         stopRequested = threadAlive;
     }
+    wake.notify_all();
     if (attachedPort) {
         if (attachedPort->IsOpen())
             RunStopSequence(*attachedPort);
@@ -272,7 +294,7 @@ void CVUR2URA::ReaderThread(int firstPort, int endPort) {
         if (port) {
             Notify();
             while (ServeRound(*port)) {
-                clock.SleepMs(kPauseMs);
+                Pause();
                 if (StopWanted())
                     break;
             }
@@ -366,15 +388,22 @@ bool CVUR2URA::ServeRound(SerialPort& port) {
     std::wstring line;
     while (ReadLine(port, line)) {
         std::uint64_t now = clock.NowMs();
+        bool changed;
         {
             std::lock_guard<std::mutex> guard(lock);
+            ReaderState stateBefore = protocol.State();
+            TransactionStatus statusBefore = protocol.Status();
             commands = protocol.OnLine(line, now);
+            changed =
+                instantReaction && (protocol.State() != stateBefore || protocol.Status() != statusBefore);
             for (std::wstring& notice : protocol.TakeNotices()) {
                 notices.push_back(std::move(notice));
                 noticed = true;
             }
         }
         Send(port, commands);
+        if (changed)
+            Notify(); // the window's thread reacts now, not at its next tick
     }
     if (noticed)
         Notify();

@@ -69,9 +69,13 @@ public:
     std::wstring GetPortName() const;
 
     // Called on the reader thread whenever a scan ends, the connection is lost or a notice is
-    // waiting, so that the window's thread can be woken (by posting, never by calling into it).
+    // waiting, and with instant reaction also when the reader's state or the transaction status
+    // changes, so that the window's thread can be woken (by posting, never by calling into it).
     // Set before connecting.
     void SetChangeNotice(std::function<void()> notice);
+    // On: a new request wakes the reader thread, which polls at once, and changes of the reader's
+    // state or the transaction status are noticed. Off: the one-second cadence alone.
+    void SetInstantReaction(bool on);
 
     ReaderState GetReaderState() const;
     void SetReaderState(ReaderState state);
@@ -108,6 +112,9 @@ private:
     void Send(SerialPort& port, const ReaderProtocol::Commands& commands);
     bool ReadLine(SerialPort& port, std::wstring& line);
     bool StopWanted() const;
+    // The pause between two rounds: until the next poll is due, at most the usual pause, ended
+    // early by a new request or a stop request.
+    void Pause();
     // No port any more (the lock is held).
     void MarkIdleLocked();
     void Notify();
@@ -117,6 +124,9 @@ private:
 
     mutable std::mutex lock;
     std::condition_variable phaseChanged;
+    std::condition_variable wake; // the reader thread's pause
+    bool wakeWanted = false;
+    bool instantReaction = false;
     ReaderProtocol protocol;
     Phase phase = Phase::Idle;
     bool stopRequested = false;

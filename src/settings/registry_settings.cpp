@@ -80,6 +80,7 @@ void LoadSettings(RegistryKey& key, Settings& settings) {
     ReadFlag(key, L"startupMinimized", settings.startupMinimized);
     ReadFlag(key, L"alwaysIdle", settings.alwaysIdle);
     ReadFlag(key, L"disableWhenNotInPhotoBoothMode", settings.disableWhenNotInPhotoBoothMode);
+    ReadFlag(key, L"instantReaction", settings.instantReaction);
     ReadNumber(key, L"minComPort", settings.minComPort);
     ReadNumber(key, L"maxComPort", settings.maxComPort);
     ReadNumber(key, L"connectionMode", settings.connectionMode);
@@ -115,6 +116,7 @@ void SaveSettings(RegistryKey& key, const Settings& settings) {
     key.SetDword(L"alwaysIdle", settings.alwaysIdle ? 1 : 0);
     key.SetDword(L"disableWhenNotInPhotoBoothMode", settings.disableWhenNotInPhotoBoothMode ? 1 : 0);
     key.SetDword(L"connectionMode", static_cast<std::uint32_t>(settings.connectionMode));
+    key.SetDword(L"instantReaction", settings.instantReaction ? 1 : 0);
     key.SetString(L"settingsPassword", settings.settingsPassword);
 
     for (std::size_t index = 1; index <= kMaxActions; ++index) {

@@ -23,6 +23,10 @@ struct Settings {
     int maxComPort = 20;
     bool alwaysIdle = true;
     bool disableWhenNotInPhotoBoothMode = false;
+    // The tick runs at once when the photo booth's status or the reader's state changes, and the
+    // reader polls at once for a new request; off, both keep to the one-second cadence. No dialog
+    // edits it.
+    bool instantReaction = true;
     int connectionMode = 0; // 0 Fotivo, 1 Orvane Booth for iPad, 2 Orvane Kiosk
     // The settings password in its enciphered form; empty when none is set.
     std::wstring settingsPassword;

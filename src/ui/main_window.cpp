@@ -21,6 +21,9 @@ namespace {
 
 constexpr UINT_PTR kTickTimer = 0;
 constexpr UINT kTickPeriodMs = 1000;
+// With instant reaction, how often the photo booth window the last tick found is read again.
+constexpr UINT_PTR kWatchTimer = 1;
+constexpr UINT kWatchPeriodMs = 100;
 
 constexpr wchar_t kPasswordNotStoredMessage[] =
     L"The settings password could not be stored. The settings keep their previous password.";
@@ -77,6 +80,8 @@ bool CCassivoDlg::OnInitDialog() {
     }
 
     SetTimer(Handle(), kTickTimer, kTickPeriodMs, nullptr);
+    if (settings.instantReaction)
+        SetTimer(Handle(), kWatchTimer, kWatchPeriodMs, nullptr);
     return true;
 }
 
@@ -96,8 +101,18 @@ bool CCassivoDlg::OnCommand(int id, int notifyCode) {
     }
 }
 
-void CCassivoDlg::OnTimer(UINT_PTR) {
-    controller.OnTimer();
+void CCassivoDlg::OnTimer(UINT_PTR id) {
+    if (id == kTickTimer)
+        controller.OnTimer();
+    else if (id == kWatchTimer && controller.BoothStatusChanged())
+        RunEarlyTick();
+}
+
+// Setting the tick's timer again starts its second anew: the next regular tick comes a second
+// after this one.
+void CCassivoDlg::RunEarlyTick() {
+    SetTimer(Handle(), kTickTimer, kTickPeriodMs, nullptr);
+    controller.OnTimer(Tick::Early);
 }
 
 void CCassivoDlg::OnSize(UINT type, int, int) {
@@ -154,7 +169,8 @@ void CCassivoDlg::SaveSettings() {
 bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
     case kReaderChangeMessage:
-        controller.OnReaderChange();
+        if (controller.OnReaderChange())
+            RunEarlyTick();
         return true;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) != IDM_ABOUTBOX)

@@ -42,6 +42,7 @@ protected:
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
+    void RunEarlyTick();
     void OnSysCommand(UINT command, LPARAM lParam);
     bool OnPaint();
     void OnHelpButton();

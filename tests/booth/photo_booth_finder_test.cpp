@@ -236,5 +236,40 @@ TEST_F(PhotoBoothFinderTest, ViscoraTextsComeFromAllStaticWindowsInsideAndAreRea
     EXPECT_EQ(finder.viscoraTexts.size(), 4u);
 }
 
+TEST_F(PhotoBoothFinderTest, TheWatchReadsOnlyTheWindowFoundAndSeesWhatTheStatusComesFrom) {
+    WindowHandle fotivo = desktop.AddWindow(L"Orvane Systems Photobooth - Ready");
+    WindowHandle kiosk = desktop.AddWindow(L"Orvane Kiosk - Ready");
+    WindowHandle viscora = desktop.AddWindow(L"Viscora v1.2");
+    desktop.AddChild(viscora, L"Static", L"Orvane Booth for iPad");
+    desktop.AddChild(viscora, L"Static", L"Connected");
+    WindowHandle ipadStatus = desktop.AddChild(viscora, L"Static", L"Photo booth\nStatus: Ready");
+    desktop.AddChild(viscora, L"Static", L"");
+    struct Case {
+        int mode;
+        WindowHandle changed;
+        std::wstring text;
+    } cases[] = {
+        {0, fotivo, L"Orvane Systems Photobooth - Start"},
+        {1, ipadStatus, L"Photo booth\nStatus: Start"},
+        {2, kiosk, L"Orvane Kiosk - Start"},
+    };
+    for (const Case& c : cases) {
+        Tick(c.mode);
+        int enumerations = desktop.topLevelEnumerations;
+        EXPECT_FALSE(finder.WatchedTextChanged(c.mode)) << c.mode;
+        desktop.SetText(c.changed, c.text);
+        EXPECT_TRUE(finder.WatchedTextChanged(c.mode)) << c.mode;
+        EXPECT_EQ(desktop.topLevelEnumerations, enumerations) << c.mode;
+        EXPECT_TRUE(Tick(c.mode).statusText.ends_with(L"Start")) << c.mode;
+        EXPECT_FALSE(finder.WatchedTextChanged(c.mode)) << c.mode;
+    }
+    // Nothing found, nothing to watch.
+    Tick(0);
+    desktop.Close(fotivo);
+    EXPECT_TRUE(finder.WatchedTextChanged(0));
+    Tick(0);
+    EXPECT_FALSE(finder.WatchedTextChanged(0));
+}
+
 } // namespace
 } // namespace cassivo

@@ -176,6 +176,33 @@ TEST_F(SessionLines, ResultMovesTheNextPoll) {
     EXPECT_EQ(protocol.OnTime(now + 500), std::vector<std::wstring>{L"D,STATUS"});
 }
 
+TEST_F(SessionLines, WithInstantReactionANewPaymentOrCancelMakesThePollDueAtOnce) {
+    struct Case {
+        bool instant;
+        int amount;
+        int product;
+        bool pollAtOnce;
+    } cases[] = {
+        {true, 150, 3, true},   // a new payment
+        {true, -1, 0, true},    // a cancel
+        {true, 250, 7, false},  // the request that stands already: set again on every tick
+        {true, 0, 0, false},    // withdrawn: nothing to carry
+        {false, 150, 3, false}, // the one-second cadence
+        {false, -1, 0, false},
+    };
+    for (const Case& c : cases) {
+        ReaderProtocol fresh;
+        fresh.Begin(now);
+        fresh.OnTime(now); // the first poll; the next is due in a second
+        fresh.SetRequest(250, 7);
+        fresh.SetInstantReaction(c.instant);
+        EXPECT_EQ(fresh.SetRequest(c.amount, c.product), c.pollAtOnce) << c.instant << " " << c.amount;
+        EXPECT_EQ(fresh.OnTime(now + 1),
+                  c.pollAtOnce ? std::vector<std::wstring>{L"D,STATUS"} : std::vector<std::wstring>{})
+            << c.instant << " " << c.amount;
+    }
+}
+
 TEST_F(SessionLines, ConfigurationAndDeviceInfo) {
     protocol.OnLine(L"d,STATUS,IDLE,#,3,1,1,2,5,0", now);
     protocol.OnLine(L"d,STATUS,IDLE,#,2,1978", now);

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <deque>
 #include <system_error>
 #include <thread>
@@ -67,6 +69,48 @@ TEST_F(ReaderThreadTest, DisconnectGivesUpOnAThreadHeldInAReadAndOnlyThatThreadC
     EXPECT_TRUE(held.Closed());
     EXPECT_NE(held.ClosedBy(), std::this_thread::get_id());
     EXPECT_TRUE(session.Connect(1, 2, true));
+}
+
+// Time stands still and a pause lasts until something ends it: whatever the reader thread does
+// after its first round, it was woken to do.
+class StillClock : public Clock {
+public:
+    std::uint64_t NowMs() override { return 100000; }
+    void SleepMs(std::uint32_t) override {}
+    void WaitMs(std::uint32_t, std::condition_variable& wake, std::unique_lock<std::mutex>& held,
+                const std::function<bool()>& woken) override {
+        wake.wait(held, woken);
+    }
+};
+
+TEST_F(ReaderThreadTest, WithInstantReactionANewRequestEndsThePauseAndAStateChangeIsNoticed) {
+    for (bool instant : {false, true}) {
+        StillClock clock;
+        CVUR2URA session(clock, Platform());
+        std::atomic<int> notices{0};
+        session.SetChangeNotice([&notices] { ++notices; });
+        session.SetInstantReaction(instant);
+        ASSERT_TRUE(session.Connect(1, 2, true));
+        ScriptedPort& port = ports.back();
+        ASSERT_TRUE(WaitFor([&] { return port.WrittenCount("D,STATUS") == 1; })); // the first poll
+        int noticesConnected = notices;
+
+        port.Arrive("d,STATUS,IDLE,");
+        session.SetRequest(150, 3);
+        if (instant) {
+            ASSERT_TRUE(WaitFor([&] { return port.WrittenCount("D,STATUS") == 2; }))
+                << "the request's poll goes out at once";
+            ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == IDLE; }));
+            EXPECT_TRUE(WaitFor([&] { return notices > noticesConnected; })) << "the new state is noticed";
+        } else {
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            EXPECT_EQ(port.WrittenCount("D,STATUS"), 1) << "the one-second cadence keeps its pause";
+            EXPECT_EQ(session.GetReaderState(), OFF);
+            EXPECT_EQ(notices, noticesConnected);
+        }
+        session.Disconnect(); // a stop request ends the pause too
+        EXPECT_EQ(session.GetThreadState(), Stopped);
+    }
 }
 
 TEST_F(ReaderThreadTest, AThreadThatCannotBeCreatedIsAFailedAttemptAndTheNextOneWorks) {

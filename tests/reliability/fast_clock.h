@@ -17,6 +17,10 @@ public:
     void SleepMs(std::uint32_t ms) override {
         std::this_thread::sleep_for(std::chrono::microseconds(ms * 1000 / kSpeed));
     }
+    void WaitMs(std::uint32_t ms, std::condition_variable& wake, std::unique_lock<std::mutex>& held,
+                const std::function<bool()>& woken) override {
+        wake.wait_for(held, std::chrono::microseconds(ms * 1000 / kSpeed), woken);
+    }
 };
 
 } // namespace cassivo::testing

@@ -64,6 +64,7 @@ TEST(RegistrySettings, FirstRunKeepsDefaultsAndWritesThemAll) {
         {L"alwaysIdle", Dword(1)},
         {L"disableWhenNotInPhotoBoothMode", Dword(0)},
         {L"connectionMode", Dword(0)},
+        {L"instantReaction", Dword(1)},
         {L"settingsPassword", Raw(kRegSz, {0, 0})},
     };
     ASSERT_EQ(key.values.size(), expected.size());
@@ -103,6 +104,7 @@ TEST(RegistrySettings, DwordValuesTakenOnlyWhenTheyAreDwords) {
         {L"minComPort", Dword(0), [](Settings& s) { s.minComPort = 0; }},
         {L"maxComPort", Dword(0xFFFFFFFF), [](Settings& s) { s.maxComPort = -1; }},
         {L"connectionMode", Dword(7), [](Settings& s) { s.connectionMode = 7; }},
+        {L"instantReaction", Dword(0), [](Settings& s) { s.instantReaction = false; }},
         // Anything but a four-byte DWORD is ignored and the default stays.
         {L"minComPort", String(L"7"), [](Settings&) {}},
         {L"connectionMode", Raw(kRegBinary, RegistryDwordBytes(2)), [](Settings&) {}},
@@ -210,6 +212,7 @@ TEST(RegistrySettings, SavingAgainAndAgainKeepsTheRegistryInStepWithMemory) {
     settings.alwaysIdle = false;
     settings.disableWhenNotInPhotoBoothMode = true;
     settings.connectionMode = 2;
+    settings.instantReaction = false;
     settings.settingsPassword = L"\u00e9\U0001F600";
     settings.fotivoActions = {Action(L"a"), Action(L"b")};
     settings.iPadActions = {Action(L"<&\"\u00fc\U0001F4F7", 100)};

@@ -56,6 +56,12 @@ public:
         }
     }
 
+    std::wstring ReadCaption(WindowHandle window) override {
+        ++captionReads;
+        const FakeWindow* w = Find(window);
+        return w != nullptr ? std::wstring(Cut(w->text, kCaptionBufferChars)) : std::wstring();
+    }
+
     void EnumerateChildWindows(WindowHandle parent, const ChildVisitor& visit) override {
         childEnumerations.push_back(parent);
         VisitChildren(parent, visit);
@@ -79,6 +85,7 @@ public:
     std::vector<SentMessage> sent;
     int topLevelEnumerations = 0;
     int topLevelWindowsVisited = 0;
+    int captionReads = 0;
     std::vector<WindowHandle> childEnumerations; // the parents whose children were enumerated
 
 private:

@@ -6,6 +6,7 @@
 #include "link/serial_port.h"
 #include "support/lent_port.h"
 
+#include <algorithm>
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
@@ -77,6 +78,15 @@ public:
     }
     void Release() {
         Set([this] { holdReads = holdWrites = false; });
+    }
+    // A line from the adapter, for the reader thread's next read.
+    void Arrive(const std::string& line) {
+        Set([&] { Queue(line); });
+    }
+    // How many of the lines written so far are command.
+    int WrittenCount(const std::string& command) const {
+        std::lock_guard<std::mutex> guard(lock);
+        return static_cast<int>(std::count(written.begin(), written.end(), command));
     }
     // Waits until the reader thread is held inside a read or a write.
     void WaitUntilHeld() {
