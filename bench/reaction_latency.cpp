@@ -2,18 +2,22 @@
 //
 // The reader session scans COM1 of $CASSIVO_COM_DIR, where scripts/bench has started the adapter
 // simulator with a customer who presents a card whenever the reader is idle. The controller ticks
-// once a second from a timer loop, as the main window's WM_TIMER does, with the system clock. The
+// once a second from a timer loop, as the main window's WM_TIMER does, with the system clock; with
+// --instant 1 (the default) the loop also does what the main window does for instant reaction:
+// it reads the photo booth window again every watch period and hands the session's change notices
+// to the controller, and runs an early tick when the controller asks for one. The
 // photo booth is a window on an in-memory desktop (booth_desktop.h): for each payment it shows
 // "Ready" at a random moment within a second after the session has seen the customer's card, and
 // "Taking photos" as soon as it receives "Payment accepted". Its log, in the photo booth
 // simulator's format, and the simulator's transcript give the latencies (bench-latency-report).
 //
-//   bench-latency --payments N --booth-log FILE
+//   bench-latency --payments N --booth-log FILE [--instant 0|1]
 #include "booth_desktop.h"
 #include "lean_view.h"
 
 #include "controller/payment_controller.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -27,12 +31,14 @@ using namespace std::chrono;
 
 namespace {
 
-constexpr milliseconds kTimerPeriod{1000};
-constexpr milliseconds kWatchPeriod{5};        // how often the photo booth looks at the session
+constexpr milliseconds kTimerPeriod{kTickPeriodMs};
+constexpr milliseconds kWatchTimerPeriod{kWatchPeriodMs};
+// How often the photo booth looks at the session, and the loop at the session's change notices.
+constexpr milliseconds kWatchPeriod{5};
 constexpr milliseconds kPaymentTimeout{60000}; // a payment that takes longer has gone wrong
 
 int Usage() {
-    std::fprintf(stderr, "usage: bench-latency --payments N --booth-log FILE\n");
+    std::fprintf(stderr, "usage: bench-latency --payments N --booth-log FILE [--instant 0|1]\n");
     return 64;
 }
 
@@ -40,12 +46,16 @@ int Usage() {
 
 int main(int argc, char** argv) {
     int payments = 0;
+    bool instant = true;
     const char* boothLogPath = nullptr;
     for (int i = 1; i + 1 < argc; i += 2) {
         if (std::strcmp(argv[i], "--payments") == 0)
             payments = std::atoi(argv[i + 1]);
         else if (std::strcmp(argv[i], "--booth-log") == 0)
             boothLogPath = argv[i + 1];
+        else if (std::strcmp(argv[i], "--instant") == 0 && std::strlen(argv[i + 1]) == 1 &&
+                 (argv[i + 1][0] == '0' || argv[i + 1][0] == '1'))
+            instant = argv[i + 1][0] == '1';
         else
             return Usage();
     }
@@ -56,9 +66,12 @@ int main(int argc, char** argv) {
         return Usage();
 
     Settings settings = bench::BoothSettings();
+    settings.instantReaction = instant;
     bench::BoothDesktop booth(boothLog);
     bench::LeanView view;
     CVUR2URA session;
+    std::atomic<bool> noticed{false}; // the change notice the main window would find posted
+    session.SetChangeNotice([&noticed] { noticed = true; });
     PaymentController controller(session, settings, booth, SystemClock(), view);
 
     std::mt19937 random{std::random_device{}()};
@@ -66,20 +79,30 @@ int main(int argc, char** argv) {
 
     // The timer's first tick comes one second after it was started.
     auto nextTick = steady_clock::now() + kTimerPeriod;
+    auto nextWatch = instant ? steady_clock::now() + kWatchTimerPeriod : steady_clock::time_point::max();
     auto deadline = steady_clock::now() + kPaymentTimeout;
     auto readyAt = steady_clock::time_point::max();
     bool cardSeen = false;
     while (booth.accepted < payments) {
         auto now = steady_clock::now();
-        if (now >= nextTick) {
-            int accepted = booth.accepted;
+        int accepted = booth.accepted;
+        bool early = noticed.exchange(false) && controller.OnReaderChange();
+        if (now >= nextWatch) {
+            early = controller.BoothStatusChanged() || early;
+            while (nextWatch <= now)
+                nextWatch += kWatchTimerPeriod;
+        }
+        if (early) {
+            controller.OnTimer(Tick::Early);
+            nextTick = now + kTimerPeriod; // the main window starts its second anew
+        } else if (now >= nextTick) {
             controller.OnTimer();
             while (nextTick <= now)
                 nextTick += kTimerPeriod;
-            if (booth.accepted != accepted) {
-                cardSeen = false;
-                deadline = now + kPaymentTimeout;
-            }
+        }
+        if (booth.accepted != accepted) {
+            cardSeen = false;
+            deadline = now + kPaymentTimeout;
         }
         // The next customer's card, seen by the session after the previous payment was acknowledged.
         if (!cardSeen && session.GetReaderState() == CREDIT) {
@@ -95,7 +118,8 @@ int main(int argc, char** argv) {
                          booth.accepted + 1, static_cast<long long>(kPaymentTimeout.count() / 1000));
             return 1;
         }
-        std::this_thread::sleep_until(std::min({nextTick, readyAt, steady_clock::now() + kWatchPeriod}));
+        std::this_thread::sleep_until(
+            std::min({nextTick, nextWatch, readyAt, steady_clock::now() + kWatchPeriod}));
     }
     std::printf("payments=%d\n", booth.accepted);
     std::fclose(boothLog);

@@ -4,7 +4,7 @@
 // seconds, it only polls. Printed: the process's CPU time per minute (the main thread only
 // sleeps meanwhile), and the reader thread's wake-ups per second and its polls.
 //
-//   bench-session-idle SECONDS
+//   bench-session-idle SECONDS [INSTANT]   (INSTANT 1: with instant reaction, the default; 0 without)
 #include "process_figures.h"
 
 #include "link/reader_session.h"
@@ -19,14 +19,16 @@ using namespace cassivo;
 
 int main(int argc, char** argv) {
     int seconds = argc > 1 ? std::atoi(argv[1]) : 0;
-    if (seconds <= 0) {
-        std::fprintf(stderr, "usage: bench-session-idle SECONDS\n");
+    bool instant = argc <= 2 || std::atoi(argv[2]) != 0;
+    if (seconds <= 0 || argc > 3) {
+        std::fprintf(stderr, "usage: bench-session-idle SECONDS [INSTANT]\n");
         return 64;
     }
     pid_t self = ::getpid();
     std::size_t threadsBefore = bench::ReadThreads(self).size();
 
     CVUR2URA session;
+    session.SetInstantReaction(instant);
     session.SetReaderEnabled(true);
     if (!session.Connect(1, 2, false)) {
         std::fprintf(stderr, "bench-session-idle: no adapter on COM1\n");

@@ -36,6 +36,10 @@ namespace cassivo {
 
 // The first word of the main window's caption.
 inline constexpr const wchar_t* kProgramName = L"Cassivo";
+// The tick's period, and with instant reaction how often the photo booth window that the last
+// tick found is read again (BoothStatusChanged).
+inline constexpr std::uint32_t kTickPeriodMs = 1000;
+inline constexpr std::uint32_t kWatchPeriodMs = 100;
 // An automatic connect attempt follows this long after the previous one has finished.
 inline constexpr std::uint64_t kReconnectIntervalMs = 10000;
 

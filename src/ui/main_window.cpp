@@ -20,10 +20,8 @@ namespace cassivo {
 namespace {
 
 constexpr UINT_PTR kTickTimer = 0;
-constexpr UINT kTickPeriodMs = 1000;
-// With instant reaction, how often the photo booth window the last tick found is read again.
+// With instant reaction, the timer that reads the photo booth window again between ticks.
 constexpr UINT_PTR kWatchTimer = 1;
-constexpr UINT kWatchPeriodMs = 100;
 
 constexpr wchar_t kPasswordNotStoredMessage[] =
     L"The settings password could not be stored. The settings keep their previous password.";

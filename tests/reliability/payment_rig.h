@@ -105,7 +105,8 @@ public:
         view.watch = nullptr;
     }
 
-    // Session steps every 100 ms and a controller tick every second, for ms milliseconds.
+    // Session steps every 100 ms and a controller tick every second (and, with instant reaction,
+    // early ones), for ms milliseconds.
     void Run(std::uint64_t ms) {
         for (std::uint64_t elapsed = 0; elapsed < ms; elapsed += 100)
             Step();
@@ -212,11 +213,17 @@ private:
             adapter.Deliver(line);
         adapter.model.Tick(clock.NowMs());
         session.ServeOnce();
-        if (ticking && clock.NowMs() >= nextTick) {
-            controller.OnTimer();
+        if (!ticking)
+            return;
+        // As the main window does with instant reaction: every step is a watch period, and a
+        // change of the reader's state is noticed at once.
+        bool readerChanged = controller.OnReaderChange();
+        bool early = readerChanged || controller.BoothStatusChanged();
+        if (early || clock.NowMs() >= nextTick) {
+            controller.OnTimer(early ? Tick::Early : Tick::Regular);
             ledger.CatchUp();
             ++ticks;
-            nextTick = clock.NowMs() + 1000;
+            nextTick = clock.NowMs() + kTickPeriodMs;
         }
     }
 

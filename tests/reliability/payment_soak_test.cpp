@@ -73,7 +73,7 @@ const char* KindName(Kind kind) {
 
 class Soak {
 public:
-    explicit Soak(unsigned seed) : random(seed) {}
+    Soak(unsigned seed, bool instantReaction) : rig(Cadence(instantReaction)), random(seed) {}
 
     // One payment of the given kind; an empty text when it ended as that kind should.
     std::string Run(Kind kind) {
@@ -192,14 +192,23 @@ public:
     PaymentRig rig;
 
 private:
+    static Settings Cadence(bool instantReaction) {
+        Settings settings = testing::BoothSettings();
+        settings.instantReaction = instantReaction;
+        return settings;
+    }
+
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
 
     std::mt19937 random;
 };
 
-TEST(PaymentSoak, ThousandsOfPaymentsKeepEveryRule) {
+// Both cadences: instant reaction (the default) and the one-second tick alone.
+class PaymentSoak : public ::testing::TestWithParam<bool> {};
+
+TEST_P(PaymentSoak, ThousandsOfPaymentsKeepEveryRule) {
     const int payments = PaymentsToRun();
-    Soak soak(20240613);
+    Soak soak(20240613, GetParam());
     ASSERT_TRUE(soak.rig.ReachIdle());
     long startRss = MemoryKb("VmRSS"), startPeak = MemoryKb("VmHWM");
     auto started = std::chrono::steady_clock::now();
@@ -219,7 +228,8 @@ TEST(PaymentSoak, ThousandsOfPaymentsKeepEveryRule) {
     double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
 
     testing::PaymentLedger::Totals totals = soak.rig.ledger.Tally();
-    std::printf("soak: %d payments in %.1f s (%.1f simulated hours, %d ticks)\n", payments, seconds,
+    std::printf("soak (%s): %d payments in %.1f s (%.1f simulated hours, %d ticks)\n",
+                GetParam() ? "instant reaction" : "one-second cadence", payments, seconds,
                 soak.rig.clock.NowMs() / 3600000.0, soak.rig.ticks);
     for (const auto& [kind, count] : outcomes)
         std::printf("  %-32s %d\n", KindName(kind), count);
@@ -234,6 +244,11 @@ TEST(PaymentSoak, ThousandsOfPaymentsKeepEveryRule) {
     EXPECT_EQ(soak.rig.adapter.model.Completed(), outcomes[Kind::Approved]);
     EXPECT_EQ(totals.ended, outcomes[Kind::Approved]);
 }
+
+INSTANTIATE_TEST_SUITE_P(Cadences, PaymentSoak, ::testing::Values(true, false),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return info.param ? "InstantReaction" : "OneSecondCadence";
+                         });
 
 } // namespace
 } // namespace cassivo
