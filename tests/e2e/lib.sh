@@ -26,7 +26,9 @@ e2e_finish() {
 
 # Settings common to the scenarios: reconnect automatically, scan only the simulator's port,
 # and trace everything (events, traffic, file).
-common=(debugLevel=dword:6 autoConnect=dword:1 minComPort=dword:$com_port maxComPort=dword:$((com_port + 1)))
+# CASSIVO_INSTANT_REACTION=0 runs a scenario in the one-second cadence (ctest registers both).
+common=(debugLevel=dword:6 autoConnect=dword:1 minComPort=dword:$com_port maxComPort=dword:$((com_port + 1))
+    instantReaction=dword:${CASSIVO_INSTANT_REACTION:-1})
 wire="$e2e_tmp/wire.txt"
 booth="$e2e_tmp/booth.txt"
 

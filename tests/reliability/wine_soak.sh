@@ -40,7 +40,7 @@ actions=("$(action Enable INIT Ready)"
     "$(action Failed IDLE Ready trigger=true command='Payment cancelled')"
     "$(action Paid RESULT Ready command='Payment accepted')")
 reg_settings debugLevel=dword:6 autoConnect=dword:1 minComPort=dword:$com_port maxComPort=dword:$((com_port + 1)) \
-    alwaysIdle=dword:1 connectionMode=dword:0 \
+    alwaysIdle=dword:1 connectionMode=dword:0 instantReaction=dword:${CASSIVO_INSTANT_REACTION:-1} \
     "Fotivo_action01=sz:${actions[0]}" "Fotivo_action02=sz:${actions[1]}" \
     "Fotivo_action03=sz:${actions[2]}" "Fotivo_action04=sz:${actions[3]}"
 start_mdb_sim --decline-every 5 --result-delay 1500 --quiet
