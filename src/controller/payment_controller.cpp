@@ -40,8 +40,9 @@ void PaymentController::OnTimer(Tick tick) {
         NoStatusRule(message);
         SetWindowTextIfChanged(view, ViewText::BoothStatus, message);
     }
-    tickState = session.GetReaderState();
-    tickStatus = session.GetTransactionStatus();
+    // What this tick acted on: a change that came while it ran is still news for OnReaderChange.
+    tickState = snapshot.readerState;
+    tickStatus = snapshot.transactionStatus;
 }
 
 bool PaymentController::BoothStatusChanged() {

@@ -20,7 +20,8 @@ namespace cassivo {
 namespace {
 
 constexpr UINT_PTR kTickTimer = 0;
-// With instant reaction, the timer that reads the photo booth window again between ticks.
+// With instant reaction, the timer that reads the photo booth window again between ticks, until
+// the system has shown that it tells of changed window texts.
 constexpr UINT_PTR kWatchTimer = 1;
 
 constexpr wchar_t kPasswordNotStoredMessage[] =
@@ -28,6 +29,17 @@ constexpr wchar_t kPasswordNotStoredMessage[] =
 
 // The reader session's change notice, posted from its reader thread.
 constexpr UINT kReaderChangeMessage = WM_APP + 1;
+
+// The main window that reacts to changed window texts; the system's callback has no other way to
+// reach it. One main window per process.
+CCassivoDlg* textWatcher = nullptr;
+
+// Called on the window's thread, from its message loop, whenever a window of another process
+// changes its text (a caption, a static text).
+void CALLBACK OnWindowTextChanged(HWINEVENTHOOK, DWORD, HWND, LONG objectId, LONG, DWORD, DWORD) {
+    if (objectId == OBJID_WINDOW && textWatcher != nullptr)
+        textWatcher->OnOtherWindowTextChanged(true);
+}
 
 } // namespace
 
@@ -79,8 +91,26 @@ bool CCassivoDlg::OnInitDialog() {
 
     SetTimer(Handle(), kTickTimer, kTickPeriodMs, nullptr);
     if (settings.instantReaction)
-        SetTimer(Handle(), kWatchTimer, kWatchPeriodMs, nullptr);
+        WatchWindowTexts();
     return true;
+}
+
+// The photo booth window is read again every watch period, and the system is asked to say when a
+// window's text changes. Once it has said so of the photo booth's own status, it evidently does
+// (Windows does; Wine 8 does not), and the reading every watch period stops.
+void CCassivoDlg::WatchWindowTexts() {
+    textWatcher = this;
+    textHook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, OnWindowTextChanged,
+                               0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
+    SetTimer(Handle(), kWatchTimer, kWatchPeriodMs, nullptr);
+}
+
+void CCassivoDlg::OnOtherWindowTextChanged(bool toldBySystem) {
+    if (!controller.BoothStatusChanged())
+        return;
+    if (toldBySystem)
+        KillTimer(Handle(), kWatchTimer);
+    RunEarlyTick();
 }
 
 bool CCassivoDlg::OnCommand(int id, int notifyCode) {
@@ -102,8 +132,8 @@ bool CCassivoDlg::OnCommand(int id, int notifyCode) {
 void CCassivoDlg::OnTimer(UINT_PTR id) {
     if (id == kTickTimer)
         controller.OnTimer();
-    else if (id == kWatchTimer && controller.BoothStatusChanged())
-        RunEarlyTick();
+    else if (id == kWatchTimer)
+        OnOtherWindowTextChanged(false);
 }
 
 // Setting the tick's timer again starts its second anew: the next regular tick comes a second
@@ -156,6 +186,10 @@ void CCassivoDlg::LayoutMainWindow() {
 
 void CCassivoDlg::OnDestroy() {
     session.SetChangeNotice(nullptr);
+    if (textHook != nullptr)
+        UnhookWinEvent(textHook);
+    textHook = nullptr;
+    textWatcher = nullptr;
     SaveSettings();
 }
 

@@ -41,7 +41,13 @@ protected:
     void OnDestroy() override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
+public:
+    // A window of another process may have changed its text (toldBySystem: the system said so;
+    // otherwise the watch period has passed): the photo booth's status may be new.
+    void OnOtherWindowTextChanged(bool toldBySystem);
+
 private:
+    void WatchWindowTexts();
     void RunEarlyTick();
     void OnSysCommand(UINT command, LPARAM lParam);
     bool OnPaint();
@@ -57,6 +63,7 @@ private:
     MainDialogView view;
     PaymentController controller;
     CMyListBox logList;
+    HWINEVENTHOOK textHook = nullptr;
 };
 
 } // namespace cassivo

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -54,6 +55,33 @@ TEST_F(InstantReactionTest, ANewStatusOrReaderStateAsksForATickOnlyWithInstantRe
         EXPECT_FALSE(controller.OnReaderChange()) << "and the new state";
         EXPECT_EQ(view.GetText(ViewText::BoothStatus), L"Screen - Start");
     }
+}
+
+// The reader thread moves on while a tick runs: the tick acted on its snapshot, so the change is
+// still news when its notice arrives.
+TEST(InstantReactionRace, AStateChangeDuringATickStillAsksForTheNextOne) {
+    class RacingDesktop : public FakeDesktop {
+    public:
+        void EnumerateTopLevelWindows(const TopLevelVisitor& visit) override {
+            if (during)
+                during();
+            FakeDesktop::EnumerateTopLevelWindows(visit);
+        }
+        std::function<void()> during;
+    };
+    ManualClock clock;
+    CVUR2URA session{clock};
+    Settings settings;
+    settings.minComPort = settings.maxComPort = 1;
+    RacingDesktop desktop;
+    desktop.AddWindow(std::wstring(kBooth) + L"Ready");
+    RecordingView view;
+    PaymentController controller{session, settings, desktop, clock, view};
+    controller.OnTimer();
+
+    desktop.during = [&session] { session.SetReaderState(RESULT); };
+    controller.OnTimer();
+    EXPECT_TRUE(controller.OnReaderChange());
 }
 
 TEST_F(InstantReactionTest, AClosedBoothWindowAsksForATickAndNothingIsWatchedUntilOneIsFoundAgain) {
