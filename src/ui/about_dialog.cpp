@@ -25,7 +25,7 @@ bool CAboutDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     SetWindowTextW(Handle(), (std::wstring(L"About ") + kAppName).c_str());
     SetDlgItemTextW(Handle(), IDC_ABOUT_VERSION,
-                    FillVersionText(WindowText(Item(IDC_ABOUT_VERSION)), appVersion, BuildDate()).c_str());
+                    FillVersionText(WindowText(Item(IDC_ABOUT_VERSION)), AppVersion(), BuildDate()).c_str());
     SetDlgItemTextW(Handle(), IDC_ABOUT_NOTICE,
                     FillNoticeText(WindowText(Item(IDC_ABOUT_NOTICE)), BuildDate()).c_str());
     return true;

@@ -291,7 +291,7 @@ void CSettingsDialog::SaveActionSettings() {
         ShowMessageBox(Handle(), file + L" already exists.\nDo you want to replace it?",
                        MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
-    Outcome saved = cassivo::SaveActionSettings(*path, settings, appVersion);
+    Outcome saved = cassivo::SaveActionSettings(*path, settings, AppVersion());
     if (!saved.succeeded)
         ShowMessageBox(Handle(), saved.message, MB_OK | MB_ICONERROR);
 }
