@@ -130,7 +130,7 @@ void PaymentController::OnReaderChange() {
 }
 
 void PaymentController::SetCaption(const std::wstring& rest) {
-    SetWindowTextIfChanged(view, ViewText::Caption, kProgramName + rest);
+    SetWindowTextIfChanged(view, ViewText::Caption, kAppName + rest);
 }
 
 } // namespace cassivo

@@ -15,6 +15,7 @@
 
 #include "booth/desktop.h"
 #include "booth/photo_booth_finder.h"
+#include "controller/app_name.h"
 #include "controller/action_engine.h"
 #include "controller/event_log.h"
 #include "controller/main_window_view.h"
@@ -28,8 +29,6 @@
 
 namespace cassivo {
 
-// The first word of the main window's caption.
-inline constexpr const wchar_t* kProgramName = L"Cassivo";
 // An automatic connect attempt follows this long after the previous one has finished.
 inline constexpr std::uint64_t kReconnectIntervalMs = 10000;
 

@@ -1,6 +1,6 @@
 #include "ui/about_dialog.h"
 
-#include "ui/app_name.h"
+#include "controller/app_name.h"
 #include "ui/app_version.h"
 #include "ui/resource.h"
 #include "ui/window_text.h"
