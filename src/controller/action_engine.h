@@ -13,6 +13,9 @@
 #include "link/reader_session.h"
 #include "settings/settings.h"
 
+#include <map>
+#include <optional>
+#include <regex>
 #include <string>
 
 namespace cassivo {
@@ -29,7 +32,8 @@ public:
 
     // The action's state equals readerState, its pattern is not empty and it matches: as a plain
     // substring, or as an ECMAScript regular expression matching the whole text. A pattern that
-    // cannot be compiled or matched is logged and does not match.
+    // cannot be compiled or matched is logged and does not match. A regular expression is compiled
+    // once and kept while its pattern stays in the list RunActions is given.
     bool ActionMatches(const CPhotoBoothAction& action, const std::wstring& statusText,
                        ReaderState readerState);
 
@@ -38,10 +42,14 @@ public:
     void ExecuteAction(const CPhotoBoothAction& action, WindowHandle target, const TickSnapshot& snapshot);
 
 private:
+    // The compiled expression of pattern, or nothing when it does not compile.
+    const std::optional<std::wregex>& Compiled(const std::wstring& pattern);
+
     CVUR2URA& session;
     Desktop& desktop;
     EventSink& events;
     const Settings& settings;
+    std::map<std::wstring, std::optional<std::wregex>> expressions;
 };
 
 } // namespace cassivo

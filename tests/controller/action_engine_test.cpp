@@ -223,6 +223,23 @@ TEST_F(ActionEngineTest, AnInvalidPatternIsReportedOnEveryTickInItsStateAndSkipp
     EXPECT_TRUE(events.lines.empty());
 }
 
+TEST_F(ActionEngineTest, AnEditedPatternTakesEffectOnTheNextTick) {
+    SetSession(IDLE, TransactionNone);
+    CPhotoBoothAction action = Action(L"A", IDLE, L".*Ready");
+    action.isRegEx = true;
+    Run({action});
+    action.pattern = L".*Start";
+    Run({action});
+    Run({action}, L"- Start");
+    action.pattern = L"(";
+    Run({action}, L"- Start");
+    action.pattern = L".*Start";
+    Run({action}, L"- Start");
+    EXPECT_EQ(events.lines, (std::vector<std::wstring>{L"Action: 'A', IDLE", L"Action: 'A', IDLE",
+                                                       L"Invalid regular expression for action 'A': (",
+                                                       L"Action: 'A', IDLE"}));
+}
+
 TEST_F(ActionEngineTest, APatternTooLargeForTheMatcherIsReportedLikeAnInvalidOne) {
     SetSession(IDLE, TransactionNone);
     CPhotoBoothAction huge = Action(L"Huge", IDLE, L"(a{1000}){1000}");
