@@ -152,7 +152,7 @@ TEST_F(BoothSimTest, KioskCaptionReadIn255CharactersAndTextSentInUtf16) {
     const char16_t data[] = u"x";
     CopyDataOutcome outcome = SystemDesktop().SendCopyData(kiosk, 301, data, 2);
     EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(outcome.lastError, kErrorInvalidWindowHandle);
+    EXPECT_EQ(outcome.lastError, static_cast<std::uint32_t>(ERROR_INVALID_WINDOW_HANDLE));
     EXPECT_EQ(events.lines, std::vector<std::wstring>{L"Sending photo booth command: " + command});
 }
 
