@@ -40,7 +40,7 @@ public:
 
     void Send(const std::string& bytes) { (void)!::write(master, bytes.data(), bytes.size()); }
 
-    int Count(const std::string& command) {
+    int Count(const std::string& command) const {
         std::lock_guard<std::mutex> guard(lock);
         return static_cast<int>(std::count(received.begin(), received.end(), command));
     }
@@ -74,7 +74,7 @@ private:
     std::filesystem::path link;
     int master = -1;
     std::atomic<bool> stop{false};
-    std::mutex lock;
+    mutable std::mutex lock;
     std::vector<std::string> received;
     std::thread thread;
 };

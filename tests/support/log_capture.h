@@ -41,7 +41,7 @@ public:
     }
 
     // Debugger lines without their time prefix and line end.
-    std::vector<std::wstring> Messages() {
+    std::vector<std::wstring> Messages() const {
         std::lock_guard<std::mutex> guard(lock);
         std::vector<std::wstring> messages;
         for (const std::wstring& line : debugLines)
@@ -72,7 +72,7 @@ public:
 private:
     std::filesystem::path folder;
     std::uint32_t previousLevel = 0;
-    std::mutex lock;
+    mutable std::mutex lock;
     std::vector<std::wstring> debugLines;
 };
 
