@@ -2,6 +2,8 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <variant>
 
 namespace cassivo {
 
@@ -9,6 +11,24 @@ namespace {
 
 // Strings are read into a buffer of 102,400 UTF-16 units.
 constexpr std::size_t kStringCapacity = 204800;
+
+// The DWORD values, in the order they are read and written: flags are 1 or 0 and read as "not 0";
+// numbers pass through unchanged, without a range check.
+struct DwordField {
+    const wchar_t* name;
+    std::variant<std::uint32_t Settings::*, bool Settings::*, int Settings::*> member;
+};
+const DwordField kDwordFields[] = {
+    {L"debugLevel", &Settings::debugLevel},
+    {L"autoConnect", &Settings::autoConnect},
+    {L"startupMinimized", &Settings::startupMinimized},
+    {L"minComPort", &Settings::minComPort},
+    {L"maxComPort", &Settings::maxComPort},
+    {L"alwaysIdle", &Settings::alwaysIdle},
+    {L"disableWhenNotInPhotoBoothMode", &Settings::disableWhenNotInPhotoBoothMode},
+    {L"connectionMode", &Settings::connectionMode},
+};
+constexpr const wchar_t* kPasswordValue = L"settingsPassword";
 
 struct ModeList {
     const wchar_t* prefix;
@@ -39,16 +59,24 @@ bool ReadDword(RegistryKey& key, const wchar_t* name, std::uint32_t& value) {
     return true;
 }
 
-void ReadFlag(RegistryKey& key, const wchar_t* name, bool& field) {
+void LoadDword(RegistryKey& key, const DwordField& field, Settings& settings) {
     std::uint32_t value = 0;
-    if (ReadDword(key, name, value))
-        field = value != 0;
+    if (!ReadDword(key, field.name, value))
+        return;
+    std::visit(
+        [&](auto member) {
+            using Field = std::remove_reference_t<decltype(settings.*member)>;
+            if constexpr (std::is_same_v<Field, bool>)
+                settings.*member = value != 0;
+            else
+                settings.*member = static_cast<Field>(value);
+        },
+        field.member);
 }
 
-void ReadNumber(RegistryKey& key, const wchar_t* name, int& field) {
-    std::uint32_t value = 0;
-    if (ReadDword(key, name, value))
-        field = static_cast<int>(value);
+void SaveDword(RegistryKey& key, const DwordField& field, const Settings& settings) {
+    std::visit([&](auto member) { key.SetDword(field.name, static_cast<std::uint32_t>(settings.*member)); },
+               field.member);
 }
 
 // A string value is taken when it is REG_SZ or REG_EXPAND_SZ (not expanded) and its data is
@@ -73,19 +101,10 @@ void LoadSettings(RegistryKey& key, Settings& settings) {
     if (!open)
         return;
 
-    std::uint32_t level = 0;
-    if (ReadDword(key, L"debugLevel", level))
-        settings.debugLevel = level;
-    ReadFlag(key, L"autoConnect", settings.autoConnect);
-    ReadFlag(key, L"startupMinimized", settings.startupMinimized);
-    ReadFlag(key, L"alwaysIdle", settings.alwaysIdle);
-    ReadFlag(key, L"disableWhenNotInPhotoBoothMode", settings.disableWhenNotInPhotoBoothMode);
-    ReadNumber(key, L"minComPort", settings.minComPort);
-    ReadNumber(key, L"maxComPort", settings.maxComPort);
-    ReadNumber(key, L"connectionMode", settings.connectionMode);
-
+    for (const DwordField& field : kDwordFields)
+        LoadDword(key, field, settings);
     std::wstring password;
-    if (ReadString(key, L"settingsPassword", password))
+    if (ReadString(key, kPasswordValue, password))
         settings.settingsPassword = password;
 
     for (const ModeList& mode : kModeLists)
@@ -107,15 +126,9 @@ void SaveSettings(RegistryKey& key, const Settings& settings) {
     if (!open)
         return;
 
-    key.SetDword(L"debugLevel", settings.debugLevel);
-    key.SetDword(L"autoConnect", settings.autoConnect ? 1 : 0);
-    key.SetDword(L"startupMinimized", settings.startupMinimized ? 1 : 0);
-    key.SetDword(L"minComPort", static_cast<std::uint32_t>(settings.minComPort));
-    key.SetDword(L"maxComPort", static_cast<std::uint32_t>(settings.maxComPort));
-    key.SetDword(L"alwaysIdle", settings.alwaysIdle ? 1 : 0);
-    key.SetDword(L"disableWhenNotInPhotoBoothMode", settings.disableWhenNotInPhotoBoothMode ? 1 : 0);
-    key.SetDword(L"connectionMode", static_cast<std::uint32_t>(settings.connectionMode));
-    key.SetString(L"settingsPassword", settings.settingsPassword);
+    for (const DwordField& field : kDwordFields)
+        SaveDword(key, field, settings);
+    key.SetString(kPasswordValue, settings.settingsPassword);
 
     for (std::size_t index = 1; index <= kMaxActions; ++index) {
         for (const ModeList& mode : kModeLists) {
