@@ -26,7 +26,7 @@ void PaymentController::OnTimer() {
     SuperviseConnection(snapshot);
     SetWindowTextIfChanged(view, ViewText::DeviceInfo, session.GetDeviceInfo());
 
-    int mode = settings.connectionMode;
+    ConnectionMode mode = settings.connectionMode;
     finder.FindPhotoBoothWindows(mode);
     PhotoBoothStatus status = finder.ReadPhotoBoothStatus(mode);
     if (!status.statusText.empty()) {

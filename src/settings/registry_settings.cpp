@@ -1,5 +1,7 @@
 #include "settings/registry_settings.h"
 
+#include "settings/photo_booth_apps.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <type_traits>
@@ -16,7 +18,8 @@ constexpr std::size_t kStringCapacity = 204800;
 // numbers pass through unchanged, without a range check.
 struct DwordField {
     const wchar_t* name;
-    std::variant<std::uint32_t Settings::*, bool Settings::*, int Settings::*> member;
+    std::variant<std::uint32_t Settings::*, bool Settings::*, int Settings::*, ConnectionMode Settings::*>
+        member;
 };
 const DwordField kDwordFields[] = {
     {L"debugLevel", &Settings::debugLevel},
@@ -29,17 +32,6 @@ const DwordField kDwordFields[] = {
     {L"connectionMode", &Settings::connectionMode},
 };
 constexpr const wchar_t* kPasswordValue = L"settingsPassword";
-
-struct ModeList {
-    const wchar_t* prefix;
-    ActionList Settings::*list;
-};
-// The order in which each index's three values are read and written.
-constexpr ModeList kModeLists[] = {
-    {L"Fotivo", &Settings::fotivoActions},
-    {L"iPad", &Settings::iPadActions},
-    {L"Kiosk", &Settings::kioskActions},
-};
 
 std::wstring ActionValueName(const wchar_t* prefix, std::size_t index) {
     std::wstring name = prefix;
@@ -107,16 +99,17 @@ void LoadSettings(RegistryKey& key, Settings& settings) {
     if (ReadString(key, kPasswordValue, password))
         settings.settingsPassword = password;
 
-    for (const ModeList& mode : kModeLists)
-        (settings.*mode.list).clear();
+    // Each index's values are read and written in the order of the applications.
+    for (const PhotoBoothApp& app : PhotoBoothApps())
+        (settings.*app.actions).clear();
     for (std::size_t index = 1; index <= kMaxActions; ++index) {
-        for (const ModeList& mode : kModeLists) {
+        for (const PhotoBoothApp& app : PhotoBoothApps()) {
             std::wstring json;
-            if (!ReadString(key, ActionValueName(mode.prefix, index), json))
+            if (!ReadString(key, ActionValueName(app.registryPrefix, index), json))
                 continue;
             CPhotoBoothAction action;
             action.FromJson(json);
-            (settings.*mode.list).push_back(action);
+            (settings.*app.actions).push_back(action);
         }
     }
 }
@@ -131,9 +124,9 @@ void SaveSettings(RegistryKey& key, const Settings& settings) {
     key.SetString(kPasswordValue, settings.settingsPassword);
 
     for (std::size_t index = 1; index <= kMaxActions; ++index) {
-        for (const ModeList& mode : kModeLists) {
-            const ActionList& list = settings.*mode.list;
-            std::wstring name = ActionValueName(mode.prefix, index);
+        for (const PhotoBoothApp& app : PhotoBoothApps()) {
+            const ActionList& list = settings.*app.actions;
+            std::wstring name = ActionValueName(app.registryPrefix, index);
             if (index <= list.size())
                 key.SetString(name, list[index - 1].ToJson());
             else

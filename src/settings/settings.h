@@ -3,6 +3,7 @@
 #pragma once
 
 #include "actions/photo_booth_action.h"
+#include "settings/connection_mode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -23,7 +24,7 @@ struct Settings {
     int maxComPort = 20;
     bool alwaysIdle = true;
     bool disableWhenNotInPhotoBoothMode = false;
-    int connectionMode = 0; // 0 Fotivo, 1 Orvane Booth for iPad, 2 Orvane Kiosk
+    ConnectionMode connectionMode = ConnectionMode::Fotivo;
     // The settings password in its enciphered form; empty when none is set.
     std::wstring settingsPassword;
     ActionList fotivoActions;
@@ -33,8 +34,8 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// The action list of a connection mode: 1 the iPad list, 2 the Kiosk list, any other the Fotivo list.
-ActionList& ActionsOfMode(Settings& settings, int connectionMode);
-const ActionList& ActionsOfMode(const Settings& settings, int connectionMode);
+// The action list of a connection mode's application (PhotoBoothAppOf).
+ActionList& ActionsOfMode(Settings& settings, ConnectionMode connectionMode);
+const ActionList& ActionsOfMode(const Settings& settings, ConnectionMode connectionMode);
 
 } // namespace cassivo

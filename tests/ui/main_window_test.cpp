@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, SettingsAreLoadedAtStartAndWrittenAtTheEndOfTheSessionAnd
     Settings settings = SettingsWithNoAdapterPorts();
     settings.debugLevel = 1;
     settings.startupMinimized = true;
-    settings.connectionMode = 2;
+    settings.connectionMode = ConnectionMode::Kiosk;
     settings.alwaysIdle = false;
     settings.kioskActions.resize(2);
     settings.kioskActions[0].name = L"Pay";

@@ -98,7 +98,7 @@ TEST_F(SettingsFlowTest, WithoutPasswordTheSettingsOpenAtOnceAndOkKeepsThemAtOnc
     ASSERT_TRUE(EndSettings(main, dialog, IDOK));
 
     Settings expected = settings;
-    expected.connectionMode = 2;
+    expected.connectionMode = ConnectionMode::Kiosk;
     expected.maxComPort = 42;
     expected.disableWhenNotInPhotoBoothMode = true;
     EXPECT_EQ(registry.Stored(), expected) << "written as soon as the settings are accepted";
