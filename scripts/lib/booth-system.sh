@@ -81,7 +81,8 @@ key_value() {
 # reg_value NAME: the settings value's data, empty when missing.
 reg_value() { key_value "$settings_key" "$1"; }
 
-# action JSON in the form the registry holds it.
+# action JSON in the form the registry holds it, made by jq: names, patterns and commands may hold
+# quotes and backslashes.
 # action NAME STATE PATTERN [key=value ...] with keys isRegEx trigger enable cancel amount product command
 action() {
     local name=$1 state=$2 pattern=$3
@@ -94,8 +95,11 @@ action() {
         command=*) command=${kv#*=} ;;
         esac
     done
-    printf '{"name":"%s","state":"%s","pattern":"%s","isRegEx":%s,"triggerWhenTransactionFails":%s,"enable":%s,"cancel":%s,"amount":%s,"product":%s,"command":"%s"}' \
-        "$name" "$state" "$pattern" "$isRegEx" "$trigger" "$enable" "$cancel" "$amount" "$product" "$command"
+    jq -cn --arg name "$name" --arg state "$state" --arg pattern "$pattern" --argjson isRegEx "$isRegEx" \
+        --argjson trigger "$trigger" --argjson enable "$enable" --argjson cancel "$cancel" \
+        --argjson amount "$amount" --argjson product "$product" --arg command "$command" \
+        '{name: $name, state: $state, pattern: $pattern, isRegEx: $isRegEx, triggerWhenTransactionFails: $trigger,
+          enable: $enable, cancel: $cancel, amount: $amount, product: $product, command: $command}'
 }
 
 # start_mdb_sim ARGS...: the adapter on COM$com_port; commands go to it with `echo X >&8`.
@@ -104,7 +108,8 @@ start_mdb_sim() {
     mkfifo "$system_tmp/mdb.in"
     "$MDB_SIM" --link "$WINEPREFIX/dosdevices/com$com_port" --transcript "$system_tmp/wire.txt" "$@" \
         <"$system_tmp/mdb.in" >"$system_tmp/mdb.out" 2>&1 &
-    system_pids+=($!)
+    mdb_pid=$!
+    system_pids+=($mdb_pid)
     exec 8>"$system_tmp/mdb.in"
     local deadline=$((SECONDS + 10))
     until [[ -L "$WINEPREFIX/dosdevices/com$com_port" ]]; do
