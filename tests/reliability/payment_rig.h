@@ -13,6 +13,7 @@
 #include "reliability/desktop_ledger.h"
 #include "reliability/in_process_adapter.h"
 #include "settings/settings.h"
+#include "support/booth_actions.h"
 #include "support/fake_desktop.h"
 #include "support/manual_clock.h"
 #include "support/recording_view.h"
@@ -22,18 +23,6 @@
 #include <vector>
 
 namespace cassivo::testing {
-
-inline constexpr wchar_t kAccepted[] = L"Payment accepted";
-inline constexpr wchar_t kCancelled[] = L"Payment cancelled";
-inline constexpr wchar_t kBoothCaption[] = L"Orvane Systems Photobooth - ";
-
-inline CPhotoBoothAction MakeAction(std::wstring name, int state, std::wstring pattern) {
-    CPhotoBoothAction action;
-    action.name = std::move(name);
-    action.state = state;
-    action.pattern = std::move(pattern);
-    return action;
-}
 
 inline ActionList BoothActions() {
     CPhotoBoothAction enable = MakeAction(L"Enable", INIT, L"Ready");
