@@ -5,6 +5,7 @@
 # calls the functions below. Every wait has a deadline.
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$root/scripts/lib/wine.sh"
 wine_run=("$root/scripts/wine-run")
 settings_key='HKCU\Software\OrvaneSystems\Cassivo\100'
 system_tmp=$(mktemp -d)
@@ -22,11 +23,10 @@ system_cleanup() {
 # One display for every Wine process of the scenario, so they see each other's windows.
 system_display() {
     if [[ -z "${DISPLAY:-}" ]]; then
-        exec {fd}<> <(:)
-        Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        system_pids+=($!)
-        read -r -t 10 -u "$fd" num || { echo "Xvfb did not start"; exit 1; }
-        export DISPLAY=":$num"
+        start_xvfb
+        local started=$?
+        system_pids+=($xvfb_pid)
+        ((started == 0)) || { echo "Xvfb did not start"; exit 1; }
     fi
 }
 
@@ -111,11 +111,7 @@ start_mdb_sim() {
     mdb_pid=$!
     system_pids+=($mdb_pid)
     exec 8>"$system_tmp/mdb.in"
-    local deadline=$((SECONDS + 10))
-    until [[ -L "$WINEPREFIX/dosdevices/com$com_port" ]]; do
-        ((SECONDS < deadline)) || { echo "mdb-sim did not start"; exit 1; }
-        sleep 0.05
-    done
+    wait_for_link "$WINEPREFIX/dosdevices/com$com_port" 10 || { echo "mdb-sim did not start"; exit 1; }
 }
 
 # start_booth_sim ARGS...: the photo booth application; commands go to it with `echo X >&9`.
