@@ -44,6 +44,18 @@ wait_for() {
 
 count_lines() { grep -Ec -- "$2" "$1" 2>/dev/null || true; }
 
+# wait_count FILE EXTENDED-REGEX N [SECONDS]: true once N lines of FILE match.
+wait_count() {
+    local file=$1 pattern=$2 count=$3 seconds=${4:-30}
+    local deadline=$((SECONDS + seconds))
+    while ((SECONDS < deadline)); do
+        (($(count_lines "$file" "$pattern") >= count)) && return 0
+        sleep 0.2
+    done
+    echo "  (fewer than $count lines matching '$pattern' in $(basename "$file") after ${seconds}s)"
+    return 1
+}
+
 # The registry of the scenario: the settings key replaced by the given values.
 # reg_settings NAME=dword:N | NAME=sz:TEXT | NAME=hex...:BYTES ...  (TEXT may hold quotes and
 # backslashes; hex, hex(N) values are written as they stand, for values of any type and size)
