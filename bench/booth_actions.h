@@ -6,23 +6,17 @@
 #pragma once
 
 #include "settings/settings.h"
+#include "support/booth_actions.h"
 
 #include <string>
 
 namespace cassivo::bench {
 
-inline constexpr wchar_t kBoothCaptionPrefix[] = L"Orvane Systems Photobooth - ";
+using testing::kAccepted;
+using testing::MakeAction;
+inline constexpr const wchar_t* kBoothCaptionPrefix = testing::kBoothCaption;
 inline constexpr wchar_t kReady[] = L"Ready";
 inline constexpr wchar_t kTakingPhotos[] = L"Taking photos";
-inline constexpr wchar_t kAccepted[] = L"Payment accepted";
-
-inline CPhotoBoothAction BoothAction(std::wstring name, int state, std::wstring pattern) {
-    CPhotoBoothAction action;
-    action.name = std::move(name);
-    action.state = state;
-    action.pattern = std::move(pattern);
-    return action;
-}
 
 // Connected automatically to COM1 alone, authorization first, the three actions in mode 0.
 inline Settings BoothSettings() {
@@ -31,12 +25,12 @@ inline Settings BoothSettings() {
     settings.minComPort = 1;
     settings.maxComPort = 2;
     settings.alwaysIdle = false;
-    CPhotoBoothAction pay = BoothAction(L"Pay", CREDIT, kReady);
+    CPhotoBoothAction pay = MakeAction(L"Pay", CREDIT, kReady);
     pay.amount = 150;
     pay.product = 3;
-    CPhotoBoothAction paid = BoothAction(L"Paid", RESULT, kReady);
+    CPhotoBoothAction paid = MakeAction(L"Paid", RESULT, kReady);
     paid.command = kAccepted;
-    CPhotoBoothAction enable = BoothAction(L"Enable", INIT, L".*");
+    CPhotoBoothAction enable = MakeAction(L"Enable", INIT, L".*");
     enable.isRegEx = true;
     settings.fotivoActions = {enable, pay, paid};
     return settings;

@@ -29,7 +29,7 @@ void Check(bool condition, const char* what) {
 
 Settings Working() {
     Settings working;
-    working.connectionMode = 1;
+    working.connectionMode = ConnectionMode::IPad;
     working.fotivoActions.resize(2);
     working.iPadActions.resize(3);
     working.kioskActions.resize(4);
@@ -68,7 +68,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     Check(outcome.message.empty(), "a loaded file with a message");
     for (int mode = 0; mode < 3; ++mode)
-        Check(ActionsOfMode(working, mode).size() <= kMaxActions, "a list beyond 50 actions");
+        Check(ActionsOfMode(working, static_cast<ConnectionMode>(mode)).size() <= kMaxActions,
+              "a list beyond 50 actions");
 
     Check(SaveActionSettings(output, working, L"1.0").succeeded, "saving failed");
     Settings reloaded = Working();

@@ -5,6 +5,7 @@
 # calls the functions below. Every wait has a deadline.
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$root/scripts/lib/wine.sh"
 wine_run=("$root/scripts/wine-run")
 settings_key='HKCU\Software\OrvaneSystems\Cassivo\100'
 system_tmp=$(mktemp -d)
@@ -22,11 +23,10 @@ system_cleanup() {
 # One display for every Wine process of the scenario, so they see each other's windows.
 system_display() {
     if [[ -z "${DISPLAY:-}" ]]; then
-        exec {fd}<> <(:)
-        Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-        system_pids+=($!)
-        read -r -t 10 -u "$fd" num || { echo "Xvfb did not start"; exit 1; }
-        export DISPLAY=":$num"
+        start_xvfb
+        local started=$?
+        system_pids+=($xvfb_pid)
+        ((started == 0)) || { echo "Xvfb did not start"; exit 1; }
     fi
 }
 
@@ -43,6 +43,18 @@ wait_for() {
 }
 
 count_lines() { grep -Ec -- "$2" "$1" 2>/dev/null || true; }
+
+# wait_count FILE EXTENDED-REGEX N [SECONDS]: true once N lines of FILE match.
+wait_count() {
+    local file=$1 pattern=$2 count=$3 seconds=${4:-30}
+    local deadline=$((SECONDS + seconds))
+    while ((SECONDS < deadline)); do
+        (($(count_lines "$file" "$pattern") >= count)) && return 0
+        sleep 0.2
+    done
+    echo "  (fewer than $count lines matching '$pattern' in $(basename "$file") after ${seconds}s)"
+    return 1
+}
 
 # The registry of the scenario: the settings key replaced by the given values.
 # reg_settings NAME=dword:N | NAME=sz:TEXT | NAME=hex...:BYTES ...  (TEXT may hold quotes and
@@ -81,7 +93,8 @@ key_value() {
 # reg_value NAME: the settings value's data, empty when missing.
 reg_value() { key_value "$settings_key" "$1"; }
 
-# action JSON in the form the registry holds it.
+# action JSON in the form the registry holds it, made by jq: names, patterns and commands may hold
+# quotes and backslashes.
 # action NAME STATE PATTERN [key=value ...] with keys isRegEx trigger enable cancel amount product command
 action() {
     local name=$1 state=$2 pattern=$3
@@ -94,8 +107,11 @@ action() {
         command=*) command=${kv#*=} ;;
         esac
     done
-    printf '{"name":"%s","state":"%s","pattern":"%s","isRegEx":%s,"triggerWhenTransactionFails":%s,"enable":%s,"cancel":%s,"amount":%s,"product":%s,"command":"%s"}' \
-        "$name" "$state" "$pattern" "$isRegEx" "$trigger" "$enable" "$cancel" "$amount" "$product" "$command"
+    jq -cn --arg name "$name" --arg state "$state" --arg pattern "$pattern" --argjson isRegEx "$isRegEx" \
+        --argjson trigger "$trigger" --argjson enable "$enable" --argjson cancel "$cancel" \
+        --argjson amount "$amount" --argjson product "$product" --arg command "$command" \
+        '{name: $name, state: $state, pattern: $pattern, isRegEx: $isRegEx, triggerWhenTransactionFails: $trigger,
+          enable: $enable, cancel: $cancel, amount: $amount, product: $product, command: $command}'
 }
 
 # start_mdb_sim ARGS...: the adapter on COM$com_port; commands go to it with `echo X >&8`.
@@ -104,13 +120,10 @@ start_mdb_sim() {
     mkfifo "$system_tmp/mdb.in"
     "$MDB_SIM" --link "$WINEPREFIX/dosdevices/com$com_port" --transcript "$system_tmp/wire.txt" "$@" \
         <"$system_tmp/mdb.in" >"$system_tmp/mdb.out" 2>&1 &
-    system_pids+=($!)
+    mdb_pid=$!
+    system_pids+=($mdb_pid)
     exec 8>"$system_tmp/mdb.in"
-    local deadline=$((SECONDS + 10))
-    until [[ -L "$WINEPREFIX/dosdevices/com$com_port" ]]; do
-        ((SECONDS < deadline)) || { echo "mdb-sim did not start"; exit 1; }
-        sleep 0.05
-    done
+    wait_for_link "$WINEPREFIX/dosdevices/com$com_port" 10 || { echo "mdb-sim did not start"; exit 1; }
 }
 
 # start_booth_sim ARGS...: the photo booth application; commands go to it with `echo X >&9`.

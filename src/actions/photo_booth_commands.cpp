@@ -233,17 +233,4 @@ bool IsRetiredCommand(const std::wstring& name) {
     return name.find(L"<deprecated>") != std::wstring::npos;
 }
 
-std::vector<PhotoBoothCommand> OfferedCommandNames(int connectionMode) {
-    const std::vector<PhotoBoothCommand>& list = connectionMode == 1   ? IPadCommands()
-                                                 : connectionMode == 2 ? KioskCommands()
-                                                                       : FotivoCommands();
-    std::vector<PhotoBoothCommand> offered;
-    offered.reserve(list.size());
-    for (const PhotoBoothCommand& name : list) {
-        if (!IsRetiredCommand(name))
-            offered.push_back(name);
-    }
-    return offered;
-}
-
 } // namespace cassivo

@@ -21,8 +21,6 @@ constexpr std::size_t kTextBufferChars = 1024;
 
 // The system error that the callers act on: the receiver runs with higher privileges.
 constexpr std::uint32_t kErrorAccessDenied = 5;
-// The system error for a window that does not exist (any more).
-constexpr std::uint32_t kErrorInvalidWindowHandle = 1400;
 
 // What came of a WM_COPYDATA message.
 struct CopyDataOutcome {

@@ -5,20 +5,24 @@
 namespace cassivo {
 namespace {
 
-constexpr std::wstring_view kFotivoMainPrefix = L"Fotivo for Windows - ";
-constexpr std::wstring_view kFotivoBoothPrefix = L"Orvane Systems Photobooth - ";
-constexpr std::wstring_view kViscoraPrefix = L"Viscora v";
-constexpr std::wstring_view kKioskWindowedPrefix = L"Orvane Kiosk v2";
-constexpr std::wstring_view kKioskPrefix = L"Orvane Kiosk - ";
-constexpr std::wstring_view kDevelopmentTool = L"Microsoft Visual Studio";
-constexpr std::wstring_view kStatusLinePrefix = L"Status: ";
-constexpr const wchar_t* kViscoraOldestSupported = L"Viscora v1.1";
+// The pair of members that holds the window found for each application.
+struct FoundMembers {
+    ConnectionMode mode;
+    WindowHandle PhotoBoothFinder::*window;
+    std::wstring PhotoBoothFinder::*title;
+};
+constexpr FoundMembers kFoundMembers[] = {
+    {ConnectionMode::Fotivo, &PhotoBoothFinder::fotivoWindow, &PhotoBoothFinder::fotivoTitle},
+    {ConnectionMode::IPad, &PhotoBoothFinder::viscoraWindow, &PhotoBoothFinder::viscoraTitle},
+    {ConnectionMode::Kiosk, &PhotoBoothFinder::kioskWindow, &PhotoBoothFinder::kioskTitle},
+};
 
-// The status of mode 0 keeps the prefix's last two characters, "- ", at its front.
-constexpr std::size_t kFotivoStatusPosition = 26;
-
-bool BeginsWith(std::wstring_view text, std::wstring_view prefix) {
-    return text.starts_with(prefix);
+const FoundMembers& FoundMembersOf(ConnectionMode mode) {
+    for (const FoundMembers& members : kFoundMembers) {
+        if (members.mode == mode)
+            return members;
+    }
+    return kFoundMembers[0];
 }
 
 // A target window only comes with a status to act on.
@@ -30,57 +34,42 @@ PhotoBoothStatus StatusOf(std::wstring_view text, WindowHandle window) {
 
 } // namespace
 
-void PhotoBoothFinder::FindPhotoBoothWindows(int connectionMode) {
-    fotivoWindow = viscoraWindow = kioskWindow = 0;
-    fotivoTitle.clear();
-    viscoraTitle.clear();
-    kioskTitle.clear();
+void PhotoBoothFinder::FindPhotoBoothWindows(ConnectionMode connectionMode) {
+    for (const FoundMembers& members : kFoundMembers) {
+        this->*members.window = 0;
+        (this->*members.title).clear();
+    }
+    const PhotoBoothApp* app = FindPhotoBoothApp(connectionMode);
     desktop.EnumerateTopLevelWindows([&](WindowHandle window, std::wstring_view caption) {
-        return FindPhotoBoothWindowProc(window, caption, connectionMode);
+        return app == nullptr || FindPhotoBoothWindowProc(window, caption, *app);
     });
 }
 
-// The ordinary main windows ("continue") are only remembered until the photo booth window or the
-// full-screen window ("stop") turns up.
+// An ordinary main window ("continue") is only remembered until the window with the status
+// ("stop") turns up.
 bool PhotoBoothFinder::FindPhotoBoothWindowProc(WindowHandle window, std::wstring_view caption,
-                                                int connectionMode) {
+                                                const PhotoBoothApp& app) {
     if (caption.empty())
         return true;
-    switch (connectionMode) {
-    case 0:
-        if (BeginsWith(caption, kFotivoMainPrefix) || BeginsWith(caption, kFotivoBoothPrefix)) {
-            fotivoWindow = window;
-            fotivoTitle = caption;
-            return BeginsWith(caption, kFotivoMainPrefix);
-        }
-        break;
-    case 1:
-        if (BeginsWith(caption, kViscoraPrefix)) {
-            viscoraWindow = window;
-            viscoraTitle = caption;
-            return false;
-        }
-        break;
-    case 2:
-        if (BeginsWith(caption, kKioskWindowedPrefix) || BeginsWith(caption, kKioskPrefix)) {
-            kioskWindow = window;
-            kioskTitle = caption;
-            return BeginsWith(caption, kKioskWindowedPrefix);
-        }
-        break;
-    }
-    return true;
+    bool mainWindow = !app.mainWindowPrefix.empty() && caption.starts_with(app.mainWindowPrefix);
+    if (!mainWindow && !caption.starts_with(app.statusWindowPrefix))
+        return true;
+    const FoundMembers& found = FoundMembersOf(app.mode);
+    this->*found.window = window;
+    this->*found.title = caption;
+    return mainWindow;
 }
 
 // Versions are compared as texts, unit by unit: "v1.1", "v1.10" and "v2.0" pass, "v1.0.9" and
 // "v1" do not.
-bool PhotoBoothFinder::ViscoraVersionSupported() const {
-    return std::wcscmp(viscoraTitle.c_str(), kViscoraOldestSupported) >= 0;
+bool PhotoBoothFinder::VersionSupported(const PhotoBoothApp& app) const {
+    const std::wstring oldest(app.oldestCaption);
+    return std::wcscmp((this->*FoundMembersOf(app.mode).title).c_str(), oldest.c_str()) >= 0;
 }
 
-std::vector<std::wstring> PhotoBoothFinder::ReadViscoraTexts() {
+std::vector<std::wstring> PhotoBoothFinder::ReadStaticTexts(WindowHandle window) {
     std::vector<std::wstring> texts;
-    desktop.EnumerateChildWindows(viscoraWindow,
+    desktop.EnumerateChildWindows(window,
                                   [&](WindowHandle, std::wstring_view className, std::wstring_view text) {
                                       if (className == L"Static")
                                           texts.emplace_back(text);
@@ -88,10 +77,11 @@ std::vector<std::wstring> PhotoBoothFinder::ReadViscoraTexts() {
     return texts;
 }
 
-PhotoBoothStatus PhotoBoothFinder::ReadViscoraStatus() {
-    if (viscoraWindow == 0 || !ViscoraVersionSupported())
+PhotoBoothStatus PhotoBoothFinder::ReadStaticTextStatus(const PhotoBoothApp& app) {
+    WindowHandle window = this->*FoundMembersOf(app.mode).window;
+    if (window == 0 || !VersionSupported(app))
         return {};
-    viscoraTexts = ReadViscoraTexts();
+    viscoraTexts = ReadStaticTexts(window);
     if (viscoraTexts.size() <= 3 || viscoraTexts[2].empty())
         return {};
     const std::wstring& statusBlock = viscoraTexts[2];
@@ -99,78 +89,58 @@ PhotoBoothStatus PhotoBoothFinder::ReadViscoraStatus() {
     if (lastLineFeed == std::wstring::npos || lastLineFeed == 0)
         return {};
     std::wstring_view lastLine = std::wstring_view(statusBlock).substr(lastLineFeed + 1);
-    if (!BeginsWith(lastLine, kStatusLinePrefix))
+    if (!lastLine.starts_with(app.statusLinePrefix))
         return {};
-    return StatusOf(lastLine.substr(kStatusLinePrefix.size()), viscoraWindow);
+    return StatusOf(lastLine.substr(app.statusLinePrefix.size()), window);
 }
 
-PhotoBoothStatus PhotoBoothFinder::ReadPhotoBoothStatus(int connectionMode) {
-    switch (connectionMode) {
-    case 0:
-        if (fotivoWindow != 0 && BeginsWith(fotivoTitle, kFotivoBoothPrefix))
-            return StatusOf(std::wstring_view(fotivoTitle).substr(kFotivoStatusPosition), fotivoWindow);
+PhotoBoothStatus PhotoBoothFinder::ReadPhotoBoothStatus(ConnectionMode connectionMode) {
+    const PhotoBoothApp* app = FindPhotoBoothApp(connectionMode);
+    if (app == nullptr)
         return {};
-    case 1:
-        return ReadViscoraStatus();
-    case 2:
-        // A development tool's window may begin with the application's name.
-        if (kioskWindow != 0 && BeginsWith(kioskTitle, kKioskPrefix) &&
-            kioskTitle.find(kDevelopmentTool) == std::wstring::npos)
-            return StatusOf(std::wstring_view(kioskTitle).substr(kKioskPrefix.size()), kioskWindow);
+    if (app->statusSource == StatusSource::StaticTexts)
+        return ReadStaticTextStatus(*app);
+    const FoundMembers& found = FoundMembersOf(app->mode);
+    const std::wstring& title = this->*found.title;
+    if (this->*found.window == 0 || !title.starts_with(app->statusWindowPrefix) ||
+        (!app->setAsideText.empty() && title.find(app->setAsideText) != std::wstring::npos))
         return {};
-    default:
-        return {};
-    }
+    return StatusOf(std::wstring_view(title).substr(app->statusPosition), this->*found.window);
 }
 
-bool PhotoBoothFinder::WatchedTextChanged(int connectionMode) {
-    switch (connectionMode) {
-    case 0:
-        return fotivoWindow != 0 && desktop.ReadCaption(fotivoWindow) != fotivoTitle;
-    case 1:
-        return viscoraWindow != 0 && ViscoraVersionSupported() && ReadViscoraTexts() != viscoraTexts;
-    case 2:
-        return kioskWindow != 0 && desktop.ReadCaption(kioskWindow) != kioskTitle;
-    default:
+bool PhotoBoothFinder::WatchedTextChanged(ConnectionMode connectionMode) {
+    const PhotoBoothApp* app = FindPhotoBoothApp(connectionMode);
+    if (app == nullptr)
         return false;
-    }
+    const FoundMembers& found = FoundMembersOf(app->mode);
+    WindowHandle window = this->*found.window;
+    if (window == 0)
+        return false;
+    if (app->statusSource == StatusSource::StaticTexts)
+        return VersionSupported(*app) && ReadStaticTexts(window) != viscoraTexts;
+    return desktop.ReadCaption(window) != this->*found.title;
 }
 
-std::wstring PhotoBoothFinder::NotRunningMessage(int connectionMode) const {
-    switch (connectionMode) {
-    case 0:
-        if (fotivoWindow == 0)
-            return L"Fotivo is not running";
-        return L"Fotivo is not running in photo booth mode";
-    case 1: {
-        if (viscoraWindow == 0)
-            return L"Viscora is not running";
-        if (!ViscoraVersionSupported())
-            return L"ERROR: Viscora v1.1 or higher required";
-        if (viscoraTexts.size() <= 2)
-            return L"Viscora is not connected to an iPad";
-        const std::wstring& connection = viscoraTexts[1];
-        std::size_t lineFeed = connection.find(L'\n');
-        if (lineFeed != std::wstring::npos && lineFeed > 0)
-            return connection.substr(0, lineFeed);
-        return connection;
-    }
-    default:
-        if (kioskWindow == 0)
-            return L"Orvane Kiosk is not running";
-        return L"Orvane Kiosk is not running in full screen mode";
-    }
+std::wstring PhotoBoothFinder::NotRunningMessage(ConnectionMode connectionMode) const {
+    const PhotoBoothApp* known = FindPhotoBoothApp(connectionMode);
+    const PhotoBoothApp& app = known != nullptr ? *known : PhotoBoothAppOf(ConnectionMode::Kiosk);
+    if (this->*FoundMembersOf(app.mode).window == 0)
+        return app.notRunning;
+    if (app.statusSource == StatusSource::Caption)
+        return app.notInStatusMode;
+    if (!VersionSupported(app))
+        return app.tooOld;
+    if (viscoraTexts.size() <= 2)
+        return app.notInStatusMode;
+    const std::wstring& connection = viscoraTexts[1];
+    std::size_t lineFeed = connection.find(L'\n');
+    if (lineFeed != std::wstring::npos && lineFeed > 0)
+        return connection.substr(0, lineFeed);
+    return connection;
 }
 
-std::wstring StatusLabel(int connectionMode) {
-    switch (connectionMode) {
-    case 1:
-        return L"iPad status: ";
-    case 2:
-        return L"Kiosk status: ";
-    default:
-        return L"Screen ";
-    }
+std::wstring StatusLabel(ConnectionMode connectionMode) {
+    return PhotoBoothAppOf(connectionMode).statusLabel;
 }
 
 } // namespace cassivo

@@ -1,10 +1,11 @@
 // Finds the photo booth application's window by the beginning of its caption and reads the photo
 // booth status from that caption or, for the iPad companion application, from its static texts.
-// What is looked for depends on the connection mode: 0 the photo booth window of Fotivo, 1 the
-// Viscora window, 2 the full-screen window of Orvane Kiosk.
+// What is looked for is the connection mode's application (settings/photo_booth_apps.h); a mode
+// without an application of its own finds nothing.
 #pragma once
 
 #include "booth/desktop.h"
+#include "settings/photo_booth_apps.h"
 
 #include <string>
 #include <vector>
@@ -24,15 +25,17 @@ public:
     explicit PhotoBoothFinder(Desktop& desktop) : desktop(desktop) {}
 
     // Forgets the windows found before and searches the top-level windows front to back.
-    void FindPhotoBoothWindows(int connectionMode);
-    // The status of the windows found; in mode 1 it also reads viscoraTexts again.
-    PhotoBoothStatus ReadPhotoBoothStatus(int connectionMode);
+    void FindPhotoBoothWindows(ConnectionMode connectionMode);
+    // The status of the windows found; for an application whose status is in static texts it also
+    // reads viscoraTexts again.
+    PhotoBoothStatus ReadPhotoBoothStatus(ConnectionMode connectionMode);
     // Reads again only the window the last search found, without searching the desktop: true when
-    // what the status comes from (its caption, or in mode 1 its static texts) is no longer what
-    // the last search and read saw.
-    bool WatchedTextChanged(int connectionMode);
-    // Why ReadPhotoBoothStatus gave no status, for the photo booth status line.
-    std::wstring NotRunningMessage(int connectionMode) const;
+    // what the status comes from (its caption, or its static texts) is no longer what the last
+    // search and read saw.
+    bool WatchedTextChanged(ConnectionMode connectionMode);
+    // Why ReadPhotoBoothStatus gave no status, for the photo booth status line. A mode without an
+    // application of its own says it in Orvane Kiosk's words.
+    std::wstring NotRunningMessage(ConnectionMode connectionMode) const;
 
     // Only the pair of the mode searched for is ever filled.
     WindowHandle fotivoWindow = 0;
@@ -44,15 +47,15 @@ public:
     std::wstring kioskTitle;
 
 private:
-    bool FindPhotoBoothWindowProc(WindowHandle window, std::wstring_view caption, int connectionMode);
-    std::vector<std::wstring> ReadViscoraTexts();
-    bool ViscoraVersionSupported() const;
-    PhotoBoothStatus ReadViscoraStatus();
+    bool FindPhotoBoothWindowProc(WindowHandle window, std::wstring_view caption, const PhotoBoothApp& app);
+    std::vector<std::wstring> ReadStaticTexts(WindowHandle window);
+    bool VersionSupported(const PhotoBoothApp& app) const;
+    PhotoBoothStatus ReadStaticTextStatus(const PhotoBoothApp& app);
 
     Desktop& desktop;
 };
 
 // The label put before the status text in the photo booth status line.
-std::wstring StatusLabel(int connectionMode);
+std::wstring StatusLabel(ConnectionMode connectionMode);
 
 } // namespace cassivo

@@ -36,25 +36,4 @@ std::u16string ToUtf16(std::wstring_view text) {
     return units;
 }
 
-std::wstring FromUtf16(std::u16string_view units) {
-    std::wstring text;
-    text.reserve(units.size());
-    for (std::size_t i = 0; i < units.size(); ++i) {
-        if constexpr (sizeof(wchar_t) == 2) {
-            text.push_back(static_cast<wchar_t>(units[i]));
-        } else {
-            char32_t unit = units[i];
-            if (IsHighSurrogate(unit) && i + 1 < units.size() && IsLowSurrogate(units[i + 1])) {
-                char32_t low = units[++i];
-                text.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (low - 0xDC00)));
-            } else if (IsHighSurrogate(unit) || IsLowSurrogate(unit)) {
-                text.push_back(static_cast<wchar_t>(kReplacement));
-            } else {
-                text.push_back(static_cast<wchar_t>(unit));
-            }
-        }
-    }
-    return text;
-}
-
 } // namespace cassivo

@@ -1,5 +1,5 @@
 // The program's wide strings as UTF-16 code units, the form the photo booth application receives.
-// On Windows a wide string already is UTF-16; elsewhere its characters are encoded and decoded.
+// On Windows a wide string already is UTF-16; elsewhere its characters are encoded.
 #pragma once
 
 #include <string>
@@ -9,7 +9,5 @@ namespace cassivo {
 
 // Characters that UTF-16 cannot carry become U+FFFD.
 std::u16string ToUtf16(std::wstring_view text);
-// Unpaired surrogates become U+FFFD.
-std::wstring FromUtf16(std::u16string_view units);
 
 } // namespace cassivo

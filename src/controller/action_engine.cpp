@@ -2,8 +2,8 @@
 
 #include "booth/photo_booth_command_sender.h"
 
+#include <algorithm>
 #include <exception>
-#include <regex>
 
 namespace cassivo {
 
@@ -26,6 +26,25 @@ void ActionEngine::RunActions(const ActionList& actions, const PhotoBoothStatus&
             ExecuteAction(action, status.targetWindow, snapshot))
             last = when.now;
     }
+    // Expressions whose pattern has left the list go, so edited actions do not pile up.
+    std::erase_if(expressions, [&](const auto& entry) {
+        return std::none_of(actions.begin(), actions.end(), [&](const CPhotoBoothAction& action) {
+            return action.isRegEx && action.pattern == entry.first;
+        });
+    });
+}
+
+const std::optional<std::wregex>& ActionEngine::Compiled(const std::wstring& pattern) {
+    auto found = expressions.find(pattern);
+    if (found != expressions.end())
+        return found->second;
+    std::optional<std::wregex> expression;
+    try {
+        expression.emplace(pattern, std::regex_constants::ECMAScript);
+    } catch (const std::exception&) {
+        expression.reset();
+    }
+    return expressions.emplace(pattern, std::move(expression)).first->second;
 }
 
 bool ActionEngine::ActionMatches(const CPhotoBoothAction& action, const std::wstring& statusText,
@@ -34,15 +53,16 @@ bool ActionEngine::ActionMatches(const CPhotoBoothAction& action, const std::wst
         return false;
     if (!action.isRegEx)
         return statusText.find(action.pattern) != std::wstring::npos;
-    // Compiled at every test: patterns are short and the tick comes once a second. A matcher that
-    // runs out of resources fails like a pattern that does not compile.
-    try {
-        std::wregex expression(action.pattern, std::regex_constants::ECMAScript);
-        return std::regex_match(statusText, expression);
-    } catch (const std::exception&) {
-        events.AddLogLine(L"Invalid regular expression for action '" + action.name + L"': " + action.pattern);
-        return false;
+    // A matcher that runs out of resources fails like a pattern that does not compile.
+    const std::optional<std::wregex>& expression = Compiled(action.pattern);
+    if (expression) {
+        try {
+            return std::regex_match(statusText, *expression);
+        } catch (const std::exception&) {
+        }
     }
+    events.AddLogLine(L"Invalid regular expression for action '" + action.name + L"': " + action.pattern);
+    return false;
 }
 
 bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle target,

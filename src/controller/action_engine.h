@@ -16,7 +16,9 @@
 #include "settings/settings.h"
 
 #include <cstdint>
+#include <map>
 #include <optional>
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -41,7 +43,8 @@ public:
 
     // The action's state equals readerState, its pattern is not empty and it matches: as a plain
     // substring, or as an ECMAScript regular expression matching the whole text. A pattern that
-    // cannot be compiled or matched is logged and does not match.
+    // cannot be compiled or matched is logged and does not match. A regular expression is compiled
+    // once and kept while its pattern stays in the list RunActions is given.
     bool ActionMatches(const CPhotoBoothAction& action, const std::wstring& statusText,
                        ReaderState readerState);
 
@@ -50,6 +53,9 @@ public:
     bool ExecuteAction(const CPhotoBoothAction& action, WindowHandle target, const TickSnapshot& snapshot);
 
 private:
+    // The compiled expression of pattern, or nothing when it does not compile.
+    const std::optional<std::wregex>& Compiled(const std::wstring& pattern);
+
     // When each action of the list last run was executed, by its place in the list.
     const ActionList* executedList = nullptr;
     std::vector<std::optional<std::uint64_t>> lastExecuted;
@@ -58,6 +64,7 @@ private:
     Desktop& desktop;
     EventSink& events;
     const Settings& settings;
+    std::map<std::wstring, std::optional<std::wregex>> expressions;
 };
 
 } // namespace cassivo

@@ -27,7 +27,7 @@ void PaymentController::OnTimer(Tick tick) {
     SuperviseConnection(snapshot);
     SetWindowTextIfChanged(view, ViewText::DeviceInfo, session.GetDeviceInfo());
 
-    int mode = settings.connectionMode;
+    ConnectionMode mode = settings.connectionMode;
     tickMode = mode;
     finder.FindPhotoBoothWindows(mode);
     PhotoBoothStatus status = finder.ReadPhotoBoothStatus(mode);
@@ -143,7 +143,7 @@ bool PaymentController::OnReaderChange() {
 }
 
 void PaymentController::SetCaption(const std::wstring& rest) {
-    SetWindowTextIfChanged(view, ViewText::Caption, kProgramName + rest);
+    SetWindowTextIfChanged(view, ViewText::Caption, kAppName + rest);
 }
 
 } // namespace cassivo

@@ -22,6 +22,7 @@
 #include "booth/desktop.h"
 #include "booth/photo_booth_finder.h"
 #include "controller/action_engine.h"
+#include "controller/app_name.h"
 #include "controller/event_log.h"
 #include "controller/main_window_view.h"
 #include "controller/tick_snapshot.h"
@@ -34,8 +35,6 @@
 
 namespace cassivo {
 
-// The first word of the main window's caption.
-inline constexpr const wchar_t* kProgramName = L"Cassivo";
 // The tick's period, and with instant reaction how often the photo booth window that the last
 // tick found is read again (BoothStatusChanged).
 inline constexpr std::uint32_t kTickPeriodMs = 1000;
@@ -93,7 +92,7 @@ private:
     // The reader's state and transaction status as the last tick left them.
     ReaderState tickState = OFF;
     TransactionStatus tickStatus = TransactionNone;
-    int tickMode = 0; // the connection mode the last tick searched for
+    ConnectionMode tickMode = ConnectionMode::Fotivo; // the connection mode the last tick searched for
 };
 
 } // namespace cassivo

@@ -141,8 +141,8 @@ adapter::ReaderConfiguration CVUR2URA::GetConfiguration() const {
 ReaderThreadState CVUR2URA::GetThreadState() const {
     std::lock_guard<std::mutex> guard(lock);
     if (!threadAlive)
-        return Stopped;
-    return stopRequested ? StopRequested : Running;
+        return ReaderThreadState::Stopped;
+    return stopRequested ? ReaderThreadState::StopRequested : ReaderThreadState::Running;
 }
 
 std::wstring CVUR2URA::GetDeviceInfo() const {

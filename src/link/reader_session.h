@@ -30,7 +30,7 @@
 
 namespace cassivo {
 
-enum ReaderThreadState : int { Stopped = 0, Running = 1, StopRequested = 2 };
+enum class ReaderThreadState { Stopped, Running, StopRequested };
 
 // How the session reaches the platform: how it opens a port and how it starts its reader thread.
 struct ReaderSessionPlatform {

@@ -3,8 +3,8 @@
 // opened by number with the adapter's fixed line settings.
 //
 // Contract of the calls:
-// - ReadByte: waits at most the read time-out (about 52 ms) for one byte; false on a time-out, a
-//   failed read or a closed port. A failed read leaves the port open.
+// - ReadByte: waits at most the read time-out (kReadTimeoutMs) for one byte; false on a time-out,
+//   a failed read or a closed port. A failed read leaves the port open.
 // - Write: all bytes in one write; a write refused because the device is gone (a bad command, or
 //   not ready, failed or not connected) closes the port.
 // - One thread at a time uses a port: the reader session's reader thread owns it from the moment
@@ -17,6 +17,11 @@
 #include <string>
 
 namespace cassivo {
+
+// The read time-out of one byte, in both backends: 2 ms per byte and 50 ms more (the Win32 comm
+// time-outs, with 50 ms also between bytes). scripts/bench reads the figure from this line.
+inline constexpr std::uint32_t kReadPerByteMs = 2;
+inline constexpr std::uint32_t kReadTimeoutMs = 52;
 
 class SerialPort {
 public:

@@ -18,8 +18,6 @@ namespace cassivo::serial_device {
 
 namespace {
 
-constexpr int kReadTimeoutMs = 52; // a one-byte read: 2 ms per byte plus 50 ms
-
 std::string DevicePath(const std::wstring& name) {
     const char* folder = std::getenv("CASSIVO_COM_DIR");
     std::wstring number;
@@ -91,7 +89,7 @@ bool WriteAll(ComPort::Handle handle, const std::string& bytes, bool& badCommand
 
 bool ReadOne(ComPort::Handle handle, std::uint8_t& byte) {
     pollfd wait{static_cast<int>(handle), POLLIN, 0};
-    int ready = ::poll(&wait, 1, kReadTimeoutMs);
+    int ready = ::poll(&wait, 1, static_cast<int>(kReadTimeoutMs));
     if (ready <= 0)
         return false;
     if (!(wait.revents & POLLIN)) {

@@ -1,6 +1,7 @@
 #include "settings/action_settings_file.h"
 
 #include "platform/text.h"
+#include "settings/photo_booth_apps.h"
 
 #include <pugixml.hpp>
 
@@ -34,19 +35,20 @@ std::string Trimmed(const char* text) {
     return value.substr(first, value.find_last_not_of(blanks) - first + 1);
 }
 
-// Leading blanks and a sign, then decimal digits up to the first other character.
-int ConnectionModeOf(const char* text) {
+// Leading blanks and a sign, then decimal digits up to the first other character; a number
+// without an application of its own is Fotivo's mode.
+ConnectionMode ConnectionModeOf(const char* text) {
     errno = 0;
     long value = std::strtol(text, nullptr, 10);
     if (errno == ERANGE)
-        return 0;
-    return value == 1 || value == 2 ? static_cast<int>(value) : 0;
+        return ConnectionMode::Fotivo;
+    return KnownConnectionMode(value);
 }
 
 // What a file holds, read completely before anything of the working copy changes.
 struct FileContent {
     std::optional<bool> alwaysIdle;
-    std::optional<int> connectionMode;
+    std::optional<ConnectionMode> connectionMode;
     std::optional<ActionList> actions;
 };
 
@@ -111,7 +113,7 @@ Outcome SaveActionSettings(const std::wstring& path, const Settings& working, co
         root.append_attribute("version") = WideToUtf8(version).c_str();
         pugi::xml_node settings = root.append_child(kActionSettings);
         settings.append_child("alwaysIdle").text() = working.alwaysIdle ? "true" : "false";
-        settings.append_child("connectionMode").text() = working.connectionMode;
+        settings.append_child("connectionMode").text() = static_cast<int>(working.connectionMode);
         pugi::xml_node actions = settings.append_child("actions");
         int index = 0;
         for (const CPhotoBoothAction& action : ActionsOfMode(working, working.connectionMode)) {

@@ -1,7 +1,11 @@
 #include "settings/registry_settings.h"
 
+#include "settings/photo_booth_apps.h"
+
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
+#include <variant>
 
 namespace cassivo {
 
@@ -10,16 +14,25 @@ namespace {
 // Strings are read into a buffer of 102,400 UTF-16 units.
 constexpr std::size_t kStringCapacity = 204800;
 
-struct ModeList {
-    const wchar_t* prefix;
-    ActionList Settings::*list;
+// The DWORD values, in the order they are read and written: flags are 1 or 0 and read as "not 0";
+// numbers pass through unchanged, without a range check.
+struct DwordField {
+    const wchar_t* name;
+    std::variant<std::uint32_t Settings::*, bool Settings::*, int Settings::*, ConnectionMode Settings::*>
+        member;
 };
-// The order in which each index's three values are read and written.
-constexpr ModeList kModeLists[] = {
-    {L"Fotivo", &Settings::fotivoActions},
-    {L"iPad", &Settings::iPadActions},
-    {L"Kiosk", &Settings::kioskActions},
+const DwordField kDwordFields[] = {
+    {L"debugLevel", &Settings::debugLevel},
+    {L"autoConnect", &Settings::autoConnect},
+    {L"startupMinimized", &Settings::startupMinimized},
+    {L"minComPort", &Settings::minComPort},
+    {L"maxComPort", &Settings::maxComPort},
+    {L"alwaysIdle", &Settings::alwaysIdle},
+    {L"disableWhenNotInPhotoBoothMode", &Settings::disableWhenNotInPhotoBoothMode},
+    {L"connectionMode", &Settings::connectionMode},
+    {L"instantReaction", &Settings::instantReaction},
 };
+constexpr const wchar_t* kPasswordValue = L"settingsPassword";
 
 std::wstring ActionValueName(const wchar_t* prefix, std::size_t index) {
     std::wstring name = prefix;
@@ -39,16 +52,24 @@ bool ReadDword(RegistryKey& key, const wchar_t* name, std::uint32_t& value) {
     return true;
 }
 
-void ReadFlag(RegistryKey& key, const wchar_t* name, bool& field) {
+void LoadDword(RegistryKey& key, const DwordField& field, Settings& settings) {
     std::uint32_t value = 0;
-    if (ReadDword(key, name, value))
-        field = value != 0;
+    if (!ReadDword(key, field.name, value))
+        return;
+    std::visit(
+        [&](auto member) {
+            using Field = std::remove_reference_t<decltype(settings.*member)>;
+            if constexpr (std::is_same_v<Field, bool>)
+                settings.*member = value != 0;
+            else
+                settings.*member = static_cast<Field>(value);
+        },
+        field.member);
 }
 
-void ReadNumber(RegistryKey& key, const wchar_t* name, int& field) {
-    std::uint32_t value = 0;
-    if (ReadDword(key, name, value))
-        field = static_cast<int>(value);
+void SaveDword(RegistryKey& key, const DwordField& field, const Settings& settings) {
+    std::visit([&](auto member) { key.SetDword(field.name, static_cast<std::uint32_t>(settings.*member)); },
+               field.member);
 }
 
 // A string value is taken when it is REG_SZ or REG_EXPAND_SZ (not expanded) and its data is
@@ -73,32 +94,23 @@ void LoadSettings(RegistryKey& key, Settings& settings) {
     if (!open)
         return;
 
-    std::uint32_t level = 0;
-    if (ReadDword(key, L"debugLevel", level))
-        settings.debugLevel = level;
-    ReadFlag(key, L"autoConnect", settings.autoConnect);
-    ReadFlag(key, L"startupMinimized", settings.startupMinimized);
-    ReadFlag(key, L"alwaysIdle", settings.alwaysIdle);
-    ReadFlag(key, L"disableWhenNotInPhotoBoothMode", settings.disableWhenNotInPhotoBoothMode);
-    ReadFlag(key, L"instantReaction", settings.instantReaction);
-    ReadNumber(key, L"minComPort", settings.minComPort);
-    ReadNumber(key, L"maxComPort", settings.maxComPort);
-    ReadNumber(key, L"connectionMode", settings.connectionMode);
-
+    for (const DwordField& field : kDwordFields)
+        LoadDword(key, field, settings);
     std::wstring password;
-    if (ReadString(key, L"settingsPassword", password))
+    if (ReadString(key, kPasswordValue, password))
         settings.settingsPassword = password;
 
-    for (const ModeList& mode : kModeLists)
-        (settings.*mode.list).clear();
+    // Each index's values are read and written in the order of the applications.
+    for (const PhotoBoothApp& app : PhotoBoothApps())
+        (settings.*app.actions).clear();
     for (std::size_t index = 1; index <= kMaxActions; ++index) {
-        for (const ModeList& mode : kModeLists) {
+        for (const PhotoBoothApp& app : PhotoBoothApps()) {
             std::wstring json;
-            if (!ReadString(key, ActionValueName(mode.prefix, index), json))
+            if (!ReadString(key, ActionValueName(app.registryPrefix, index), json))
                 continue;
             CPhotoBoothAction action;
             action.FromJson(json);
-            (settings.*mode.list).push_back(action);
+            (settings.*app.actions).push_back(action);
         }
     }
 }
@@ -108,21 +120,14 @@ void SaveSettings(RegistryKey& key, const Settings& settings) {
     if (!open)
         return;
 
-    key.SetDword(L"debugLevel", settings.debugLevel);
-    key.SetDword(L"autoConnect", settings.autoConnect ? 1 : 0);
-    key.SetDword(L"startupMinimized", settings.startupMinimized ? 1 : 0);
-    key.SetDword(L"minComPort", static_cast<std::uint32_t>(settings.minComPort));
-    key.SetDword(L"maxComPort", static_cast<std::uint32_t>(settings.maxComPort));
-    key.SetDword(L"alwaysIdle", settings.alwaysIdle ? 1 : 0);
-    key.SetDword(L"disableWhenNotInPhotoBoothMode", settings.disableWhenNotInPhotoBoothMode ? 1 : 0);
-    key.SetDword(L"connectionMode", static_cast<std::uint32_t>(settings.connectionMode));
-    key.SetDword(L"instantReaction", settings.instantReaction ? 1 : 0);
-    key.SetString(L"settingsPassword", settings.settingsPassword);
+    for (const DwordField& field : kDwordFields)
+        SaveDword(key, field, settings);
+    key.SetString(kPasswordValue, settings.settingsPassword);
 
     for (std::size_t index = 1; index <= kMaxActions; ++index) {
-        for (const ModeList& mode : kModeLists) {
-            const ActionList& list = settings.*mode.list;
-            std::wstring name = ActionValueName(mode.prefix, index);
+        for (const PhotoBoothApp& app : PhotoBoothApps()) {
+            const ActionList& list = settings.*app.actions;
+            std::wstring name = ActionValueName(app.registryPrefix, index);
             if (index <= list.size())
                 key.SetString(name, list[index - 1].ToJson());
             else

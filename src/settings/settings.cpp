@@ -1,20 +1,15 @@
 #include "settings/settings.h"
 
+#include "settings/photo_booth_apps.h"
+
 namespace cassivo {
 
-ActionList& ActionsOfMode(Settings& settings, int connectionMode) {
-    switch (connectionMode) {
-    case 1:
-        return settings.iPadActions;
-    case 2:
-        return settings.kioskActions;
-    default:
-        return settings.fotivoActions;
-    }
+ActionList& ActionsOfMode(Settings& settings, ConnectionMode connectionMode) {
+    return settings.*PhotoBoothAppOf(connectionMode).actions;
 }
 
-const ActionList& ActionsOfMode(const Settings& settings, int connectionMode) {
-    return ActionsOfMode(const_cast<Settings&>(settings), connectionMode);
+const ActionList& ActionsOfMode(const Settings& settings, ConnectionMode connectionMode) {
+    return settings.*PhotoBoothAppOf(connectionMode).actions;
 }
 
 } // namespace cassivo

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "actions/photo_booth_action.h"
+#include "settings/connection_mode.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -27,7 +28,7 @@ struct Settings {
     // reader polls at once for a new request; off, both keep to the one-second cadence. No dialog
     // edits it.
     bool instantReaction = true;
-    int connectionMode = 0; // 0 Fotivo, 1 Orvane Booth for iPad, 2 Orvane Kiosk
+    ConnectionMode connectionMode = ConnectionMode::Fotivo;
     // The settings password in its enciphered form; empty when none is set.
     std::wstring settingsPassword;
     ActionList fotivoActions;
@@ -37,8 +38,8 @@ struct Settings {
     bool operator==(const Settings&) const = default;
 };
 
-// The action list of a connection mode: 1 the iPad list, 2 the Kiosk list, any other the Fotivo list.
-ActionList& ActionsOfMode(Settings& settings, int connectionMode);
-const ActionList& ActionsOfMode(const Settings& settings, int connectionMode);
+// The action list of a connection mode's application (PhotoBoothAppOf).
+ActionList& ActionsOfMode(Settings& settings, ConnectionMode connectionMode);
+const ActionList& ActionsOfMode(const Settings& settings, ConnectionMode connectionMode);
 
 } // namespace cassivo

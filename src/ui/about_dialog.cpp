@@ -1,6 +1,6 @@
 #include "ui/about_dialog.h"
 
-#include "ui/app_name.h"
+#include "controller/app_name.h"
 #include "ui/app_version.h"
 #include "ui/resource.h"
 #include "ui/window_text.h"
@@ -25,7 +25,7 @@ bool CAboutDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     SetWindowTextW(Handle(), (std::wstring(L"About ") + kAppName).c_str());
     SetDlgItemTextW(Handle(), IDC_ABOUT_VERSION,
-                    FillVersionText(WindowText(Item(IDC_ABOUT_VERSION)), appVersion, BuildDate()).c_str());
+                    FillVersionText(WindowText(Item(IDC_ABOUT_VERSION)), AppVersion(), BuildDate()).c_str());
     SetDlgItemTextW(Handle(), IDC_ABOUT_NOTICE,
                     FillNoticeText(WindowText(Item(IDC_ABOUT_NOTICE)), BuildDate()).c_str());
     return true;

@@ -7,8 +7,6 @@
 
 namespace cassivo {
 
-std::wstring appVersion = L"1.0";
-
 std::wstring BuildDate() {
     const char* date = __DATE__;
     return std::wstring(date, date + std::char_traits<char>::length(date));
@@ -54,6 +52,16 @@ std::wstring ExecutablePath() {
         }
         path.resize(path.size() * 2);
     }
+}
+
+const std::wstring& AppVersion() {
+    static const std::wstring version = [] {
+        std::uint32_t versionMS = 0;
+        std::uint32_t versionLS = 0;
+        ReadFileVersion(ExecutablePath(), versionMS, versionLS);
+        return FormatAppVersion(versionMS, versionLS);
+    }();
+    return version;
 }
 
 } // namespace cassivo

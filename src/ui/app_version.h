@@ -7,8 +7,8 @@
 
 namespace cassivo {
 
-// "1.0" until the main window reads the executable's file version.
-extern std::wstring appVersion;
+// The version text of the running executable (FormatAppVersion of its file version), read once.
+const std::wstring& AppVersion();
 
 // The day the program was built, as "Mmm dd yyyy" with the day padded by a blank ("Jul  9 2022").
 std::wstring BuildDate();

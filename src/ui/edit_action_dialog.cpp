@@ -1,7 +1,7 @@
 #include "ui/edit_action_dialog.h"
 
-#include "actions/photo_booth_commands.h"
 #include "link/reader_types.h"
+#include "settings/photo_booth_apps.h"
 #include "ui/message_box.h"
 #include "ui/resource.h"
 

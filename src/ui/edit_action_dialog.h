@@ -10,6 +10,7 @@
 #pragma once
 
 #include "actions/photo_booth_action.h"
+#include "settings/connection_mode.h"
 #include "ui/dialog.h"
 
 #include <string>
@@ -24,7 +25,7 @@ public:
     CEditActionDialog(HWND parent, bool alwaysIdle);
 
     // Chooses the photo booth commands offered.
-    int connectionMode = 0;
+    ConnectionMode connectionMode = ConnectionMode::Fotivo;
     const bool alwaysIdle;
     // The action shown: a new action's defaults unless the caller puts a copy in for editing;
     // normalised when the dialog opens, and written on OK.

@@ -46,13 +46,7 @@ void CALLBACK OnWindowTextChanged(HWINEVENTHOOK, DWORD, HWND, LONG objectId, LON
 CCassivoDlg::CCassivoDlg(std::wstring settingsKeyPath, Desktop& desktop, Clock& clock)
     : Dialog(IDD_CASSIVO_DIALOG),
       mainIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))), session(clock),
-      settingsKeyPath(std::move(settingsKeyPath)), controller(session, settings, desktop, clock, view) {
-    appVersion = L"1.0";
-    std::uint32_t versionMS = 0;
-    std::uint32_t versionLS = 0;
-    ReadFileVersion(ExecutablePath(), versionMS, versionLS);
-    appVersion = FormatAppVersion(versionMS, versionLS);
-}
+      settingsKeyPath(std::move(settingsKeyPath)), controller(session, settings, desktop, clock, view) {}
 
 bool CCassivoDlg::OnInitDialog() {
     Dialog::OnInitDialog();

@@ -1,6 +1,6 @@
 #include "ui/message_box.h"
 
-#include "ui/app_name.h"
+#include "controller/app_name.h"
 
 #include <utility>
 

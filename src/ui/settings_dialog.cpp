@@ -1,6 +1,7 @@
 #include "ui/settings_dialog.h"
 
 #include "settings/action_settings_file.h"
+#include "settings/photo_booth_apps.h"
 #include "ui/app_version.h"
 #include "ui/edit_action_dialog.h"
 #include "ui/file_dialog.h"
@@ -12,6 +13,8 @@
 
 #include <commdlg.h>
 
+#include <span>
+
 namespace cassivo {
 
 namespace {
@@ -21,17 +24,21 @@ constexpr int kMaxPort = 50;
 
 constexpr wchar_t kActionSettingsFilter[] = L"Action settings|*.xml||";
 
-// The Mode drop-down's items; an item's index is its connection mode.
-constexpr const wchar_t* kModeNames[] = {L"Fotivo", L"Orvane Booth for iPad", L"Orvane Kiosk"};
-
 const struct {
     const wchar_t* title;
     int width; // pixels
 } kColumns[] = {{L"Name", 125}, {L"State", 50}, {L"Pattern", 120}, {L"Description", 275}};
 
-// The Mode item of a connection mode: its own for 1 and 2, Fotivo's for any other.
-int ModeItem(int connectionMode) {
-    return connectionMode == 1 || connectionMode == 2 ? connectionMode : 0;
+// The Mode drop-down holds one item per photo booth application, in the table's order. A mode
+// without an application of its own shows Fotivo's item.
+int ModeItem(ConnectionMode connectionMode) {
+    return static_cast<int>(&PhotoBoothAppOf(connectionMode) - PhotoBoothApps().data());
+}
+
+// The connection mode of a Mode item; Fotivo's when none is selected.
+ConnectionMode ModeOfItem(int item) {
+    std::span<const PhotoBoothApp> apps = PhotoBoothApps();
+    return item >= 0 && item < static_cast<int>(apps.size()) ? apps[item].mode : ConnectionMode::Fotivo;
 }
 
 bool FileExists(const std::wstring& path) {
@@ -66,8 +73,8 @@ void CSettingsDialog::DoDataExchange(DataExchange& exchange) {
 bool CSettingsDialog::OnInitDialog() {
     actionList = Item(IDC_ACTION_LIST);
     modeCombo = Item(IDC_MODE);
-    for (const wchar_t* name : kModeNames)
-        SendMessageW(modeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(name));
+    for (const PhotoBoothApp& app : PhotoBoothApps())
+        SendMessageW(modeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(app.modeName));
     Dialog::OnInitDialog();
 
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
@@ -268,7 +275,7 @@ void CSettingsDialog::OnDeleteAction() {
 
 void CSettingsDialog::OnModeChanged() {
     const int item = static_cast<int>(SendMessageW(modeCombo, CB_GETCURSEL, 0, 0));
-    settings.connectionMode = ModeItem(item);
+    settings.connectionMode = ModeOfItem(item);
     shownActions = &ActionsOfMode(settings, settings.connectionMode);
     FillActionRows();
 }
@@ -291,7 +298,7 @@ void CSettingsDialog::SaveActionSettings() {
         ShowMessageBox(Handle(), file + L" already exists.\nDo you want to replace it?",
                        MB_YESNO | MB_ICONWARNING) != IDYES)
         return;
-    Outcome saved = cassivo::SaveActionSettings(*path, settings, appVersion);
+    Outcome saved = cassivo::SaveActionSettings(*path, settings, AppVersion());
     if (!saved.succeeded)
         ShowMessageBox(Handle(), saved.message, MB_OK | MB_ICONERROR);
 }

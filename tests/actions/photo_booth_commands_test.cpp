@@ -1,4 +1,5 @@
 #include "actions/photo_booth_commands.h"
+#include "settings/photo_booth_apps.h"
 
 #include <gtest/gtest.h>
 
@@ -140,7 +141,7 @@ TEST(RetiredCommand, ContainsTheMarkerExactly) {
 
 TEST(OfferedCommands, FotivoLeavesTheRetiredEntryOut) {
     for (int mode : {0, 7, -1, 3}) {
-        Names offered = OfferedCommandNames(mode);
+        Names offered = OfferedCommandNames(static_cast<ConnectionMode>(mode));
         ASSERT_EQ(offered.size(), 152u) << mode;
         EXPECT_EQ(offered[0], L"No action");
         EXPECT_EQ(offered[1], L"Start photobooth");
@@ -157,16 +158,17 @@ TEST(OfferedCommands, FotivoLeavesTheRetiredEntryOut) {
 }
 
 TEST(OfferedCommands, IPadAndKioskOfferEverything) {
-    Names ipad = OfferedCommandNames(1);
+    Names ipad = OfferedCommandNames(ConnectionMode::IPad);
     EXPECT_EQ(ipad, IPadCommands());
     EXPECT_EQ(Count(ipad, L"galleryShareInfoOpen"), 2u);
     EXPECT_EQ(ipad.back(), L"GIF share QR code");
 
-    EXPECT_EQ(OfferedCommandNames(2), (Names{L"No action", L"Payment accepted", L"Payment cancelled"}));
+    EXPECT_EQ(OfferedCommandNames(ConnectionMode::Kiosk),
+              (Names{L"No action", L"Payment accepted", L"Payment cancelled"}));
 
     for (const std::wstring name : {L"Payment accepted", L"Payment cancelled"}) {
-        EXPECT_EQ(Count(OfferedCommandNames(0), name), 1u);
-        EXPECT_EQ(Count(OfferedCommandNames(2), name), 1u);
+        EXPECT_EQ(Count(OfferedCommandNames(ConnectionMode::Fotivo), name), 1u);
+        EXPECT_EQ(Count(OfferedCommandNames(ConnectionMode::Kiosk), name), 1u);
     }
 }
 

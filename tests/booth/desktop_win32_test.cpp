@@ -59,8 +59,8 @@ void StartSim(BoothSimProcess& sim, std::size_t windowCount) {
 class BoothSimTest : public ::testing::Test {
 protected:
     PhotoBoothStatus Tick(int mode) {
-        finder.FindPhotoBoothWindows(mode);
-        return finder.ReadPhotoBoothStatus(mode);
+        finder.FindPhotoBoothWindows(static_cast<ConnectionMode>(mode));
+        return finder.ReadPhotoBoothStatus(static_cast<ConnectionMode>(mode));
     }
 
     PhotoBoothFinder finder{SystemDesktop()};
@@ -130,7 +130,8 @@ TEST_F(BoothSimTest, KioskBehindADevelopmentToolIsNotRead) {
     BoothSimProcess sim(CASSIVO_BOOTH_SIM, {L"--mode", L"2", L"--windows", L"decoy,kiosk,windowed"});
     ASSERT_NO_FATAL_FAILURE(StartSim(sim, 3));
     EXPECT_EQ(Tick(2), PhotoBoothStatus{});
-    EXPECT_EQ(finder.NotRunningMessage(2), L"Orvane Kiosk is not running in full screen mode");
+    EXPECT_EQ(finder.NotRunningMessage(ConnectionMode::Kiosk),
+              L"Orvane Kiosk is not running in full screen mode");
     EXPECT_TRUE(sim.Stop());
 }
 
@@ -152,7 +153,7 @@ TEST_F(BoothSimTest, KioskCaptionReadIn255CharactersAndTextSentInUtf16) {
     const char16_t data[] = u"x";
     CopyDataOutcome outcome = SystemDesktop().SendCopyData(kiosk, 301, data, 2);
     EXPECT_EQ(outcome.result, 0);
-    EXPECT_EQ(outcome.lastError, kErrorInvalidWindowHandle);
+    EXPECT_EQ(outcome.lastError, static_cast<std::uint32_t>(ERROR_INVALID_WINDOW_HANDLE));
     EXPECT_EQ(events.lines, std::vector<std::wstring>{L"Sending photo booth command: " + command});
 }
 

@@ -19,8 +19,8 @@ class PhotoBoothFinderTest : public ::testing::Test {
 protected:
     // One tick's search and read.
     PhotoBoothStatus Tick(int mode) {
-        finder.FindPhotoBoothWindows(mode);
-        return finder.ReadPhotoBoothStatus(mode);
+        finder.FindPhotoBoothWindows(static_cast<ConnectionMode>(mode));
+        return finder.ReadPhotoBoothStatus(static_cast<ConnectionMode>(mode));
     }
 
     FakeDesktop desktop;
@@ -100,12 +100,13 @@ TEST_F(PhotoBoothFinderTest, FindsTheWindowByCaptionAndReadsItsStatus) {
         std::vector<WindowHandle> handles;
         for (const std::wstring& caption : c.captions)
             handles.push_back(windows.AddWindow(caption));
-        search.FindPhotoBoothWindows(c.mode);
-        PhotoBoothStatus status = search.ReadPhotoBoothStatus(c.mode);
+        const ConnectionMode mode = static_cast<ConnectionMode>(c.mode);
+        search.FindPhotoBoothWindows(mode);
+        PhotoBoothStatus status = search.ReadPhotoBoothStatus(mode);
         EXPECT_EQ(status.statusText, c.status);
         EXPECT_EQ(status.targetWindow, c.target < 0 ? 0 : handles[c.target]);
         if (c.status.empty()) {
-            EXPECT_EQ(search.NotRunningMessage(c.mode), c.message);
+            EXPECT_EQ(search.NotRunningMessage(mode), c.message);
         }
     }
 }
@@ -116,14 +117,14 @@ TEST_F(PhotoBoothFinderTest, EachSearchForgetsTheWindowsOfTheLastOne) {
     desktop.Close(booth);
     EXPECT_EQ(Tick(0), PhotoBoothStatus{});
     EXPECT_EQ(finder.fotivoTitle, L"");
-    EXPECT_EQ(finder.NotRunningMessage(0), L"Fotivo is not running");
+    EXPECT_EQ(finder.NotRunningMessage(ConnectionMode::Fotivo), L"Fotivo is not running");
 }
 
 TEST(StatusLabel, NamesTheStatusOfEachMode) {
-    EXPECT_EQ(StatusLabel(0), L"Screen ");
-    EXPECT_EQ(StatusLabel(1), L"iPad status: ");
-    EXPECT_EQ(StatusLabel(2), L"Kiosk status: ");
-    EXPECT_EQ(StatusLabel(-1), L"Screen ");
+    EXPECT_EQ(StatusLabel(ConnectionMode::Fotivo), L"Screen ");
+    EXPECT_EQ(StatusLabel(ConnectionMode::IPad), L"iPad status: ");
+    EXPECT_EQ(StatusLabel(ConnectionMode::Kiosk), L"Kiosk status: ");
+    EXPECT_EQ(StatusLabel(static_cast<ConnectionMode>(-1)), L"Screen ");
 }
 
 // The Viscora window with its static texts, each a direct child.
@@ -151,13 +152,14 @@ TEST_F(PhotoBoothFinderTest, ViscoraFromVersion1Point1ComparedAsText) {
         FakeDesktop windows;
         PhotoBoothFinder search(windows);
         WindowHandle viscora = AddViscora(windows, c.caption, kConnectedTexts);
-        search.FindPhotoBoothWindows(1);
-        PhotoBoothStatus status = search.ReadPhotoBoothStatus(1);
+        search.FindPhotoBoothWindows(ConnectionMode::IPad);
+        PhotoBoothStatus status = search.ReadPhotoBoothStatus(ConnectionMode::IPad);
         if (c.supported) {
             EXPECT_EQ(status, (PhotoBoothStatus{L"Ready", viscora}));
         } else {
             EXPECT_EQ(status, PhotoBoothStatus{});
-            EXPECT_EQ(search.NotRunningMessage(1), L"ERROR: Viscora v1.1 or higher required");
+            EXPECT_EQ(search.NotRunningMessage(ConnectionMode::IPad),
+                      L"ERROR: Viscora v1.1 or higher required");
             EXPECT_TRUE(windows.childEnumerations.empty()) << "static texts read for an old version";
         }
     }
@@ -200,13 +202,13 @@ TEST_F(PhotoBoothFinderTest, ViscoraStatusIsTheLastLineOfTheThirdStaticText) {
         FakeDesktop windows;
         PhotoBoothFinder search(windows);
         WindowHandle viscora = AddViscora(windows, L"Viscora v1.2.0", c.texts);
-        search.FindPhotoBoothWindows(1);
-        PhotoBoothStatus status = search.ReadPhotoBoothStatus(1);
+        search.FindPhotoBoothWindows(ConnectionMode::IPad);
+        PhotoBoothStatus status = search.ReadPhotoBoothStatus(ConnectionMode::IPad);
         EXPECT_EQ(status.statusText, c.status);
         EXPECT_EQ(status.targetWindow, c.status.empty() ? 0 : viscora);
         EXPECT_EQ(search.viscoraTexts, c.texts);
         if (c.status.empty()) {
-            EXPECT_EQ(search.NotRunningMessage(1), c.message);
+            EXPECT_EQ(search.NotRunningMessage(ConnectionMode::IPad), c.message);
         }
     }
 }
@@ -256,19 +258,19 @@ TEST_F(PhotoBoothFinderTest, TheWatchReadsOnlyTheWindowFoundAndSeesWhatTheStatus
     for (const Case& c : cases) {
         Tick(c.mode);
         int enumerations = desktop.topLevelEnumerations;
-        EXPECT_FALSE(finder.WatchedTextChanged(c.mode)) << c.mode;
+        EXPECT_FALSE(finder.WatchedTextChanged(static_cast<ConnectionMode>(c.mode))) << c.mode;
         desktop.SetText(c.changed, c.text);
-        EXPECT_TRUE(finder.WatchedTextChanged(c.mode)) << c.mode;
+        EXPECT_TRUE(finder.WatchedTextChanged(static_cast<ConnectionMode>(c.mode))) << c.mode;
         EXPECT_EQ(desktop.topLevelEnumerations, enumerations) << c.mode;
         EXPECT_TRUE(Tick(c.mode).statusText.ends_with(L"Start")) << c.mode;
-        EXPECT_FALSE(finder.WatchedTextChanged(c.mode)) << c.mode;
+        EXPECT_FALSE(finder.WatchedTextChanged(static_cast<ConnectionMode>(c.mode))) << c.mode;
     }
     // Nothing found, nothing to watch.
     Tick(0);
     desktop.Close(fotivo);
-    EXPECT_TRUE(finder.WatchedTextChanged(0));
+    EXPECT_TRUE(finder.WatchedTextChanged(ConnectionMode::Fotivo));
     Tick(0);
-    EXPECT_FALSE(finder.WatchedTextChanged(0));
+    EXPECT_FALSE(finder.WatchedTextChanged(ConnectionMode::Fotivo));
 }
 
 } // namespace

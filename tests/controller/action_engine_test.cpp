@@ -1,6 +1,7 @@
 // The action engine against a session that is not connected: the reader's state and the
 // transaction status are set through the session's accessors, commands go to a fake desktop.
 #include "controller/action_engine.h"
+#include "support/booth_actions.h"
 #include "support/fake_desktop.h"
 #include "support/manual_clock.h"
 
@@ -13,21 +14,13 @@ namespace cassivo {
 namespace {
 
 using testing::FakeDesktop;
+using testing::MakeAction;
 using testing::ManualClock;
 
 struct RecordedEvents : EventSink {
     void AddLogLine(const std::wstring& text) override { lines.push_back(text); }
     std::vector<std::wstring> lines;
 };
-
-CPhotoBoothAction Action(std::wstring name, int state, std::wstring pattern, std::wstring command = L"") {
-    CPhotoBoothAction action;
-    action.name = std::move(name);
-    action.state = state;
-    action.pattern = std::move(pattern);
-    action.command = std::move(command);
-    return action;
-}
 
 class ActionEngineTest : public ::testing::Test {
 protected:
@@ -84,18 +77,18 @@ CPhotoBoothAction With(CPhotoBoothAction action, bool enable, bool cancel, int a
 
 TEST(ActionEngineRows, EveryRowOfTheTable) {
     const std::wstring start = L"Start photobooth";
-    const CPhotoBoothAction off = Action(L"A", OFF, L"Ready");
-    const CPhotoBoothAction init = Action(L"A", INIT, L"Ready", start);
-    const CPhotoBoothAction idle = Action(L"A", IDLE, L"Ready", start);
-    const CPhotoBoothAction credit = Action(L"A", CREDIT, L"Ready", start);
-    const CPhotoBoothAction vend = Action(L"A", VEND, L"Ready", start);
-    const CPhotoBoothAction result = Action(L"A", RESULT, L"Ready", L"Payment accepted");
+    const CPhotoBoothAction off = MakeAction(L"A", OFF, L"Ready");
+    const CPhotoBoothAction init = MakeAction(L"A", INIT, L"Ready", start);
+    const CPhotoBoothAction idle = MakeAction(L"A", IDLE, L"Ready", start);
+    const CPhotoBoothAction credit = MakeAction(L"A", CREDIT, L"Ready", start);
+    const CPhotoBoothAction vend = MakeAction(L"A", VEND, L"Ready", start);
+    const CPhotoBoothAction result = MakeAction(L"A", RESULT, L"Ready", L"Payment accepted");
     const auto None = TransactionNone, Failed = TransactionFailed, Pending = TransactionPending,
                Succeeded = TransactionSucceeded;
     // The session starts with request 40 for product 9.
     const RowCase cases[] = {
         {"OFF, no command", off, true, None, true, L"", 40, 9, true, None, false},
-        {"OFF, command", Action(L"A", OFF, L"Ready", start), true, None, true,
+        {"OFF, command", MakeAction(L"A", OFF, L"Ready", start), true, None, true,
          L"Action: 'A', OFF cmd: Start photobooth", 40, 9, true, None, true},
         {"INIT, always idle, amount", With(init, true, false, 150, 3), true, None, false,
          L"Action: 'A', INIT set amount to 150, cmd: Start photobooth", 150, 3, true, None, true},
@@ -173,7 +166,7 @@ TEST(ActionEngineRows, EveryRowOfTheTable) {
 TEST_F(ActionEngineTest, NoCommandMeansNoSendAndNoCommandText) {
     SetSession(IDLE, TransactionNone, 0, 1);
     settings.alwaysIdle = true;
-    CPhotoBoothAction pay = With(Action(L"Pay", IDLE, L"Ready"), true, false, 150, 2);
+    CPhotoBoothAction pay = With(MakeAction(L"Pay", IDLE, L"Ready"), true, false, 150, 2);
     Run({pay});
     EXPECT_EQ(events.lines, std::vector<std::wstring>{L"Action: 'Pay', IDLE set amount to 150"});
     EXPECT_TRUE(desktop.sent.empty());
@@ -195,7 +188,7 @@ TEST_F(ActionEngineTest, PlainAndRegularExpressionPatterns) {
         {L"", true, L"Ready", false},        {L"\u00e9t\u00e9", false, L"L'\u00e9t\u00e9", true},
     };
     for (const auto& c : cases) {
-        CPhotoBoothAction action = Action(L"A", IDLE, c.pattern);
+        CPhotoBoothAction action = MakeAction(L"A", IDLE, c.pattern);
         action.isRegEx = c.isRegEx;
         EXPECT_EQ(engine.ActionMatches(action, c.text, IDLE), c.matches) << "case " << (&c - cases);
         EXPECT_FALSE(engine.ActionMatches(action, c.text, INIT)); // another state never matches
@@ -205,9 +198,9 @@ TEST_F(ActionEngineTest, PlainAndRegularExpressionPatterns) {
 
 TEST_F(ActionEngineTest, AnInvalidPatternIsReportedOnEveryTickInItsStateAndSkipped) {
     SetSession(IDLE, TransactionNone);
-    CPhotoBoothAction broken = Action(L"Broken", IDLE, L"(");
+    CPhotoBoothAction broken = MakeAction(L"Broken", IDLE, L"(");
     broken.isRegEx = true;
-    ActionList actions{broken, Action(L"Next", IDLE, L"Ready")};
+    ActionList actions{broken, MakeAction(L"Next", IDLE, L"Ready")};
     Run(actions);
     Run(actions);
     const std::vector<std::wstring> tick{L"Invalid regular expression for action 'Broken': (",
@@ -223,9 +216,26 @@ TEST_F(ActionEngineTest, AnInvalidPatternIsReportedOnEveryTickInItsStateAndSkipp
     EXPECT_TRUE(events.lines.empty());
 }
 
+TEST_F(ActionEngineTest, AnEditedPatternTakesEffectOnTheNextTick) {
+    SetSession(IDLE, TransactionNone);
+    CPhotoBoothAction action = MakeAction(L"A", IDLE, L".*Ready");
+    action.isRegEx = true;
+    Run({action});
+    action.pattern = L".*Start";
+    Run({action});
+    Run({action}, L"- Start");
+    action.pattern = L"(";
+    Run({action}, L"- Start");
+    action.pattern = L".*Start";
+    Run({action}, L"- Start");
+    EXPECT_EQ(events.lines, (std::vector<std::wstring>{L"Action: 'A', IDLE", L"Action: 'A', IDLE",
+                                                       L"Invalid regular expression for action 'A': (",
+                                                       L"Action: 'A', IDLE"}));
+}
+
 TEST_F(ActionEngineTest, APatternTooLargeForTheMatcherIsReportedLikeAnInvalidOne) {
     SetSession(IDLE, TransactionNone);
-    CPhotoBoothAction huge = Action(L"Huge", IDLE, L"(a{1000}){1000}");
+    CPhotoBoothAction huge = MakeAction(L"Huge", IDLE, L"(a{1000}){1000}");
     huge.isRegEx = true;
     Run({huge}, L"aaaa");
     EXPECT_EQ(events.lines,
@@ -235,8 +245,8 @@ TEST_F(ActionEngineTest, APatternTooLargeForTheMatcherIsReportedLikeAnInvalidOne
 TEST_F(ActionEngineTest, TwoMatchingActionsBothRunInListOrderOnEveryTick) {
     SetSession(IDLE, TransactionNone, 0, 1);
     settings.alwaysIdle = false;
-    ActionList actions{Action(L"First", IDLE, L"Ready", L"Start photobooth"),
-                       Action(L"Second", IDLE, L"Ready")};
+    ActionList actions{MakeAction(L"First", IDLE, L"Ready", L"Start photobooth"),
+                       MakeAction(L"Second", IDLE, L"Ready")};
     Run(actions);
     Run(actions);
     const std::vector<std::wstring> tick{L"Action: 'First', IDLE, cmd: Start photobooth",
@@ -250,8 +260,8 @@ TEST_F(ActionEngineTest, TwoMatchingActionsBothRunInListOrderOnEveryTick) {
 
 TEST_F(ActionEngineTest, OnlyTheFirstMatchingResultActionAcknowledgesASuccess) {
     SetSession(RESULT, TransactionSucceeded, 0, 1);
-    ActionList actions{Action(L"Paid", RESULT, L"Ready", L"Payment accepted"),
-                       Action(L"Again", RESULT, L"Ready", L"Payment accepted")};
+    ActionList actions{MakeAction(L"Paid", RESULT, L"Ready", L"Payment accepted"),
+                       MakeAction(L"Again", RESULT, L"Ready", L"Payment accepted")};
     Run(actions);
     EXPECT_EQ(events.lines, (std::vector<std::wstring>{L"Action: 'Paid', RESULT, cmd: Payment accepted",
                                                        L"Sending photo booth command: Payment accepted"}));
@@ -265,9 +275,9 @@ TEST_F(ActionEngineTest, EveryFailureTriggerFiresInTheTickThatSeesTheFailureAndO
     SetSession(IDLE, TransactionFailed, 0, 0);
     settings.alwaysIdle = true;
     CPhotoBoothAction declined =
-        With(Action(L"Declined", IDLE, L"Ready", L"Payment cancelled"), true, false, 0, 1, true);
-    CPhotoBoothAction stop = With(Action(L"Stop", IDLE, L"Ready"), false, false, 0, 1, true);
-    CPhotoBoothAction pay = With(Action(L"Pay", IDLE, L"Ready"), true, false, 150, 2);
+        With(MakeAction(L"Declined", IDLE, L"Ready", L"Payment cancelled"), true, false, 0, 1, true);
+    CPhotoBoothAction stop = With(MakeAction(L"Stop", IDLE, L"Ready"), false, false, 0, 1, true);
+    CPhotoBoothAction pay = With(MakeAction(L"Pay", IDLE, L"Ready"), true, false, 150, 2);
     ActionList actions{declined, stop, pay};
     Run(actions);
     EXPECT_EQ(events.lines,
@@ -285,7 +295,7 @@ TEST_F(ActionEngineTest, EveryFailureTriggerFiresInTheTickThatSeesTheFailureAndO
 }
 
 TEST_F(ActionEngineTest, AnUnknownReaderStateRunsNothing) {
-    CPhotoBoothAction odd = Action(L"Odd", 7, L"Ready", L"Start photobooth");
+    CPhotoBoothAction odd = MakeAction(L"Odd", 7, L"Ready", L"Start photobooth");
     engine.RunActions({odd}, {L"- Ready", booth}, {static_cast<ReaderState>(7), TransactionNone});
     EXPECT_TRUE(events.lines.empty());
     EXPECT_TRUE(desktop.sent.empty());

@@ -38,17 +38,17 @@ public:
         released = true;
         changed.notify_all();
     }
-    bool Inside() {
+    bool Inside() const {
         std::lock_guard<std::mutex> guard(lock);
         return inside;
     }
-    int Opens() {
+    int Opens() const {
         std::lock_guard<std::mutex> guard(lock);
         return opens;
     }
 
 private:
-    std::mutex lock;
+    mutable std::mutex lock;
     std::condition_variable changed;
     bool inside = false;
     bool released = false;

@@ -82,7 +82,7 @@ TEST_F(DisconnectedControllerTest, WithoutAutoConnectNothingIsTriedAndUnchangedT
 }
 
 TEST_F(DisconnectedControllerTest, TheStatusOfTheModesWindowRunsTheModesActions) {
-    settings.connectionMode = 2;
+    settings.connectionMode = ConnectionMode::Kiosk;
     CPhotoBoothAction fotivo;
     fotivo.name = L"Fotivo";
     fotivo.pattern = L"Welcome";

@@ -2,6 +2,7 @@
 // controller ticked by the test, and a fake desktop whose window stands for the photo booth
 // application in authorization first mode.
 #include "controller/payment_controller.h"
+#include "support/booth_actions.h"
 #include "support/fake_desktop.h"
 #include "support/mdb_sim_process.h"
 #include "support/pty_port.h"
@@ -21,16 +22,9 @@ namespace {
 
 using testing::ComFolder;
 using testing::FakeDesktop;
+using testing::MakeAction;
 using testing::MdbSimProcess;
 using testing::RecordingView;
-
-CPhotoBoothAction Action(std::wstring name, int state, std::wstring pattern) {
-    CPhotoBoothAction action;
-    action.name = std::move(name);
-    action.state = state;
-    action.pattern = std::move(pattern);
-    return action;
-}
 
 class PaymentOverPty : public ::testing::Test {
 protected:
@@ -40,14 +34,14 @@ protected:
         settings.maxComPort = 2;
         settings.alwaysIdle = false;
 
-        CPhotoBoothAction enable = Action(L"Enable", INIT, L"Ready");
-        CPhotoBoothAction charge = Action(L"Charge", CREDIT, L"Ready");
+        CPhotoBoothAction enable = MakeAction(L"Enable", INIT, L"Ready");
+        CPhotoBoothAction charge = MakeAction(L"Charge", CREDIT, L"Ready");
         charge.amount = 250;
         charge.product = 7;
-        CPhotoBoothAction paid = Action(L"Paid", RESULT, L".*Ready");
+        CPhotoBoothAction paid = MakeAction(L"Paid", RESULT, L".*Ready");
         paid.isRegEx = true;
         paid.command = L"Payment accepted";
-        CPhotoBoothAction declined = Action(L"Declined", IDLE, L"Ready");
+        CPhotoBoothAction declined = MakeAction(L"Declined", IDLE, L"Ready");
         declined.triggerWhenTransactionFails = true;
         declined.command = L"Payment cancelled";
         settings.fotivoActions = {enable, charge, paid, declined};

@@ -70,7 +70,7 @@ booth-closes)
     start_booth_sim --mode 0 --status Ready
     lines=$(count_lines "$wire" '< D,READER,1$')
     check "the reader is enabled again when the booth is back" \
-        bash -c "for i in \$(seq 100); do [[ \$(grep -c '< D,READER,1\$' '$wire') -gt $lines ]] && exit 0; sleep 0.2; done; exit 1"
+        wait_count "$wire" '< D,READER,1$' $((lines + 1)) 20
     check "cassivo.exe ends when its window is closed" stop_cassivo
     ;;
 unplug)
@@ -86,8 +86,7 @@ unplug)
     check "the lost adapter is noticed" wait_for "$(diagnostic_log)" 'Unable to connect to VUR2URA interface' 40
     echo plug >&8
     check "reconnected automatically" wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 40
-    check "the payment is requested again" \
-        bash -c "for i in \$(seq 150); do [[ \$(grep -c '< D,REQ,1\.50,3\$' '$wire') -ge 2 ]] && exit 0; sleep 0.2; done; exit 1"
+    check "the payment is requested again" wait_count "$wire" '< D,REQ,1\.50,3$' 2 30
     echo approve >&8
     check "the next payment works" \
         wait_for "$booth" 'WM_COPYDATA to .*dwData=301 cbData=32 text="Payment accepted"' 60

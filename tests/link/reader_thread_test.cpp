@@ -41,12 +41,12 @@ TEST_F(ReaderThreadTest, AThreadThatEndsByItselfWhileDisconnectAsksItToStopLeave
     first.WaitUntilHeld();
 
     std::thread disconnect([&] { session.Disconnect(); });
-    ASSERT_TRUE(WaitFor([&] { return session.GetThreadState() == StopRequested; }));
+    ASSERT_TRUE(WaitFor([&] { return session.GetThreadState() == ReaderThreadState::StopRequested; }));
     first.Unplug(); // the held write fails: the thread ends by itself, not by the stop sequence
     first.Release();
     disconnect.join();
 
-    EXPECT_EQ(session.GetThreadState(), Stopped);
+    EXPECT_EQ(session.GetThreadState(), ReaderThreadState::Stopped);
     EXPECT_FALSE(session.IsConnected());
     EXPECT_TRUE(session.Connect(1, 2, true)) << "the next attempt finds the adapter again";
     EXPECT_EQ(ports.size(), 2u);
@@ -61,11 +61,11 @@ TEST_F(ReaderThreadTest, DisconnectGivesUpOnAThreadHeldInAReadAndOnlyThatThreadC
 
     session.Disconnect(); // returns after its bounded wait
     EXPECT_FALSE(held.Closed()) << "the window's thread never closes the reader thread's port";
-    EXPECT_EQ(session.GetThreadState(), StopRequested);
+    EXPECT_EQ(session.GetThreadState(), ReaderThreadState::StopRequested);
     EXPECT_FALSE(session.BeginConnect(1, 2, true)) << "no second thread while the first still runs";
 
     held.Release();
-    ASSERT_TRUE(WaitFor([&] { return session.GetThreadState() == Stopped; }));
+    ASSERT_TRUE(WaitFor([&] { return session.GetThreadState() == ReaderThreadState::Stopped; }));
     EXPECT_TRUE(held.Closed());
     EXPECT_NE(held.ClosedBy(), std::this_thread::get_id());
     EXPECT_TRUE(session.Connect(1, 2, true));
@@ -109,7 +109,7 @@ TEST_F(ReaderThreadTest, WithInstantReactionANewRequestEndsThePauseAndAStateChan
             EXPECT_EQ(notices, noticesConnected);
         }
         session.Disconnect(); // a stop request ends the pause too
-        EXPECT_EQ(session.GetThreadState(), Stopped);
+        EXPECT_EQ(session.GetThreadState(), ReaderThreadState::Stopped);
     }
 }
 
@@ -124,7 +124,7 @@ TEST_F(ReaderThreadTest, AThreadThatCannotBeCreatedIsAFailedAttemptAndTheNextOne
     CVUR2URA session(SystemClock(), platform);
     EXPECT_FALSE(session.BeginConnect(1, 2, true));
     EXPECT_FALSE(session.IsScanning());
-    EXPECT_EQ(session.GetThreadState(), Stopped);
+    EXPECT_EQ(session.GetThreadState(), ReaderThreadState::Stopped);
     EXPECT_EQ(session.TakeScanOutcome(), std::nullopt);
 
     refuse = false;

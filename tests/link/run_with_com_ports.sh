@@ -25,8 +25,9 @@ for n in 9 10; do
     "$sim" --quiet --link "$WINEPREFIX/dosdevices/com$n" --record-bytes "$tmp/com$n.bytes" </dev/null &
     pids+=($!)
 done
+source "$root/scripts/lib/wine.sh"
 for n in 9 10; do
-    for _ in $(seq 100); do [[ -L "$WINEPREFIX/dosdevices/com$n" ]] && break; sleep 0.05; done
+    wait_for_link "$WINEPREFIX/dosdevices/com$n"
 done
 
 "$root/scripts/wine-run" "$test_exe"

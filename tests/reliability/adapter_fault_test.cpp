@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 
 #include <string>
 #include <vector>
@@ -101,41 +102,22 @@ TEST(AdapterFaults, GarbledDecimalPlacesSendNoVendRequest) {
 // booth was not told about, nothing is acknowledged twice, a session that ended without a vend is
 // reported as failed, no request is left for the next customer, and the next payment works.
 TEST(AdapterFaults, ReaderResetInTheMiddleOfAVend) {
-    enum Moment { CardPresented, Vending, ApprovedNotYetAcknowledged, AcknowledgedNotYetEnded };
+    using Moment = PaymentRig::Moment;
     const struct {
         const char* name;
         Moment moment;
         std::size_t cancelledReports; // what the photo booth hears of the lost vend
     } cases[] = {
-        {"card presented, request set", CardPresented, 1},
-        {"vend requested", Vending, 1},
-        {"approved, not yet acknowledged", ApprovedNotYetAcknowledged, 0},
-        {"acknowledged, not yet ended", AcknowledgedNotYetEnded, 0},
+        {"card presented, request set", Moment::RequestSet, 1},
+        {"vend requested", Moment::VendRequested, 1},
+        {"approved, not yet acknowledged", Moment::ApprovedNotYetAcknowledged, 0},
+        {"acknowledged, not yet ended", Moment::AcknowledgedNotYetEnded, 0},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PaymentRig rig;
         ASSERT_TRUE(rig.ReachIdle());
-        ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.NowMs()));
-        switch (c.moment) {
-        case CardPresented:
-            ASSERT_TRUE(rig.RunUntil([&] { return rig.session.GetRequestAmount() == 250; }));
-            ASSERT_EQ(rig.Adapter(), mdbsim::State::Credit);
-            break;
-        case Vending:
-            ASSERT_TRUE(
-                rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionPending; }));
-            break;
-        case ApprovedNotYetAcknowledged:
-            ASSERT_TRUE(rig.ReachApprovedNotYetAcknowledged());
-            break;
-        case AcknowledgedNotYetEnded:
-            ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }));
-            rig.adapter.model.Approve();
-            ASSERT_TRUE(
-                rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionComplete; }));
-            break;
-        }
+        ASSERT_TRUE(rig.PayUntil(c.moment));
         // The photo booth has moved on by the time the reader is back.
         rig.adapter.model.Reset();
         rig.Show(L"Browse");
@@ -166,20 +148,22 @@ TEST(AdapterFaults, ReaderResetInTheMiddleOfAVend) {
 // of is completed. When it talks again the reconnect finds it on the same port, the interrupted
 // payment is never completed, and the next one works.
 TEST(AdapterFaults, AdapterFallsSilent) {
-    enum Moment { Idle, Vending, Acknowledged };
-    for (Moment moment : {Idle, Vending, Acknowledged}) {
-        SCOPED_TRACE(moment);
+    using Moment = PaymentRig::Moment;
+    const struct {
+        const char* name;
+        std::optional<Moment> moment; // none: idle
+        std::size_t acknowledgements;
+    } cases[] = {
+        {"idle", std::nullopt, 0},
+        {"vend approved", Moment::VendApproved, 0},
+        {"acknowledged", Moment::AcknowledgedNotYetEnded, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
         PaymentRig rig;
         ASSERT_TRUE(rig.ReachIdle());
-        if (moment != Idle) {
-            ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.NowMs()));
-            ASSERT_TRUE(
-                rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionPending; }));
-            rig.adapter.model.Approve();
-        }
-        if (moment == Acknowledged) {
-            ASSERT_TRUE(
-                rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionComplete; }));
+        if (c.moment) {
+            ASSERT_TRUE(rig.PayUntil(*c.moment));
         }
         rig.adapter.silent = true;
         rig.Run(9000);
@@ -196,7 +180,7 @@ TEST(AdapterFaults, AdapterFallsSilent) {
         rig.adapter.silent = false;
         ASSERT_TRUE(rig.ReachIdle()) << "the adapter is found again";
         rig.Run(5000);
-        EXPECT_EQ(rig.Acknowledgements(), moment == Acknowledged ? 1u : 0u);
+        EXPECT_EQ(rig.Acknowledgements(), c.acknowledgements);
         EXPECT_EQ(rig.adapter.Count("D,END"), 0) << "a sale completed across the silence";
         EXPECT_TRUE(rig.Pay());
         EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});

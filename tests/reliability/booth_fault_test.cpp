@@ -16,36 +16,21 @@ using testing::PaymentRig;
 // seconds later. A vend approved meanwhile is acknowledged once, after the restart, and only then
 // completed; a customer who had not yet been asked is not charged; the next payment works.
 TEST(BoothFaults, PhotoBoothClosedInTheMiddleOfAPaymentAndRestarted) {
-    enum Moment { CardPresented, Vending, ApprovedNotYetAcknowledged };
+    using Moment = PaymentRig::Moment;
     const struct {
         const char* name;
         Moment moment;
         int completed; // sales completed by the end
     } cases[] = {
-        {"card presented", CardPresented, 0},
-        {"vend requested", Vending, 1},
-        {"approved, not yet acknowledged", ApprovedNotYetAcknowledged, 1},
+        {"card presented", Moment::CardTaken, 0},
+        {"vend requested", Moment::VendApproved, 1},
+        {"approved, not yet acknowledged", Moment::ApprovedNotYetAcknowledged, 1},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         PaymentRig rig;
         ASSERT_TRUE(rig.ReachIdle());
-        ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.NowMs()));
-        switch (c.moment) {
-        case CardPresented:
-            ASSERT_TRUE(rig.RunUntil([&] { return rig.session.GetReaderState() == CREDIT; }));
-            rig.ticking = false; // closed before the tick could ask for the payment
-            rig.Run(100);
-            break;
-        case Vending:
-            ASSERT_TRUE(
-                rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionPending; }));
-            rig.adapter.model.Approve();
-            break;
-        case ApprovedNotYetAcknowledged:
-            ASSERT_TRUE(rig.ReachApprovedNotYetAcknowledged());
-            break;
-        }
+        ASSERT_TRUE(rig.PayUntil(c.moment));
         rig.CloseBooth();
         rig.ticking = true;
         rig.Run(10000);
@@ -55,7 +40,7 @@ TEST(BoothFaults, PhotoBoothClosedInTheMiddleOfAPaymentAndRestarted) {
 
         rig.Show(L"Ready");
         rig.Run(5000);
-        if (c.moment == CardPresented) {
+        if (c.moment == Moment::CardTaken) {
             rig.adapter.model.RemoveCard();
             rig.Run(2000);
         }

@@ -44,7 +44,7 @@ protected:
     }
 
     std::filesystem::path LogFile() const { return documents / "VUR2URA.log"; }
-    int DebuggerLines() {
+    int DebuggerLines() const {
         std::lock_guard<std::mutex> guard(lock);
         return debuggerLines;
     }
@@ -55,7 +55,7 @@ protected:
 
 private:
     std::uint32_t previousLevel = 0;
-    std::mutex lock;
+    mutable std::mutex lock;
     int debuggerLines = 0;
 };
 

@@ -4,7 +4,7 @@
 // bytes and 10 kB lines. (mdb-sim splits its handshake replies too, which no session accepts.)
 #include "reliability/payment_rig.h"
 #include "reliability/pty_payment_path.h"
-#include "reliability/raw_adapter.h"
+#include "support/handshake_adapter.h"
 #include "support/mdb_sim_process.h"
 #include "support/press_connect.h"
 #include "support/pty_port.h"
@@ -56,18 +56,18 @@ TEST(LineFaultsOverPty, CrOnlyAndLfOnlyLineEndsWithGarbageLines) {
 // than a read time-out.
 TEST(LineFaultsOverPty, LinesSplitAcrossReadTimeOuts) {
     ComFolder folder;
-    testing::RawAdapter adapter(folder, 1);
+    testing::HandshakeAdapter adapter(folder, 1);
     Booth booth;
     ASSERT_TRUE(testing::PressConnect(booth.controller, booth.session));
     ASSERT_TRUE(booth.session.IsConnected());
     auto send = [&](const std::string& line) {
         std::string bytes = line + "\r\n";
         std::size_t third = bytes.size() / 3;
-        adapter.Send(bytes.substr(0, third));
+        adapter.SendBytes(bytes.substr(0, third));
         std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        adapter.Send(bytes.substr(third, third));
+        adapter.SendBytes(bytes.substr(third, third));
         std::this_thread::sleep_for(std::chrono::milliseconds(120));
-        adapter.Send(bytes.substr(2 * third));
+        adapter.SendBytes(bytes.substr(2 * third));
     };
     auto waitFor = [&](const std::function<bool()>& condition) {
         return MdbSimProcess::WaitFor(condition, 5000);
@@ -96,7 +96,7 @@ TEST(LineFaultsOverPty, LinesSplitAcrossReadTimeOuts) {
 
 TEST(LineFaultsOverPty, BinaryBytesAnd10kBLines) {
     ComFolder folder;
-    testing::RawAdapter adapter(folder, 1);
+    testing::HandshakeAdapter adapter(folder, 1);
     Booth booth;
     ASSERT_TRUE(testing::PressConnect(booth.controller, booth.session));
     ASSERT_TRUE(booth.session.IsConnected());
@@ -108,21 +108,21 @@ TEST(LineFaultsOverPty, BinaryBytesAnd10kBLines) {
     std::string binary;
     for (int b = 0; b < 256; ++b)
         binary += static_cast<char>(b); // its CR and LF end two lines
-    adapter.Send(binary + "\r\n");
-    adapter.Send("d,STATUS,INIT,0" + config);
+    adapter.SendBytes(binary + "\r\n");
+    adapter.SendBytes("d,STATUS,INIT,0" + config);
     EXPECT_TRUE(reaches(INIT));
 
-    adapter.Send(std::string(10240, 'x') + "\r\n");
-    adapter.Send("d,STATUS,?,#," + std::string(10240, '7') + "\r\n");
-    adapter.Send(std::string(10240, '\xff') + "d,STATUS,IDLE" + config); // one line: not a status
-    adapter.Send("d,STATUS,IDLE" + config);
+    adapter.SendBytes(std::string(10240, 'x') + "\r\n");
+    adapter.SendBytes("d,STATUS,?,#," + std::string(10240, '7') + "\r\n");
+    adapter.SendBytes(std::string(10240, '\xff') + "d,STATUS,IDLE" + config); // one line: not a status
+    adapter.SendBytes("d,STATUS,IDLE" + config);
     EXPECT_TRUE(reaches(IDLE));
     EXPECT_EQ(booth.session.GetConfiguration().decimalPlaces, 2);
 
-    adapter.Send("d,STATUS,CREDIT,4.00,-1" + config);
+    adapter.SendBytes("d,STATUS,CREDIT,4.00,-1" + config);
     EXPECT_TRUE(reaches(CREDIT));
     booth.TickUntil([&] { return booth.session.GetRequestAmount() == 250; }, 3);
-    adapter.Send("d,STATUS,CREDIT,4.00,-1" + config);
+    adapter.SendBytes("d,STATUS,CREDIT,4.00,-1" + config);
     EXPECT_TRUE(MdbSimProcess::WaitFor([&] { return adapter.Count("D,REQ,2.50,7") == 1; }, 5000));
 }
 

@@ -13,6 +13,7 @@
 #include "reliability/desktop_ledger.h"
 #include "reliability/in_process_adapter.h"
 #include "settings/settings.h"
+#include "support/booth_actions.h"
 #include "support/fake_desktop.h"
 #include "support/manual_clock.h"
 #include "support/recording_view.h"
@@ -22,18 +23,6 @@
 #include <vector>
 
 namespace cassivo::testing {
-
-inline constexpr wchar_t kAccepted[] = L"Payment accepted";
-inline constexpr wchar_t kCancelled[] = L"Payment cancelled";
-inline constexpr wchar_t kBoothCaption[] = L"Orvane Systems Photobooth - ";
-
-inline CPhotoBoothAction MakeAction(std::wstring name, int state, std::wstring pattern) {
-    CPhotoBoothAction action;
-    action.name = std::move(name);
-    action.state = state;
-    action.pattern = std::move(pattern);
-    return action;
-}
 
 inline ActionList BoothActions() {
     CPhotoBoothAction enable = MakeAction(L"Enable", INIT, L"Ready");
@@ -145,14 +134,49 @@ public:
         return RunUntil([&] { return session.GetReaderState() == IDLE && Adapter() == mdbsim::State::Idle; });
     }
 
-    // With a card presented: the vend approved while the tick is held, so the photo booth has not
-    // yet been told. The tick stays held.
-    bool ReachApprovedNotYetAcknowledged() {
-        if (!RunUntil([&] { return Adapter() == mdbsim::State::Vend; }))
+    // The moments of a payment at which a fault strikes, in their order.
+    enum class Moment {
+        CardTaken,                  // the reader is in CREDIT; the tick, held from then on, has not asked
+        RequestSet,                 // the tick has asked for 2.50; the adapter waits in CREDIT
+        VendRequested,              // the session waits for the vend's result
+        VendApproved,               // the adapter has approved; the session has not yet heard it
+        ApprovedNotYetAcknowledged, // approved while the tick is held: the photo booth was not told
+        AcknowledgedNotYetEnded,    // approved and acknowledged, the sale not yet completed
+    };
+    // From idle: a customer presents a card and the payment is driven to moment; whether it got there.
+    bool PayUntil(Moment moment) {
+        if (!adapter.model.PresentCard(clock.NowMs()))
             return false;
-        ticking = false;
-        adapter.model.Approve();
-        return RunUntil([&] { return session.GetTransactionStatus() == TransactionSucceeded; });
+        switch (moment) {
+        case Moment::CardTaken:
+            if (!RunUntil([&] { return session.GetReaderState() == CREDIT; }))
+                return false;
+            ticking = false;
+            Run(100);
+            return true;
+        case Moment::RequestSet:
+            return RunUntil([&] { return session.GetRequestAmount() == 250; }) &&
+                   Adapter() == mdbsim::State::Credit;
+        case Moment::VendRequested:
+            return RunUntil([&] { return session.GetTransactionStatus() == TransactionPending; });
+        case Moment::VendApproved:
+            if (!RunUntil([&] { return session.GetTransactionStatus() == TransactionPending; }))
+                return false;
+            adapter.model.Approve();
+            return true;
+        case Moment::ApprovedNotYetAcknowledged:
+            if (!RunUntil([&] { return Adapter() == mdbsim::State::Vend; }))
+                return false;
+            ticking = false;
+            adapter.model.Approve();
+            return RunUntil([&] { return session.GetTransactionStatus() == TransactionSucceeded; });
+        case Moment::AcknowledgedNotYetEnded:
+            if (!RunUntil([&] { return Adapter() == mdbsim::State::Vend; }))
+                return false;
+            adapter.model.Approve();
+            return RunUntil([&] { return session.GetTransactionStatus() == TransactionComplete; });
+        }
+        return false;
     }
 
     // A customer pays with an approved card: true when the photo booth was told once and the sale

@@ -47,7 +47,7 @@ void ExpectPaymentWorks(const Settings& loaded) {
     Settings settings = loaded;
     settings.autoConnect = false;
     settings.alwaysIdle = false; // the photo booth's actions are made for authorization first
-    settings.connectionMode = 0;
+    settings.connectionMode = ConnectionMode::Fotivo;
     PaymentRig rig(settings);
     ASSERT_TRUE(rig.ReachIdle());
     EXPECT_TRUE(rig.Pay());

@@ -87,7 +87,7 @@ TEST_F(ActionSettingsFile, WrittenDocument) {
 TEST_F(ActionSettingsFile, RoundTripOfOneModesActions) {
     Settings working = Working();
     working.alwaysIdle = false;
-    working.connectionMode = 2;
+    working.connectionMode = ConnectionMode::Kiosk;
     working.kioskActions = {Action(L"a < b && \"c\" > d", CREDIT, 150),
                             Action(L"\u00c4rger \u20ac \U0001F4F7"), Action(L"second", RESULT),
                             Action(L"]]> <!-- -->", VEND)};
@@ -98,7 +98,7 @@ TEST_F(ActionSettingsFile, RoundTripOfOneModesActions) {
     Outcome outcome = LoadActionSettings(file, loaded);
     EXPECT_TRUE(outcome.succeeded) << outcome.message;
     EXPECT_FALSE(loaded.alwaysIdle);
-    EXPECT_EQ(loaded.connectionMode, 2);
+    EXPECT_EQ(loaded.connectionMode, ConnectionMode::Kiosk);
     EXPECT_EQ(loaded.kioskActions, working.kioskActions);
     EXPECT_EQ(loaded.fotivoActions, Working().fotivoActions);
     EXPECT_EQ(loaded.iPadActions, Working().iPadActions);
@@ -185,13 +185,14 @@ TEST_F(ActionSettingsFile, HandEditedSettingValues) {
     for (const Case& c : cases) {
         Settings working = Working();
         working.alwaysIdle = !c.expectedIdle;
-        working.connectionMode = c.expectedMode == 1 ? 2 : 1;
+        working.connectionMode = c.expectedMode == 1 ? ConnectionMode::Kiosk : ConnectionMode::IPad;
         ASSERT_TRUE(LoadText(Document("<connectionMode>" + c.connectionMode +
                                       "</connectionMode><alwaysIdle>" + c.alwaysIdle + "</alwaysIdle>"),
                              working)
                         .succeeded);
         EXPECT_EQ(working.alwaysIdle, c.expectedIdle) << "'" << c.alwaysIdle << "'";
-        EXPECT_EQ(working.connectionMode, c.expectedMode) << "'" << c.connectionMode << "'";
+        EXPECT_EQ(working.connectionMode, static_cast<ConnectionMode>(c.expectedMode))
+            << "'" << c.connectionMode << "'";
         // Without an "actions" element every list keeps its actions.
         EXPECT_EQ(working.fotivoActions, Working().fotivoActions);
         EXPECT_EQ(working.iPadActions, Working().iPadActions);
@@ -201,11 +202,11 @@ TEST_F(ActionSettingsFile, HandEditedSettingValues) {
     // Neither setting in the file: both keep their values, and the actions go to the current mode.
     Settings working = Working();
     working.alwaysIdle = false;
-    working.connectionMode = 1;
+    working.connectionMode = ConnectionMode::IPad;
     ASSERT_TRUE(
         LoadText(Document("<actions><action>" + JsonOf(L"new") + "</action></actions>"), working).succeeded);
     EXPECT_FALSE(working.alwaysIdle);
-    EXPECT_EQ(working.connectionMode, 1);
+    EXPECT_EQ(working.connectionMode, ConnectionMode::IPad);
     EXPECT_EQ(NamesOf(working.iPadActions), std::vector<std::wstring>{L"new"});
     EXPECT_EQ(working.fotivoActions, Working().fotivoActions);
 }
@@ -229,7 +230,7 @@ TEST_F(ActionSettingsFile, HandEditedActionsLoadInDocumentOrder) {
                           "</actions><connectionMode>2</connectionMode><alwaysIdle>false</alwaysIdle>"),
                  working);
     ASSERT_TRUE(outcome.succeeded) << outcome.message;
-    EXPECT_EQ(working.connectionMode, 2);
+    EXPECT_EQ(working.connectionMode, ConnectionMode::Kiosk);
     EXPECT_FALSE(working.alwaysIdle);
     EXPECT_EQ(NamesOf(working.kioskActions),
               (std::vector<std::wstring>{L"three", L"one", L"cdata <&>", L"", L""}));

@@ -123,7 +123,7 @@ TEST_F(RealRegistry, SettingsSurviveSaveAndLoad) {
     settings.minComPort = 4;
     settings.maxComPort = 9;
     settings.alwaysIdle = false;
-    settings.connectionMode = 1;
+    settings.connectionMode = ConnectionMode::IPad;
     settings.settingsPassword = L"00ff";
     for (int i = 0; i < 50; ++i)
         settings.fotivoActions.push_back(action(L"f" + std::to_wstring(i), IDLE, i));

@@ -103,7 +103,7 @@ TEST(RegistrySettings, DwordValuesTakenOnlyWhenTheyAreDwords) {
         {L"debugLevel", Dword(6), [](Settings& s) { s.debugLevel = 6; }},
         {L"minComPort", Dword(0), [](Settings& s) { s.minComPort = 0; }},
         {L"maxComPort", Dword(0xFFFFFFFF), [](Settings& s) { s.maxComPort = -1; }},
-        {L"connectionMode", Dword(7), [](Settings& s) { s.connectionMode = 7; }},
+        {L"connectionMode", Dword(7), [](Settings& s) { s.connectionMode = static_cast<ConnectionMode>(7); }},
         {L"instantReaction", Dword(0), [](Settings& s) { s.instantReaction = false; }},
         // Anything but a four-byte DWORD is ignored and the default stays.
         {L"minComPort", String(L"7"), [](Settings&) {}},
@@ -211,7 +211,7 @@ TEST(RegistrySettings, SavingAgainAndAgainKeepsTheRegistryInStepWithMemory) {
     settings.maxComPort = 12;
     settings.alwaysIdle = false;
     settings.disableWhenNotInPhotoBoothMode = true;
-    settings.connectionMode = 2;
+    settings.connectionMode = ConnectionMode::Kiosk;
     settings.instantReaction = false;
     settings.settingsPassword = L"\u00e9\U0001F600";
     settings.fotivoActions = {Action(L"a"), Action(L"b")};

@@ -4,14 +4,33 @@
 #pragma once
 
 #include "booth/desktop.h"
-#include "booth/utf16_text.h"
-
 #include <algorithm>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cassivo::testing {
+
+// The system error for a window that does not exist (any more).
+constexpr std::uint32_t kErrorInvalidWindowHandle = 1400;
+
+// UTF-16 units as a wide string; an unpaired surrogate becomes U+FFFD.
+inline std::wstring FromUtf16(std::u16string_view units) {
+    if constexpr (sizeof(wchar_t) == 2)
+        return std::wstring(units.begin(), units.end());
+    auto isHigh = [](char32_t c) { return c >= 0xD800 && c <= 0xDBFF; };
+    auto isLow = [](char32_t c) { return c >= 0xDC00 && c <= 0xDFFF; };
+    std::wstring text;
+    for (std::size_t i = 0; i < units.size(); ++i) {
+        char32_t unit = units[i];
+        if (isHigh(unit) && i + 1 < units.size() && isLow(units[i + 1]))
+            text.push_back(static_cast<wchar_t>(0x10000 + ((unit - 0xD800) << 10) + (units[++i] - 0xDC00)));
+        else
+            text.push_back(static_cast<wchar_t>(isHigh(unit) || isLow(unit) ? 0xFFFD : unit));
+    }
+    return text;
+}
 
 class FakeDesktop : public Desktop {
 public:

@@ -4,11 +4,11 @@
 
 #include "link/diagnostic_log.h"
 #include "platform/text.h"
+#include "support/temp_folder.h"
 
 #include <filesystem>
 #include <fstream>
 #include <mutex>
-#include <random>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,9 +18,6 @@ namespace cassivo::testing {
 class LogCapture {
 public:
     explicit LogCapture(std::uint32_t level) {
-        std::random_device random;
-        folder = std::filesystem::temp_directory_path() / ("cassivo-log-" + std::to_string(random()));
-        std::filesystem::create_directories(folder);
         previousLevel = debugLevel.load();
         debugLevel = level;
         SetDiagnosticOutputs({[this](const std::wstring& line) {
@@ -29,19 +26,17 @@ public:
                               },
                               [this](std::wstring& path) {
                                   ++folderLookups;
-                                  path = folder.wstring();
+                                  path = folder.path.wstring();
                                   return true;
                               }});
     }
     ~LogCapture() {
         debugLevel = previousLevel;
         SetDiagnosticOutputs(PlatformDiagnosticOutputs());
-        std::error_code ignored;
-        std::filesystem::remove_all(folder, ignored);
     }
 
     // Debugger lines without their time prefix and line end.
-    std::vector<std::wstring> Messages() {
+    std::vector<std::wstring> Messages() const {
         std::lock_guard<std::mutex> guard(lock);
         std::vector<std::wstring> messages;
         for (const std::wstring& line : debugLines)
@@ -55,7 +50,7 @@ public:
         return false;
     }
 
-    std::filesystem::path FilePath() const { return folder / "VUR2URA.log"; }
+    std::filesystem::path FilePath() const { return folder.path / "VUR2URA.log"; }
     std::string FileBytes() const {
         std::ifstream in(FilePath(), std::ios::binary);
         std::stringstream text;
@@ -70,9 +65,9 @@ public:
     int folderLookups = 0;
 
 private:
-    std::filesystem::path folder;
+    TempFolder folder{"cassivo-log-"};
     std::uint32_t previousLevel = 0;
-    std::mutex lock;
+    mutable std::mutex lock;
     std::vector<std::wstring> debugLines;
 };
 

@@ -3,30 +3,21 @@
 // the master side as the adapter's end of the line.
 #pragma once
 
+#include "support/temp_folder.h"
+
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
 #include <poll.h>
-#include <random>
 #include <string>
 #include <unistd.h>
 
 namespace cassivo::testing {
 
 // A fresh COM folder for the test, set in CASSIVO_COM_DIR and removed afterwards.
-class ComFolder {
+class ComFolder : public TempFolder {
 public:
-    ComFolder() {
-        std::random_device random;
-        path = std::filesystem::temp_directory_path() / ("cassivo-com-" + std::to_string(random()));
-        std::filesystem::create_directories(path);
-        setenv("CASSIVO_COM_DIR", path.c_str(), 1);
-    }
-    ~ComFolder() {
-        std::error_code ignored;
-        std::filesystem::remove_all(path, ignored);
-    }
-    std::filesystem::path path;
+    ComFolder() : TempFolder("cassivo-com-") { setenv("CASSIVO_COM_DIR", path.c_str(), 1); }
 };
 
 class PtyPort {

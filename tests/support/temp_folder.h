@@ -1,4 +1,5 @@
-// A fresh temporary folder for one test, removed with everything in it afterwards.
+// A fresh temporary folder for one test, removed with everything in it afterwards. Every test
+// folder (COM links, captured logs, files) is one of these.
 #pragma once
 
 #include <filesystem>
@@ -11,9 +12,9 @@ namespace cassivo::testing {
 
 class TempFolder {
 public:
-    TempFolder() {
+    explicit TempFolder(const std::string& prefix = "cassivo-test-") {
         std::random_device random;
-        path = std::filesystem::temp_directory_path() / ("cassivo-test-" + std::to_string(random()));
+        path = std::filesystem::temp_directory_path() / (prefix + std::to_string(random()));
         std::filesystem::create_directories(path);
     }
     ~TempFolder() {

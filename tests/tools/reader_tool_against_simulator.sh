@@ -8,6 +8,7 @@ set -u
 reader=$1
 sim=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/lib/wine.sh"
 tmp=$(mktemp -d)
 sim_pid=""
 cleanup() {
@@ -43,7 +44,7 @@ start_sim() {
     : >"$tmp/transcript.txt"
     "$sim" --quiet --link "$comdir/com7" --transcript "$tmp/transcript.txt" --result-delay 1200 "$@" </dev/null &
     sim_pid=$!
-    for _ in $(seq 100); do [[ -L "$comdir/com7" ]] && return; sleep 0.05; done
+    wait_for_link "$comdir/com7" && return
     echo "mdb-sim did not start"
     exit 1
 }
@@ -93,7 +94,7 @@ mkfifo "$tmp/sim.in"
 "$sim" --quiet --link "$comdir/com7" --transcript "$tmp/transcript.txt" <"$tmp/sim.in" &
 sim_pid=$!
 exec 8>"$tmp/sim.in"
-for _ in $(seq 100); do [[ -L "$comdir/com7" ]] && break; sleep 0.05; done
+wait_for_link "$comdir/com7"
 "${run[@]}" monitor --ports 7-7 >"$tmp/out.txt" 2>&1 &
 monitor_pid=$!
 for _ in $(seq 200); do grep -q "state INIT" "$tmp/out.txt" && break; sleep 0.1; done

@@ -4,7 +4,7 @@
 #include "dialog_run.h"
 #include "ui_test_support.h"
 
-#include "actions/photo_booth_commands.h"
+#include "settings/photo_booth_apps.h"
 #include "ui/edit_action_dialog.h"
 #include "ui/resource.h"
 
@@ -52,7 +52,7 @@ private:
     static CEditActionDialog& Prepared(CEditActionDialog& dialog, const CPhotoBoothAction& action,
                                        int connectionMode, bool isEdit) {
         dialog.action = action;
-        dialog.connectionMode = connectionMode;
+        dialog.connectionMode = static_cast<ConnectionMode>(connectionMode);
         dialog.isEdit = isEdit;
         return dialog;
     }
@@ -82,7 +82,8 @@ TEST_F(EditActionDialogTest, NewActionOpensWithTheDefaultsAndTheCommandsOfItsMod
         EXPECT_EQ(edit.Text(IDC_COMMAND), L"No action");
         EXPECT_EQ(ComboItems(edit.Window(), IDC_READER_STATE),
                   (std::vector<std::wstring>{L"OFF", L"INIT", L"IDLE", L"CREDIT", L"VEND", L"RESULT"}));
-        EXPECT_EQ(ComboItems(edit.Window(), IDC_COMMAND), OfferedCommandNames(mode));
+        EXPECT_EQ(ComboItems(edit.Window(), IDC_COMMAND),
+                  OfferedCommandNames(static_cast<ConnectionMode>(mode)));
         EXPECT_EQ(testing::ClippedLabels(edit.Window()), std::vector<std::wstring>{});
         ASSERT_TRUE(edit.run.End(IDCANCEL));
         EXPECT_EQ(edit.run.result, IDCANCEL);

@@ -1,8 +1,9 @@
 // The main window under test: CCassivoDlg with its settings in a registry key of the test's own,
-// run modally on a thread of its own. What its controls held at the end of its initialisation,
-// before the first tick could change them, is kept for the test.
+// run modally on a thread of its own as any dialog is (DialogRun). What its controls held at the
+// end of its initialisation, before the first tick could change them, is kept for the test.
 #pragma once
 
+#include "dialog_run.h"
 #include "ui_test_support.h"
 
 #include "ui/main_window.h"
@@ -53,17 +54,21 @@ protected:
     }
 };
 
-class MainWindowRun {
+// The main window object, made before the run that shows it.
+struct OwnedMainWindow {
+    explicit OwnedMainWindow(const std::wstring& settingsKeyPath) : mainWindow(settingsKeyPath) {}
+    InspectedMainWindow mainWindow;
+};
+
+class MainWindowRun : private OwnedMainWindow, public DialogRun<InspectedMainWindow> {
 public:
     explicit MainWindowRun(const std::wstring& settingsKeyPath)
-        : dialog(settingsKeyPath), run([this] { dialog.DoModal(); }), window(run.WaitForWindow(L"#32770")) {
+        : OwnedMainWindow(settingsKeyPath), DialogRun(mainWindow, {}) {
         // What the initialisation recorded is read only once it has finished.
         if (window && !WaitUntil([this] { return dialog.initialised.load(); }))
             window = nullptr;
     }
 
-    HWND Item(int id) const { return GetDlgItem(window, id); }
-    std::wstring Text(int id) const { return ItemText(window, id); }
     void Click(int id) { SendMessageW(Item(id), BM_CLICK, 0, 0); }
 
     std::vector<std::wstring> LogLines() const {
@@ -80,15 +85,7 @@ public:
     }
 
     // Closes the window with its Close button and waits until the run has ended.
-    bool Close() {
-        PostMessageW(window, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED),
-                     reinterpret_cast<LPARAM>(Item(IDCANCEL)));
-        return run.WaitForEnd();
-    }
-
-    InspectedMainWindow dialog;
-    ModalRun run;
-    HWND window;
+    bool Close() { return End(IDCANCEL); }
 };
 
 } // namespace cassivo::testing

@@ -182,7 +182,7 @@ TEST_F(MainWindowTest, AboutBoxShowsVersionAndBuildYearWhileTheTickGoesOn) {
     MainWindowRun main(registry.path);
     ASSERT_NE(main.window, nullptr);
     PostMessageW(main.window, WM_SYSCOMMAND, IDM_ABOUTBOX, 0);
-    HWND about = main.run.WaitForWindow(L"#32770", L"About Cassivo");
+    HWND about = main.modal.WaitForWindow(L"#32770", L"About Cassivo");
     ASSERT_NE(about, nullptr) << "the about box did not appear";
 
     const std::wstring date = BuildDate();
@@ -198,7 +198,7 @@ TEST_F(MainWindowTest, AboutBoxShowsVersionAndBuildYearWhileTheTickGoesOn) {
     SendMessageW(about, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(about, IDOK)));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about); }));
-    EXPECT_FALSE(main.run.Finished());
+    EXPECT_FALSE(main.modal.Finished());
     ASSERT_TRUE(main.Close());
 }
 
@@ -241,7 +241,7 @@ TEST_F(MainWindowTest, SettingsAreLoadedAtStartAndWrittenAtTheEndOfTheSessionAnd
     Settings settings = SettingsWithNoAdapterPorts();
     settings.debugLevel = 1;
     settings.startupMinimized = true;
-    settings.connectionMode = 2;
+    settings.connectionMode = ConnectionMode::Kiosk;
     settings.alwaysIdle = false;
     settings.kioskActions.resize(2);
     settings.kioskActions[0].name = L"Pay";
@@ -274,7 +274,7 @@ TEST_F(MainWindowTest, SettingsAreLoadedAtStartAndWrittenAtTheEndOfTheSessionAnd
 // menu's item texts are returned.
 std::vector<std::wstring> ChooseFromLogMenu(MainWindowRun& main, int position) {
     PostMessageW(main.Item(IDC_LOG_LIST), WM_RBUTTONDOWN, MK_RBUTTON, MAKELPARAM(30, 20));
-    HWND menuWindow = main.run.WaitForWindow(L"#32768");
+    HWND menuWindow = main.modal.WaitForWindow(L"#32768");
     if (!menuWindow) {
         ADD_FAILURE() << "the context menu did not appear";
         return {};

@@ -24,21 +24,16 @@ cleanup() {
 trap cleanup EXIT
 
 # The screenshot needs to know the display: start one of our own when none is given.
+source "$root/scripts/lib/wine.sh"
 if [[ -z "${DISPLAY:-}" ]]; then
-    exec {fd}<> <(:)
-    Xvfb -displayfd "$fd" -screen 0 1280x1024x24 -nolisten tcp >/dev/null 2>&1 &
-    xvfb_pid=$!
-    read -r -t 10 -u "$fd" num || { echo "Xvfb did not start"; exit 1; }
-    exec {fd}<&-
-    export DISPLAY=":$num"
+    start_xvfb || { echo "Xvfb did not start"; exit 1; }
 fi
 
 "$root/scripts/wine-run" "$test_exe" --gtest_list_tests >/dev/null # creates the prefix if needed
 
 "$sim" --quiet --link "$link" </dev/null &
 sim_pid=$!
-for _ in $(seq 100); do [[ -L "$link" ]] && break; sleep 0.05; done
-[[ -L "$link" ]] || { echo "mdb-sim did not link $link"; exit 1; }
+wait_for_link "$link" || { echo "mdb-sim did not link $link"; exit 1; }
 
 rm -f "$shot"
 CASSIVO_TEST_COM_PORT=$port CASSIVO_SCREENSHOT_DIR=$tmp "$root/scripts/wine-run" "$test_exe" &

@@ -6,7 +6,7 @@
 #include "settings_run.h"
 #include "ui_test_support.h"
 
-#include "actions/photo_booth_commands.h"
+#include "settings/photo_booth_apps.h"
 #include "support/temp_folder.h"
 #include "ui/resource.h"
 #include "ui/settings_dialog.h"
@@ -71,7 +71,7 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
     settings.maxComPort = 7;
     settings.alwaysIdle = false;
     settings.disableWhenNotInPhotoBoothMode = true;
-    settings.connectionMode = 1;
+    settings.connectionMode = ConnectionMode::IPad;
     settings.iPadActions = {kPay, kStart, kFailed, kIdleOff};
     settings.fotivoActions = {kStart};
     settings.kioskActions = {kFailed};
@@ -177,7 +177,7 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
     expectedBack.disableWhenNotInPhotoBoothMode = false;
     expectedBack.minComPort = 30;
     expectedBack.maxComPort = 10;
-    expectedBack.connectionMode = 2;
+    expectedBack.connectionMode = ConnectionMode::Kiosk;
     EXPECT_EQ(run.dialog.settings, expectedBack);
     EXPECT_EQ(run.dialog.settingsPassword, L"");
 }
@@ -185,7 +185,7 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
 TEST_F(SettingsDialogTest, ModeSwitchingShowsEachListAndKeepsAllThree) {
     Settings settings;
     settings.alwaysIdle = false;
-    settings.connectionMode = 5; // from an older or edited registry
+    settings.connectionMode = static_cast<ConnectionMode>(5); // from an older or edited registry
     settings.fotivoActions = {kPay};
     settings.iPadActions = {kStart};
     settings.kioskActions = {kFailed};
@@ -195,7 +195,8 @@ TEST_F(SettingsDialogTest, ModeSwitchingShowsEachListAndKeepsAllThree) {
         EXPECT_EQ(run.Text(IDC_MODE), L"Fotivo");
         EXPECT_EQ(run.Rows(), std::vector<Row>{kPayRow});
         ASSERT_TRUE(run.run.PressOk());
-        EXPECT_EQ(run.dialog.settings.connectionMode, 5) << "handed back unchanged unless a mode is picked";
+        EXPECT_EQ(run.dialog.settings.connectionMode, static_cast<ConnectionMode>(5))
+            << "handed back unchanged unless a mode is picked";
     }
 
     SettingsRun run(settings);
@@ -206,7 +207,8 @@ TEST_F(SettingsDialogTest, ModeSwitchingShowsEachListAndKeepsAllThree) {
     testing::PostClick(window, IDC_ADD_ACTION);
     HWND edit = run.WaitForEditDialog(kAddActionAuthorizationFirst);
     ASSERT_NE(edit, nullptr) << "the edit-action dialog did not appear";
-    EXPECT_EQ(ComboItems(edit, IDC_COMMAND), OfferedCommandNames(2)) << "the commands of the shown mode";
+    EXPECT_EQ(ComboItems(edit, IDC_COMMAND), OfferedCommandNames(ConnectionMode::Kiosk))
+        << "the commands of the shown mode";
     ASSERT_TRUE(FillAndAccept(edit, L"Thanks", L"Thank you", RESULT));
     const Row thanksRow{L"Thanks", L"RESULT", L"Thank you", L""};
     EXPECT_EQ(run.Rows(), (std::vector<Row>{kFailedRow, thanksRow}));
@@ -220,7 +222,7 @@ TEST_F(SettingsDialogTest, ModeSwitchingShowsEachListAndKeepsAllThree) {
     ASSERT_TRUE(testing::SelectComboItem(window, IDC_MODE, 2));
     ASSERT_TRUE(run.run.PressOk());
 
-    EXPECT_EQ(run.dialog.settings.connectionMode, 2);
+    EXPECT_EQ(run.dialog.settings.connectionMode, ConnectionMode::Kiosk);
     EXPECT_EQ(run.dialog.settings.fotivoActions, settings.fotivoActions);
     EXPECT_EQ(run.dialog.settings.iPadActions, settings.iPadActions);
     ASSERT_EQ(run.dialog.settings.kioskActions.size(), 2u);
@@ -373,7 +375,7 @@ TEST_F(SettingsDialogTest, TheFiftyFirstActionOfAModeIsRefused) {
     settings.alwaysIdle = false;
     settings.iPadActions.assign(kMaxActions, kStart);
     settings.fotivoActions.assign(kMaxActions - 1, kStart);
-    settings.connectionMode = 1;
+    settings.connectionMode = ConnectionMode::IPad;
     SettingsRun run(settings);
     ASSERT_NE(run.Window(), nullptr);
     ASSERT_EQ(testing::RowCount(run.List()), 50);

@@ -59,7 +59,7 @@ protected:
 
 TEST_F(SettingsFileTest, SaveWritesTheShownListAndLoadBringsItBackIntoItsMode) {
     Settings saved;
-    saved.connectionMode = 2;
+    saved.connectionMode = ConnectionMode::Kiosk;
     saved.alwaysIdle = false;
     saved.kioskActions = {kPayWithMarkup, kStart};
     saved.fotivoActions = {kStart};
@@ -111,7 +111,7 @@ TEST_F(SettingsFileTest, SaveWritesTheShownListAndLoadBringsItBackIntoItsMode) {
 
     ASSERT_TRUE(run.run.PressOk());
     Settings expected = other;
-    expected.connectionMode = 2;
+    expected.connectionMode = ConnectionMode::Kiosk;
     expected.alwaysIdle = false;
     expected.kioskActions = saved.kioskActions;
     EXPECT_EQ(run.dialog.settings, expected) << "the other lists are untouched";
@@ -132,7 +132,7 @@ TEST_F(SettingsFileTest, AFileWithoutActionsSwitchesTheModeAndKeepsItsList) {
     ASSERT_TRUE(testing::Click(run.Window(), IDC_LOAD_ACTIONS));
     EXPECT_EQ(ShownBy(run), (Shown{L"Orvane Booth for iPad", true, {kPayWithMarkupRow}}));
     ASSERT_TRUE(run.run.PressOk());
-    EXPECT_EQ(run.dialog.settings.connectionMode, 1);
+    EXPECT_EQ(run.dialog.settings.connectionMode, ConnectionMode::IPad);
     EXPECT_EQ(boxes.Count(), 0u);
 }
 

@@ -42,16 +42,16 @@ protected:
     // Presses Settings... (its handler shows modal windows, so the click is posted).
     static void PressSettings(MainWindowRun& main) { testing::PostClick(main.window, IDC_SETTINGS_BUTTON); }
     static HWND WaitForSettings(MainWindowRun& main) {
-        return main.run.WaitForWindow(L"#32770", L"Settings");
+        return main.modal.WaitForWindow(L"#32770", L"Settings");
     }
     static HWND WaitForPrompt(MainWindowRun& main) {
-        return main.run.WaitForWindow(L"#32770", L"Settings Password");
+        return main.modal.WaitForWindow(L"#32770", L"Settings Password");
     }
     // Whether the main window's thread shows a window with the caption. Anything the last posted
     // click opens exists once the thread has answered a message sent after it.
     static bool Shows(MainWindowRun& main, const std::wstring& caption) {
         testing::SendAndWait(main.window, WM_NULL);
-        auto windows = testing::ThreadWindows(main.run.ThreadId());
+        auto windows = testing::ThreadWindows(main.modal.ThreadId());
         return std::any_of(windows.begin(), windows.end(), [&](HWND window) {
             return IsWindowVisible(window) && WindowText(window) == caption;
         });
@@ -98,7 +98,7 @@ TEST_F(SettingsFlowTest, WithoutPasswordTheSettingsOpenAtOnceAndOkKeepsThemAtOnc
     ASSERT_TRUE(EndSettings(main, dialog, IDOK));
 
     Settings expected = settings;
-    expected.connectionMode = 2;
+    expected.connectionMode = ConnectionMode::Kiosk;
     expected.maxComPort = 42;
     expected.disableWhenNotInPhotoBoothMode = true;
     EXPECT_EQ(registry.Stored(), expected) << "written as soon as the settings are accepted";
@@ -304,7 +304,7 @@ TEST_F(SettingsFlowTest, ScreenshotsOfThePromptTheSettingsAndTheEditActionDialog
 
     HWND list = GetDlgItem(dialog, IDC_ACTION_LIST);
     testing::PostDoubleClick(list, testing::RowPoint(list, 1));
-    HWND edit = main.run.WaitForWindow(L"#32770", L"Edit Action - Authorization first/idle mode");
+    HWND edit = main.modal.WaitForWindow(L"#32770", L"Edit Action - Authorization first/idle mode");
     ASSERT_NE(edit, nullptr);
     SaveScreenshot(edit, L"edit_action_dialog.png");
     ASSERT_TRUE(EndWith(edit, IDCANCEL));

@@ -134,14 +134,14 @@ public:
     }
     ~MessageBoxRecorder() { SetMessageBoxHandler(std::move(previous)); }
 
-    std::vector<MessageBoxRequest> Shown() {
+    std::vector<MessageBoxRequest> Shown() const {
         std::lock_guard<std::mutex> guard(lock);
         return shown;
     }
-    std::size_t Count() { return Shown().size(); }
+    std::size_t Count() const { return Shown().size(); }
 
 private:
-    std::mutex lock;
+    mutable std::mutex lock;
     int answer;
     std::vector<MessageBoxRequest> shown;
     MessageBoxHandler previous;
@@ -169,13 +169,13 @@ public:
         std::lock_guard<std::mutex> guard(lock);
         answers.push_back(std::move(path));
     }
-    std::vector<FileDialogRequest> Requests() {
+    std::vector<FileDialogRequest> Requests() const {
         std::lock_guard<std::mutex> guard(lock);
         return requests;
     }
 
 private:
-    std::mutex lock;
+    mutable std::mutex lock;
     std::deque<std::optional<std::wstring>> answers;
     std::vector<FileDialogRequest> requests;
     FileDialogHandler previous;

@@ -35,18 +35,6 @@ fault_settings=("${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0
 
 accepted='text="Payment accepted"'
 
-# wait_count FILE EXTENDED-REGEX N [SECONDS]: true once N lines of FILE match.
-wait_count() {
-    local file=$1 pattern=$2 count=$3 seconds=${4:-30}
-    local deadline=$((SECONDS + seconds))
-    while ((SECONDS < deadline)); do
-        (($(count_lines "$file" "$pattern") >= count)) && return 0
-        sleep 0.2
-    done
-    echo "  (fewer than $count lines matching '$pattern' in $(basename "$file") after ${seconds}s)"
-    return 1
-}
-
 # Over the whole diagnostic log: every "D,END" follows an acknowledgement sent since the one before,
 # and no vend is acknowledged twice before it is ended.
 ends_follow_acknowledgements() {

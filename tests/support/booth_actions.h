@@ -1,0 +1,26 @@
+// The photo booth as the tests and the benchmarks set it up: the caption of its photo booth window,
+// the commands that acknowledge a payment, and actions built from their name, state and pattern.
+#pragma once
+
+#include "actions/photo_booth_action.h"
+
+#include <string>
+#include <utility>
+
+namespace cassivo::testing {
+
+inline constexpr wchar_t kBoothCaption[] = L"Orvane Systems Photobooth - ";
+inline constexpr wchar_t kAccepted[] = L"Payment accepted";
+inline constexpr wchar_t kCancelled[] = L"Payment cancelled";
+
+inline CPhotoBoothAction MakeAction(std::wstring name, int state, std::wstring pattern,
+                                    std::wstring command = L"") {
+    CPhotoBoothAction action;
+    action.name = std::move(name);
+    action.state = state;
+    action.pattern = std::move(pattern);
+    action.command = std::move(command);
+    return action;
+}
+
+} // namespace cassivo::testing
