@@ -51,6 +51,18 @@ std::vector<std::wstring> ReaderProtocol::TakeNotices() {
     return taken;
 }
 
+std::vector<PaymentEvent> ReaderProtocol::TakePaymentEvents() {
+    std::vector<PaymentEvent> taken;
+    taken.swap(paymentEvents);
+    return taken;
+}
+
+void ReaderProtocol::Report(PaymentEventKind kind, int amount) {
+    if (paymentEvents.size() >= kPaymentEventLimit)
+        paymentEvents.erase(paymentEvents.begin());
+    paymentEvents.push_back({kind, amount, productNumber, configuration.decimalPlaces});
+}
+
 void ReaderProtocol::SetStatus(TransactionStatus status) {
     if (status != transactionStatus) {
         transactionStatus = status;
@@ -72,8 +84,10 @@ void ReaderProtocol::SetRequest(int amount, int product) {
 // has ended that session without a vend, as when it goes back to IDLE from CREDIT: the request
 // must not wait for the next customer, and the photo booth is to hear of the failure.
 void ReaderProtocol::FailOpenSession() {
-    if (readerState == CREDIT || readerState == VEND)
+    if (readerState == CREDIT || readerState == VEND) {
+        Report(PaymentEventKind::ReaderReset, requestAmount);
         SetStatus(TransactionFailed);
+    }
 }
 
 void ReaderProtocol::AddVendRequest(Commands& commands) {
@@ -83,6 +97,7 @@ void ReaderProtocol::AddVendRequest(Commands& commands) {
         adapter::FormatVendRequest(requestAmount, configuration.decimalPlaces, productNumber);
     if (!request.empty()) {
         commands.push_back(request);
+        Report(PaymentEventKind::Requested, requestAmount);
         return;
     }
     // No request for a configuration no reader reports; the operator is told why the customer
@@ -126,15 +141,19 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
             break;
         if (requestAmount > 0)
             AddVendRequest(commands);
-        else if (requestAmount < 0)
+        else if (requestAmount < 0) {
             commands.push_back(adapter::kCancelRequest);
+            Report(PaymentEventKind::Cancelled);
+        }
         break;
     case adapter::LineKind::Vend:
         SetState(VEND, now);
         if (requestAmount > 0)
             transactionStatus = TransactionPending; // the amount stays for the result
-        else
+        else {
             commands.push_back(adapter::kCancelRequest);
+            Report(PaymentEventKind::Cancelled);
+        }
         break;
     case adapter::LineKind::ResultApproved:
         SetState(RESULT, now);
@@ -142,15 +161,19 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
         // previous payment's outcome may still be on record. An approval while our request is
         // still outstanding is this vend's success all the same; only an approval with nothing
         // requested any more is the acknowledged vend, which "D,END" completes.
-        if (transactionStatus == TransactionPending || requestAmount > 0)
+        if (transactionStatus == TransactionPending || requestAmount > 0) {
+            Report(PaymentEventKind::Approved, requestAmount);
             SetStatus(TransactionSucceeded);
-        else if (transactionStatus == TransactionComplete)
+        } else if (transactionStatus == TransactionComplete) {
             commands.push_back(adapter::kEndSession);
+            Report(PaymentEventKind::Completed);
+        }
         nextPollTime = now + kPollAfterResultMs;
         break;
     case adapter::LineKind::ResultOther:
         SetState(RESULT, now);
         if (requestAmount > 0) {
+            Report(PaymentEventKind::Declined, requestAmount);
             SetStatus(TransactionFailed);
             productNumber = 0;
             requestAmount = 0;
@@ -169,11 +192,15 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
 void ReaderProtocol::OnIdle(std::uint64_t now, Commands& commands) {
     if (TimeInState(now) > kStaleOutcomeMs && transactionStatus != TransactionPending)
         SetStatus(TransactionNone);
-    if (readerState == CREDIT)
+    if (readerState == CREDIT) {
+        Report(PaymentEventKind::CustomerLeft, requestAmount);
         SetStatus(TransactionFailed); // the customer's session ended without a vend
+    }
     SetState(IDLE, now);
-    if (requestAmount < 0)
+    if (requestAmount < 0) {
+        Report(PaymentEventKind::Cancelled);
         requestAmount = 0; // a cancel with nothing left to cancel
+    }
     if (!readerEnabled) {
         commands.push_back(adapter::kReaderDisable);
         return;

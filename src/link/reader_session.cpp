@@ -60,6 +60,11 @@ std::vector<std::wstring> CVUR2URA::TakeNotices() {
     return taken;
 }
 
+std::vector<PaymentEvent> CVUR2URA::TakePaymentEvents() {
+    std::lock_guard<std::mutex> guard(lock);
+    return protocol.TakePaymentEvents();
+}
+
 void CVUR2URA::SetChangeNotice(std::function<void()> notice) {
     std::lock_guard<std::mutex> guard(lock);
     changeNotice = std::move(notice);

@@ -60,6 +60,8 @@ public:
     // Lines for the event log from the reader thread (an adapter that stopped answering, a vend
     // request that could not be formed), each once, oldest first.
     std::vector<std::wstring> TakeNotices();
+    // The payment events the protocol has reported since the last call, oldest first.
+    std::vector<PaymentEvent> TakePaymentEvents();
     bool IsScanning() const;
     // Asks the reader thread to stop and waits for it a bounded time (the stop sequence, the port
     // closed by the thread itself); state OFF. A thread held in the port beyond the bound finishes

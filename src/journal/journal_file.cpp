@@ -1,0 +1,77 @@
+#include "journal/journal_file.h"
+
+#include "journal/csv.h"
+
+#include <algorithm>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+namespace cassivo {
+
+namespace {
+
+constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+constexpr std::string_view kPrefix = "payments-";
+constexpr std::string_view kSuffix = ".csv";
+
+// "2026-12": four digits, a dash, two digits.
+bool IsMonthKey(std::string_view text) {
+    if (text.size() != 7 || text[4] != '-')
+        return false;
+    for (std::size_t i = 0; i < text.size(); ++i)
+        if (i != 4 && (text[i] < '0' || text[i] > '9'))
+            return false;
+    return true;
+}
+
+} // namespace
+
+JournalFileContents ParseJournal(std::string_view bytes) {
+    std::size_t start = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
+    CsvRecords records = ParseCsvRecords(bytes.substr(start));
+    JournalFileContents contents;
+    contents.completeLength = records.completeLength > 0 ? start + records.completeLength : 0;
+    contents.tornTail = records.tornTail;
+    for (const std::vector<std::string>& record : records.records)
+        if (std::optional<JournalRow> row = ParseJournalRow(record))
+            contents.rows.push_back(std::move(*row));
+    return contents;
+}
+
+bool ReadJournalFile(const std::filesystem::path& file, JournalFileContents& contents) {
+    std::error_code error;
+    if (!std::filesystem::is_regular_file(file, error))
+        return false;
+    std::ifstream stream(file, std::ios::binary);
+    if (!stream)
+        return false;
+    std::ostringstream bytes;
+    if (!(bytes << stream.rdbuf()) && stream.peek() != std::ifstream::traits_type::eof())
+        return false;
+    contents = ParseJournal(bytes.view());
+    return true;
+}
+
+std::filesystem::path JournalFilePath(const std::filesystem::path& folder, const std::string& month) {
+    return folder / (std::string(kPrefix) + month + std::string(kSuffix));
+}
+
+std::vector<std::string> JournalMonths(const std::filesystem::path& folder) {
+    std::vector<std::string> months;
+    std::error_code error;
+    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
+         entry.increment(error)) {
+        std::wstring wide = entry->path().filename().wstring();
+        if (std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return c > 0x7F; }))
+            continue;
+        std::string name(wide.begin(), wide.end());
+        if (name.size() == kPrefix.size() + 7 + kSuffix.size() && name.starts_with(kPrefix) &&
+            name.ends_with(kSuffix) && IsMonthKey(std::string_view(name).substr(kPrefix.size(), 7)))
+            months.push_back(name.substr(kPrefix.size(), 7));
+    }
+    std::sort(months.begin(), months.end());
+    return months;
+}
+
+} // namespace cassivo
