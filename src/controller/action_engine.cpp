@@ -114,10 +114,14 @@ void ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             return;
         appendCommand();
         events.AddLogLine(line);
+        if (journal)
+            journal->Take();
         // The photo booth takes the acknowledgement before the session may complete the sale with
         // "D,END": a photo booth that is slow or hangs must not leave a customer charged for
         // nothing.
         send();
+        if (journal)
+            journal->BoothTold();
         session.SetTransactionStatus(TransactionComplete);
         return;
     default:

@@ -9,6 +9,7 @@
 #include "booth/desktop.h"
 #include "booth/event_sink.h"
 #include "booth/photo_booth_finder.h"
+#include "controller/journal_feed.h"
 #include "controller/tick_snapshot.h"
 #include "link/reader_session.h"
 #include "settings/settings.h"
@@ -37,11 +38,16 @@ public:
     // to target.
     void ExecuteAction(const CPhotoBoothAction& action, WindowHandle target, const TickSnapshot& snapshot);
 
+    // The payment journal's feed: the approval is on record before the photo booth hears of it,
+    // and the acknowledgement before the sale may be completed.
+    void SetJournal(JournalFeed* feed) { journal = feed; }
+
 private:
     CVUR2URA& session;
     Desktop& desktop;
     EventSink& events;
     const Settings& settings;
+    JournalFeed* journal = nullptr;
 };
 
 } // namespace cassivo

@@ -18,7 +18,9 @@ std::wstring MdbStatusLine(const TickSnapshot& snapshot, int requestAmount) {
 PaymentController::PaymentController(CVUR2URA& session, const Settings& settings, Desktop& desktop,
                                      Clock& clock, MainWindowView& view)
     : session(session), settings(settings), clock(clock), view(view), eventLog(view), finder(desktop),
-      engine(session, desktop, eventLog, settings) {}
+      engine(session, desktop, eventLog, settings), journalFeed(session) {
+    engine.SetJournal(&journalFeed);
+}
 
 void PaymentController::OnTimer() {
     OnReaderChange();
@@ -29,6 +31,8 @@ void PaymentController::OnTimer() {
     int mode = settings.connectionMode;
     finder.FindPhotoBoothWindows(mode);
     PhotoBoothStatus status = finder.ReadPhotoBoothStatus(mode);
+    journalFeed.SetPlace(mode, status.statusText);
+    journalFeed.Take();
     if (!status.statusText.empty()) {
         SetWindowTextIfChanged(view, ViewText::BoothStatus, StatusLabel(mode) + status.statusText);
         engine.RunActions(ActionsOfMode(settings, mode), status, snapshot);

@@ -17,6 +17,7 @@
 #include "booth/photo_booth_finder.h"
 #include "controller/action_engine.h"
 #include "controller/event_log.h"
+#include "controller/journal_feed.h"
 #include "controller/main_window_view.h"
 #include "controller/tick_snapshot.h"
 #include "link/reader_session.h"
@@ -54,6 +55,9 @@ public:
     void OnReaderChange();
 
     EventLog& Log() { return eventLog; }
+    // Every payment's events go to the journal from the next tick on; it must outlive the
+    // controller.
+    void AttachJournal(PaymentJournal& journal) { journalFeed.Attach(&journal); }
 
 private:
     void SuperviseConnection(const TickSnapshot& snapshot);
@@ -68,6 +72,7 @@ private:
     EventLog eventLog;
     PhotoBoothFinder finder;
     ActionEngine engine;
+    JournalFeed journalFeed;
     std::uint64_t nextReconnectTime = 0; // tick count after which the next automatic attempt runs
     bool automaticAttempt = false;       // the scan that runs was started by the reconnect
 };

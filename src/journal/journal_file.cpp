@@ -1,6 +1,7 @@
 #include "journal/journal_file.h"
 
 #include "journal/csv.h"
+#include "platform/debug_output.h"
 
 #include <algorithm>
 #include <fstream>
@@ -51,6 +52,13 @@ bool ReadJournalFile(const std::filesystem::path& file, JournalFileContents& con
         return false;
     contents = ParseJournal(bytes.view());
     return true;
+}
+
+std::filesystem::path JournalFolder() {
+    std::wstring documents;
+    if (!FindDocumentsFolder(documents))
+        return {};
+    return std::filesystem::path(documents) / L"Cassivo";
 }
 
 std::filesystem::path JournalFilePath(const std::filesystem::path& folder, const std::string& month) {

@@ -23,6 +23,9 @@ JournalFileContents ParseJournal(std::string_view bytes);
 // False when the file cannot be read (a missing file among them).
 bool ReadJournalFile(const std::filesystem::path& file, JournalFileContents& contents);
 
+// "Cassivo" in the user's Documents folder, beside the diagnostic log; empty when the Documents
+// folder cannot be found.
+std::filesystem::path JournalFolder();
 // folder/"payments-<month>.csv" for a month key "2026-12".
 std::filesystem::path JournalFilePath(const std::filesystem::path& folder, const std::string& month);
 // The month keys of the journal files in folder, oldest first; none when it cannot be listed.

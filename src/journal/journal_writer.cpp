@@ -42,8 +42,11 @@ bool JournalWriter::Retry() {
 
 bool JournalWriter::Append(const std::string& month, const std::string& rows) {
     std::filesystem::path file = JournalFilePath(folder, month);
+    // The folder is made again when it has been removed, but never the folder it is in.
     std::error_code error;
-    std::filesystem::create_directories(folder, error); // the folder may have been removed meanwhile
+    if (folder.empty())
+        return false;
+    std::filesystem::create_directory(folder, error);
     if (error || (!preparedMonths.contains(month) && !PrepareFile(file)))
         return false;
 

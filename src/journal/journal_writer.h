@@ -17,7 +17,8 @@ class JournalWriter {
 public:
     using Notice = std::function<void(const std::wstring&)>;
 
-    // The folder is created when the first row is written.
+    // The folder is created when a row is written and it is missing; the folder that holds it is
+    // never created. An empty folder is one that cannot be found: rows are held.
     JournalWriter(std::filesystem::path folder, Notice notice);
 
     // Holds the row (one CSV record) for the month's file and writes every held row; true when

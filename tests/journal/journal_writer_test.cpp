@@ -86,7 +86,7 @@ TEST_F(JournalWriterTest, RowsWaitInOrderWhileTheFileCannotBeWrittenAndTheLogHea
     EXPECT_NE(notices[1].find(L"written again"), std::wstring::npos);
 }
 
-TEST_F(JournalWriterTest, AMissingFolderIsMadeAgainAndAFileWithATornRowLosesItBeforeTheNextRow) {
+TEST_F(JournalWriterTest, AFileWithATornRowLosesItBeforeTheNextRowAndOnlyTheJournalsOwnFolderIsMade) {
     std::filesystem::create_directories(folder);
     std::string start = JournalFileStart() + FormatJournalRow(Row(5, PaymentEventKind::Requested));
     std::string torn = FormatJournalRow(Row(5, PaymentEventKind::Approved)).substr(0, 30);
@@ -98,6 +98,11 @@ TEST_F(JournalWriterTest, AMissingFolderIsMadeAgainAndAFileWithATornRowLosesItBe
     std::filesystem::remove_all(folder);
     EXPECT_TRUE(writer.Write("2026-12", FormatJournalRow(Row(6, PaymentEventKind::Requested))));
     EXPECT_EQ(Payments(File("2026-12")), std::vector<long long>{6});
+
+    // The folder that holds the journal's folder (Documents) is not made up.
+    JournalWriter homeless(temp.path / "Documents" / "Cassivo", [](const std::wstring&) {});
+    EXPECT_FALSE(homeless.Write("2026-12", FormatJournalRow(Row(7, PaymentEventKind::Requested))));
+    EXPECT_FALSE(std::filesystem::exists(temp.path / "Documents"));
 }
 
 } // namespace
