@@ -54,10 +54,10 @@ std::string PaymentEventName(PaymentEventKind kind) {
     return "";
 }
 
-std::string FormatAmount(int amount, int decimalPlaces) {
+std::string FormatAmount(long long amount, int decimalPlaces) {
     if (decimalPlaces <= 0 || decimalPlaces > 9)
         return std::to_string(amount);
-    long long magnitude = std::llabs(static_cast<long long>(amount));
+    long long magnitude = std::llabs(amount);
     long long divisor = 1;
     for (int i = 0; i < decimalPlaces; ++i)
         divisor *= 10;

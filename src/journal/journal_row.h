@@ -29,7 +29,7 @@ const std::vector<std::string>& JournalColumns();
 std::string PaymentEventName(PaymentEventKind kind);
 
 // 150 with 2 places is "1.50", with 0 places "150"; places outside 0 to 9 count as 0.
-std::string FormatAmount(int amount, int decimalPlaces);
+std::string FormatAmount(long long amount, int decimalPlaces);
 
 // The row as one CSV record, CR LF included.
 std::string FormatJournalRow(const JournalRow& row);
