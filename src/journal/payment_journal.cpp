@@ -16,6 +16,7 @@ void PaymentJournal::Begin(const PaymentEvent& event) {
     ++lastNumber;
     begun = true;
     open = true;
+    approved = false;
     amount = event.amount;
     product = event.product;
     decimalPlaces = event.decimalPlaces;
@@ -24,7 +25,7 @@ void PaymentJournal::Begin(const PaymentEvent& event) {
 bool PaymentJournal::IsRow(const PaymentEvent& event) {
     switch (event.kind) {
     case PaymentEventKind::Requested:
-        if (open && event.amount == amount && event.product == product)
+        if (open && !approved && event.amount == amount && event.product == product)
             return false;
         Begin(event);
         return true;
@@ -35,6 +36,7 @@ bool PaymentJournal::IsRow(const PaymentEvent& event) {
         if (event.amount > 0)
             amount = event.amount;
         open = true;
+        approved = true;
         return true;
     case PaymentEventKind::BoothTold:
         return open;

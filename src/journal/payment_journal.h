@@ -2,8 +2,8 @@
 // amount, the product and where the payment took place, and hands them to the writer. The
 // number runs on from the highest one in the newest journal file.
 //
-// A payment opens with its request (a request sent again for the same amount and product is the
-// same payment) and closes with its end: completed, declined, cancelled, the customer gone, the
+// A payment opens with its request (a request sent again for the same amount and product before
+// an approval is the same payment) and closes with its end: completed, declined, cancelled, the customer gone, the
 // reader reset or the adapter lost. Ends with no open payment are not rows: they belong to no
 // payment. An approval always is a row: of the last payment of this run, reopened when it had
 // ended, or of a payment of its own.
@@ -51,6 +51,7 @@ private:
     long long lastNumber = 0;
     bool begun = false; // a payment has begun in this run
     bool open = false;
+    bool approved = false; // the open payment has been approved: a request is a new payment
     int amount = 0;
     int product = 0;
     int decimalPlaces = 0;

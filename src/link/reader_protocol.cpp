@@ -83,11 +83,13 @@ void ReaderProtocol::SetRequest(int amount, int product) {
 // A reader that resets while a customer's session is open (a card presented, a vend under way)
 // has ended that session without a vend, as when it goes back to IDLE from CREDIT: the request
 // must not wait for the next customer, and the photo booth is to hear of the failure.
+// A reset in RESULT leaves the outcome as it is; the journal hears of it all the same, since an
+// approved vend then may never be completed.
 void ReaderProtocol::FailOpenSession() {
-    if (readerState == CREDIT || readerState == VEND) {
+    if (readerState == CREDIT || readerState == VEND || readerState == RESULT)
         Report(PaymentEventKind::ReaderReset, requestAmount);
+    if (readerState == CREDIT || readerState == VEND)
         SetStatus(TransactionFailed);
-    }
 }
 
 void ReaderProtocol::AddVendRequest(Commands& commands) {

@@ -77,10 +77,14 @@ TEST_F(PaymentJournalTest, EveryEndClosesThePaymentAndANewAmountIsANewPayment) {
     }
     Record(Kind::Requested, 100);
     Record(Kind::Requested, 300); // the photo booth asks for another amount
+    Record(Kind::Approved, 300);
+    Record(Kind::BoothTold);
+    Record(Kind::Requested, 300); // the next customer, the sale before never completed
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 declined", "2 requested", "2 cancelled",
                                                 "3 requested", "3 customer left", "4 requested",
                                                 "4 reader reset", "5 requested", "5 lost with the adapter",
-                                                "6 requested", "7 requested"}));
+                                                "6 requested", "7 requested", "7 approved", "7 booth told",
+                                                "8 requested"}));
 }
 
 TEST_F(PaymentJournalTest, AnApprovalAfterACancelStaysWithItsPaymentAndTheNumberRunsOnAfterARestart) {

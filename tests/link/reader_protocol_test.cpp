@@ -232,6 +232,9 @@ TEST(SessionPaymentEvents, EachTurnOfAPaymentIsReportedWithItsAmountAndProduct) 
         {"customer left", 250, {L"d,STATUS,CREDIT,", L"d,STATUS,IDLE,"}, {Kind::Requested, Kind::CustomerLeft}},
         {"reader reset", 250, {L"d,STATUS,CREDIT,", L"d,STATUS,VEND", L"d,STATUS,RESET,"},
          {Kind::Requested, Kind::ReaderReset}},
+        {"reset after the approval", 250,
+         {L"d,STATUS,CREDIT,", L"d,STATUS,VEND", L"d,STATUS,RESULT,1,2.50", L"d,STATUS,RESET,"},
+         {Kind::Requested, Kind::Approved, Kind::ReaderReset}},
         {"master off", 250, {L"d,STATUS,CREDIT,", L"D,ERR,\"cashless master is off\""},
          {Kind::Requested, Kind::ReaderReset}},
         {"cancelled", -1, {L"d,STATUS,CREDIT,", L"d,STATUS,IDLE,"}, {Kind::Cancelled, Kind::CustomerLeft}},
@@ -249,8 +252,8 @@ TEST(SessionPaymentEvents, EachTurnOfAPaymentIsReportedWithItsAmountAndProduct) 
             kinds.push_back(event.kind);
         EXPECT_EQ(kinds, c.events) << c.name;
         if (c.amount > 0 && !events.empty()) {
-            EXPECT_EQ(events.back().amount, c.amount) << c.name;
-            EXPECT_EQ(events.back().product, 7) << c.name;
+            EXPECT_EQ(events.front().amount, c.amount) << c.name;
+            EXPECT_EQ(events.back().product, 7) << c.name; // the product stays for the outcome
         }
         EXPECT_TRUE(protocol.TakePaymentEvents().empty()) << c.name;
     }
