@@ -33,16 +33,26 @@ CsvRecords ParseCsvRecords(std::string_view text) {
     std::vector<std::string> fields(1);
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        char c = text[i];
         if (quoted) {
-            if (c != '"')
-                fields.back() += c;
-            else if (i + 1 < text.size() && text[i + 1] == '"')
+            // Up to the next quote in one piece.
+            std::size_t quote = text.find('"', i);
+            if (quote == std::string_view::npos)
+                break; // the field never closes: the record is cut short
+            fields.back().append(text.substr(i, quote - i));
+            i = quote;
+            if (i + 1 < text.size() && text[i + 1] == '"')
                 fields.back() += text[++i];
             else
                 quoted = false;
             continue;
         }
+        // Up to the next character that means something outside quotes in one piece.
+        std::size_t special = text.find_first_of(",\"\r\n", i);
+        if (special == std::string_view::npos)
+            break; // no line break follows: the record is cut short
+        fields.back().append(text.substr(i, special - i));
+        i = special;
+        char c = text[i];
         if (c == '"') {
             quoted = true;
         } else if (c == ',') {

@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <fstream>
-#include <sstream>
 #include <system_error>
 
 namespace cassivo {
@@ -34,8 +33,8 @@ JournalFileContents ParseJournal(std::string_view bytes) {
     JournalFileContents contents;
     contents.completeLength = records.completeLength > 0 ? start + records.completeLength : 0;
     contents.tornTail = records.tornTail;
-    for (const std::vector<std::string>& record : records.records)
-        if (std::optional<JournalRow> row = ParseJournalRow(record))
+    for (std::vector<std::string>& record : records.records)
+        if (std::optional<JournalRow> row = ParseJournalRow(std::move(record)))
             contents.rows.push_back(std::move(*row));
     return contents;
 }
@@ -44,13 +43,16 @@ bool ReadJournalFile(const std::filesystem::path& file, JournalFileContents& con
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))
         return false;
+    std::uintmax_t size = std::filesystem::file_size(file, error);
     std::ifstream stream(file, std::ios::binary);
-    if (!stream)
+    if (error || !stream)
         return false;
-    std::ostringstream bytes;
-    if (!(bytes << stream.rdbuf()) && stream.peek() != std::ifstream::traits_type::eof())
+    std::string bytes(static_cast<std::size_t>(size), '\0');
+    stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(stream.gcount())); // the file may have become shorter
+    if (stream.bad())
         return false;
-    contents = ParseJournal(bytes.view());
+    contents = ParseJournal(bytes);
     return true;
 }
 

@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <utility>
 
 namespace cassivo {
 
@@ -77,11 +78,11 @@ std::string JournalFileStart() {
     return "\xEF\xBB\xBF" + FormatCsvRecord(JournalColumns());
 }
 
-std::optional<JournalRow> ParseJournalRow(const std::vector<std::string>& fields) {
+std::optional<JournalRow> ParseJournalRow(std::vector<std::string> fields) {
     if (fields.size() != JournalColumns().size())
         return std::nullopt;
     JournalRow row;
-    row.time = fields[0];
+    row.time = std::move(fields[0]);
     bool known = false;
     for (PaymentEventKind kind : kKinds)
         if (PaymentEventName(kind) == fields[2]) {
@@ -91,10 +92,10 @@ std::optional<JournalRow> ParseJournalRow(const std::vector<std::string>& fields
     if (!known || !ReadNumber(fields[1], row.payment) || !ReadNumber(fields[3], row.amount) ||
         !ReadNumber(fields[5], row.product))
         return std::nullopt;
-    row.amountText = fields[4];
-    row.mode = fields[6];
-    row.boothStatus = fields[7];
-    row.port = fields[8];
+    row.amountText = std::move(fields[4]);
+    row.mode = std::move(fields[6]);
+    row.boothStatus = std::move(fields[7]);
+    row.port = std::move(fields[8]);
     return row;
 }
 

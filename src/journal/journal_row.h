@@ -38,6 +38,6 @@ std::string JournalFileStart();
 
 // A record read back; nothing when it is not a row of the journal (the header, a record of
 // another number of fields, an unknown event, a number that does not read).
-std::optional<JournalRow> ParseJournalRow(const std::vector<std::string>& fields);
+std::optional<JournalRow> ParseJournalRow(std::vector<std::string> fields);
 
 } // namespace cassivo

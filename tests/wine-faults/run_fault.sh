@@ -56,6 +56,21 @@ ends_follow_acknowledgements() {
         END { exit bad }'
 }
 
+# The journal against the photo booth's side: as many approvals and "booth told" rows as
+# acknowledgements the photo booth received, payment numbers that never go back, no row twice.
+journal_follows_booth() {
+    local told approved acknowledged
+    sleep 2 # the last acknowledgement's row
+    told=$(count_lines "$journal" ',booth told,')
+    approved=$(count_lines "$journal" ',approved,')
+    acknowledged=$(count_lines "$booth" "$accepted")
+    [[ $told -eq $acknowledged && $approved -eq $acknowledged ]] ||
+        { echo "  ($approved approved and $told booth told rows for $acknowledged acknowledgements)"; return 1; }
+    tr -d '\r' <"$journal" | awk -F, 'NR > 1 { if ($2 + 0 < last) { print "  (payment " $2 " after " last ")"; bad = 1 } last = $2 + 0 }
+        END { exit bad }' || return 1
+    [[ -z $(tr -d '\r' <"$journal" | sort | uniq -d) ]] || { echo "  (a row twice)"; return 1; }
+}
+
 # The payment that follows the fault, asked for by the photo booth showing "Ready": acknowledged
 # once, ended after its acknowledgement. approve_manually: mdb-sim waits for "approve".
 next_payment_works() {
@@ -241,6 +256,35 @@ documents_folder_missing)
     mv -T "$documents_away" "$(documents)"
     check "once the folder is back the next line creates the log" wait_for "$(diagnostic_log)" 'Tx: D,STATUS' 15
     next_payment_works
+    ;;
+journal_locked_by_another_program)
+    reg_settings "${fault_settings[@]}"
+    journal="$(documents)/Cassivo/payments-$(date +%Y-%m).csv"
+    rm -f "$journal"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "the first payment is acknowledged" wait_for "$booth" "$accepted" 60
+    check "and its approval is in the journal" wait_for "$journal" ',approved,' 15
+    # A spreadsheet program holds the journal open without sharing it for 30 s.
+    mkfifo "$system_tmp/hold.in"
+    "${wine_run[@]}" "$HOLD_FILE" "$(winepath_of "$journal")" <"$system_tmp/hold.in" >"$system_tmp/hold.out" 2>&1 &
+    system_pids+=($!)
+    exec 7>"$system_tmp/hold.in"
+    check "the journal is locked" wait_for "$system_tmp/hold.out" '^held' 30
+    held_at=$SECONDS
+    size=$(stat -c %s "$journal")
+    next_payment_works
+    next_payment_works
+    check "nothing written to the locked journal" test "$(stat -c %s "$journal")" -eq "$size"
+    check "the event log says so once" \
+        test "$(count_lines "$(diagnostic_log)" 'Payment journal .* cannot be written')" -eq 1
+    ((SECONDS - held_at < 30)) && sleep $((30 - (SECONDS - held_at)))
+    exec 7>&-
+    check "the lock is released" wait_for "$system_tmp/hold.out" '^released' 15
+    check "the held rows are written at the next tick" wait_for "$(diagnostic_log)" 'Payment journal written again' 15
+    next_payment_works
+    check "every acknowledgement has its approval and booth told rows, in order, none twice" journal_follows_booth
     ;;
 *)
     echo "unknown fault $fault"
