@@ -62,6 +62,11 @@ CalendarDate PreviousDay(CalendarDate date) {
 
 SalesSummary SummariseRows(const std::vector<JournalRow>& rows, CalendarDate today) {
     SalesSummary summary;
+    AddRows(rows, today, summary);
+    return summary;
+}
+
+void AddRows(const std::vector<JournalRow>& rows, CalendarDate today, SalesSummary& summary) {
     CalendarDate yesterday = PreviousDay(today);
     CalendarDate lastMonth = PreviousMonth(today);
     for (const JournalRow& row : rows) {
@@ -82,17 +87,16 @@ SalesSummary SummariseRows(const std::vector<JournalRow>& rows, CalendarDate tod
         if (date.year == lastMonth.year && date.month == lastMonth.month)
             Count(row, summary.lastMonth);
     }
-    return summary;
 }
 
 SalesSummary ReadSalesSummary(const std::filesystem::path& folder, CalendarDate today) {
-    std::vector<JournalRow> rows;
+    SalesSummary summary;
     for (CalendarDate month : {PreviousMonth(today), today}) {
         JournalFileContents contents;
         if (ReadJournalFile(JournalFilePath(folder, MonthKeyOf(month)), contents))
-            rows.insert(rows.end(), contents.rows.begin(), contents.rows.end());
+            AddRows(contents.rows, today, summary);
     }
-    return SummariseRows(rows, today);
+    return summary;
 }
 
 } // namespace cassivo
