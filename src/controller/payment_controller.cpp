@@ -120,6 +120,7 @@ void PaymentController::OnConnect() {
 void PaymentController::OnReaderChange() {
     for (const std::wstring& notice : session.TakeNotices())
         eventLog.AddLogLine(notice);
+    journalFeed.Take(); // at once, when the session tells of a change between two ticks
     std::optional<bool> found = session.TakeScanOutcome();
     if (!found)
         return;

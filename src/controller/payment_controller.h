@@ -51,7 +51,7 @@ public:
     void OnConnect();
     // Logs what the reader thread has to tell (an adapter that stopped answering, a vend request
     // that could not be formed) and the outcome of a connect attempt that has ended, and sets
-    // the button's text.
+    // the button's text. The payment events reported so far go to the journal.
     void OnReaderChange();
 
     EventLog& Log() { return eventLog; }
