@@ -28,20 +28,30 @@ std::string FormatCsvRecord(const std::vector<std::string>& fields) {
     return record + "\r\n";
 }
 
-CsvRecords ParseCsvRecords(std::string_view text) {
-    CsvRecords parsed;
+std::size_t ForEachCsvRecord(std::string_view text,
+                             const std::function<void(const std::vector<std::string>&)>& visit) {
     std::vector<std::string> fields(1);
+    std::size_t used = 1; // fields[0, used) belong to the record being read
+    auto nextField = [&] {
+        if (used < fields.size())
+            fields[used].clear();
+        else
+            fields.emplace_back();
+        ++used;
+    };
+    std::size_t completeLength = 0;
     bool quoted = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
+        std::string& field = fields[used - 1];
         if (quoted) {
             // Up to the next quote in one piece.
             std::size_t quote = text.find('"', i);
             if (quote == std::string_view::npos)
                 break; // the field never closes: the record is cut short
-            fields.back().append(text.substr(i, quote - i));
+            field.append(text.substr(i, quote - i));
             i = quote;
             if (i + 1 < text.size() && text[i + 1] == '"')
-                fields.back() += text[++i];
+                field += text[++i];
             else
                 quoted = false;
             continue;
@@ -50,23 +60,32 @@ CsvRecords ParseCsvRecords(std::string_view text) {
         std::size_t special = text.find_first_of(",\"\r\n", i);
         if (special == std::string_view::npos)
             break; // no line break follows: the record is cut short
-        fields.back().append(text.substr(i, special - i));
+        field.append(text.substr(i, special - i));
         i = special;
         char c = text[i];
         if (c == '"') {
             quoted = true;
         } else if (c == ',') {
-            fields.emplace_back();
+            nextField();
         } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
             continue; // the CR of CR LF
         } else if (c == '\n') {
-            parsed.records.push_back(std::move(fields));
-            fields.assign(1, std::string());
-            parsed.completeLength = i + 1;
+            fields.resize(used);
+            visit(fields);
+            used = 0;
+            nextField();
+            completeLength = i + 1;
         } else {
-            fields.back() += c;
+            field += c;
         }
     }
+    return completeLength;
+}
+
+CsvRecords ParseCsvRecords(std::string_view text) {
+    CsvRecords parsed;
+    parsed.completeLength =
+        ForEachCsvRecord(text, [&](const std::vector<std::string>& fields) { parsed.records.push_back(fields); });
     parsed.tornTail = parsed.completeLength < text.size();
     return parsed;
 }

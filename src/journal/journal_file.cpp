@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <fstream>
 #include <system_error>
+#include <utility>
 
 namespace cassivo {
 
@@ -27,19 +28,29 @@ bool IsMonthKey(std::string_view text) {
 
 } // namespace
 
-JournalFileContents ParseJournal(std::string_view bytes) {
+JournalFileContents ScanJournal(std::string_view bytes, const std::function<void(const JournalRow&)>& visit) {
     std::size_t start = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
-    CsvRecords records = ParseCsvRecords(bytes.substr(start));
+    JournalRow row;
+    std::size_t complete = ForEachCsvRecord(bytes.substr(start), [&](const std::vector<std::string>& fields) {
+        if (ReadJournalRow(fields, row))
+            visit(row);
+    });
     JournalFileContents contents;
-    contents.completeLength = records.completeLength > 0 ? start + records.completeLength : 0;
-    contents.tornTail = records.tornTail;
-    for (std::vector<std::string>& record : records.records)
-        if (std::optional<JournalRow> row = ParseJournalRow(std::move(record)))
-            contents.rows.push_back(std::move(*row));
+    contents.completeLength = complete > 0 ? start + complete : 0;
+    contents.tornTail = start + complete < bytes.size();
     return contents;
 }
 
-bool ReadJournalFile(const std::filesystem::path& file, JournalFileContents& contents) {
+JournalFileContents ParseJournal(std::string_view bytes) {
+    std::vector<JournalRow> rows;
+    JournalFileContents contents = ScanJournal(bytes, [&](const JournalRow& row) { rows.push_back(row); });
+    contents.rows = std::move(rows);
+    return contents;
+}
+
+namespace {
+
+bool ReadBytes(const std::filesystem::path& file, std::string& bytes) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))
         return false;
@@ -47,10 +58,28 @@ bool ReadJournalFile(const std::filesystem::path& file, JournalFileContents& con
     std::ifstream stream(file, std::ios::binary);
     if (error || !stream)
         return false;
-    std::string bytes(static_cast<std::size_t>(size), '\0');
+    bytes.assign(static_cast<std::size_t>(size), '\0');
     stream.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(stream.gcount())); // the file may have become shorter
-    if (stream.bad())
+    return !stream.bad();
+}
+
+} // namespace
+
+bool ScanJournalFile(const std::filesystem::path& file, const std::function<void(const JournalRow&)>& visit,
+                     JournalFileContents* ends) {
+    std::string bytes;
+    if (!ReadBytes(file, bytes))
+        return false;
+    JournalFileContents scanned = ScanJournal(bytes, visit);
+    if (ends)
+        *ends = scanned;
+    return true;
+}
+
+bool ReadJournalFile(const std::filesystem::path& file, JournalFileContents& contents) {
+    std::string bytes;
+    if (!ReadBytes(file, bytes))
         return false;
     contents = ParseJournal(bytes);
     return true;

@@ -7,6 +7,7 @@
 
 #include <cstddef>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -19,8 +20,14 @@ struct JournalFileContents {
     bool tornTail = false;          // a record cut short follows them
 };
 
+// Calls visit with each row of the journal text, oldest first (the row's storage is used again
+// for the next one). The contents returned hold no rows.
+JournalFileContents ScanJournal(std::string_view bytes, const std::function<void(const JournalRow&)>& visit);
 JournalFileContents ParseJournal(std::string_view bytes);
-// False when the file cannot be read (a missing file among them).
+// False when the file cannot be read (a missing file among them). ends, when given, receives
+// where the whole records end and whether a torn one follows.
+bool ScanJournalFile(const std::filesystem::path& file, const std::function<void(const JournalRow&)>& visit,
+                     JournalFileContents* ends = nullptr);
 bool ReadJournalFile(const std::filesystem::path& file, JournalFileContents& contents);
 
 // "Cassivo" in the user's Documents folder, beside the diagnostic log; empty when the Documents

@@ -5,7 +5,6 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
-#include <utility>
 
 namespace cassivo {
 
@@ -78,11 +77,9 @@ std::string JournalFileStart() {
     return "\xEF\xBB\xBF" + FormatCsvRecord(JournalColumns());
 }
 
-std::optional<JournalRow> ParseJournalRow(std::vector<std::string> fields) {
+bool ReadJournalRow(const std::vector<std::string>& fields, JournalRow& row) {
     if (fields.size() != JournalColumns().size())
-        return std::nullopt;
-    JournalRow row;
-    row.time = std::move(fields[0]);
+        return false;
     bool known = false;
     for (PaymentEventKind kind : kKinds)
         if (PaymentEventName(kind) == fields[2]) {
@@ -91,12 +88,13 @@ std::optional<JournalRow> ParseJournalRow(std::vector<std::string> fields) {
         }
     if (!known || !ReadNumber(fields[1], row.payment) || !ReadNumber(fields[3], row.amount) ||
         !ReadNumber(fields[5], row.product))
-        return std::nullopt;
-    row.amountText = std::move(fields[4]);
-    row.mode = std::move(fields[6]);
-    row.boothStatus = std::move(fields[7]);
-    row.port = std::move(fields[8]);
-    return row;
+        return false;
+    row.time = fields[0];
+    row.amountText = fields[4];
+    row.mode = fields[6];
+    row.boothStatus = fields[7];
+    row.port = fields[8];
+    return true;
 }
 
 } // namespace cassivo

@@ -3,7 +3,6 @@
 
 #include "link/payment_event.h"
 
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +35,8 @@ std::string FormatJournalRow(const JournalRow& row);
 // The byte-order mark and the header row that begin every journal file.
 std::string JournalFileStart();
 
-// A record read back; nothing when it is not a row of the journal (the header, a record of
-// another number of fields, an unknown event, a number that does not read).
-std::optional<JournalRow> ParseJournalRow(std::vector<std::string> fields);
+// A record read back into row; false when it is not a row of the journal (the header, a record
+// of another number of fields, an unknown event, a number that does not read).
+bool ReadJournalRow(const std::vector<std::string>& fields, JournalRow& row);
 
 } // namespace cassivo

@@ -68,13 +68,11 @@ void PaymentJournal::Record(const PaymentEvent& event, const PaymentContext& con
 long long LastJournalPaymentNumber(const std::filesystem::path& folder) {
     std::vector<std::string> months = JournalMonths(folder);
     for (auto month = months.rbegin(); month != months.rend(); ++month) {
-        JournalFileContents contents;
-        if (!ReadJournalFile(JournalFilePath(folder, *month), contents) || contents.rows.empty())
-            continue;
         long long highest = 0;
-        for (const JournalRow& row : contents.rows)
-            highest = std::max(highest, row.payment);
-        return highest;
+        ScanJournalFile(JournalFilePath(folder, *month),
+                        [&](const JournalRow& row) { highest = std::max(highest, row.payment); });
+        if (highest > 0)
+            return highest;
     }
     return 0;
 }

@@ -8,8 +8,19 @@ namespace cassivo {
 
 namespace {
 
+// "2026-12-14 ...": the date at the start of a row's time.
 bool ReadDate(const std::string& time, CalendarDate& date) {
-    return time.size() >= 10 && std::sscanf(time.c_str(), "%4d-%2d-%2d", &date.year, &date.month, &date.day) == 3;
+    auto digits = [&](std::size_t at, std::size_t count, int& value) {
+        value = 0;
+        for (std::size_t i = at; i < at + count; ++i) {
+            if (time[i] < '0' || time[i] > '9')
+                return false;
+            value = value * 10 + (time[i] - '0');
+        }
+        return true;
+    };
+    return time.size() >= 10 && time[4] == '-' && time[7] == '-' && digits(0, 4, date.year) &&
+           digits(5, 2, date.month) && digits(8, 2, date.day);
 }
 
 int DecimalPlacesOf(const std::string& amountText) {
@@ -62,39 +73,34 @@ CalendarDate PreviousDay(CalendarDate date) {
 
 SalesSummary SummariseRows(const std::vector<JournalRow>& rows, CalendarDate today) {
     SalesSummary summary;
-    AddRows(rows, today, summary);
+    for (const JournalRow& row : rows)
+        AddRow(row, today, summary);
     return summary;
 }
 
-void AddRows(const std::vector<JournalRow>& rows, CalendarDate today, SalesSummary& summary) {
-    CalendarDate yesterday = PreviousDay(today);
-    CalendarDate lastMonth = PreviousMonth(today);
-    for (const JournalRow& row : rows) {
-        CalendarDate date;
-        if (!ReadDate(row.time, date))
-            continue;
-        if (row.event == PaymentEventKind::Approved)
-            summary.decimalPlaces = DecimalPlacesOf(row.amountText);
-        auto same = [&](CalendarDate other) {
-            return date.year == other.year && date.month == other.month && date.day == other.day;
-        };
-        if (same(today))
-            Count(row, summary.today);
-        if (same(yesterday))
-            Count(row, summary.yesterday);
-        if (date.year == today.year && date.month == today.month)
-            Count(row, summary.thisMonth);
-        if (date.year == lastMonth.year && date.month == lastMonth.month)
-            Count(row, summary.lastMonth);
-    }
+void AddRow(const JournalRow& row, CalendarDate today, SalesSummary& summary) {
+    CalendarDate date;
+    if (!ReadDate(row.time, date))
+        return;
+    if (row.event == PaymentEventKind::Approved)
+        summary.decimalPlaces = DecimalPlacesOf(row.amountText);
+    auto sameMonth = [&](CalendarDate other) { return date.year == other.year && date.month == other.month; };
+    auto sameDay = [&](CalendarDate other) { return sameMonth(other) && date.day == other.day; };
+    if (sameDay(today))
+        Count(row, summary.today);
+    if (sameDay(PreviousDay(today)))
+        Count(row, summary.yesterday);
+    if (sameMonth(today))
+        Count(row, summary.thisMonth);
+    if (sameMonth(PreviousMonth(today)))
+        Count(row, summary.lastMonth);
 }
 
 SalesSummary ReadSalesSummary(const std::filesystem::path& folder, CalendarDate today) {
     SalesSummary summary;
     for (CalendarDate month : {PreviousMonth(today), today}) {
-        JournalFileContents contents;
-        if (ReadJournalFile(JournalFilePath(folder, MonthKeyOf(month)), contents))
-            AddRows(contents.rows, today, summary);
+        ScanJournalFile(JournalFilePath(folder, MonthKeyOf(month)),
+                        [&](const JournalRow& row) { AddRow(row, today, summary); });
     }
     return summary;
 }

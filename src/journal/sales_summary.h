@@ -40,8 +40,8 @@ CalendarDate PreviousDay(CalendarDate date);
 
 // Counts the rows: a row belongs to the day and month of its time's date.
 SalesSummary SummariseRows(const std::vector<JournalRow>& rows, CalendarDate today);
-// Adds the rows' counts to summary; the sums' places become those of the rows' last approval.
-void AddRows(const std::vector<JournalRow>& rows, CalendarDate today, SalesSummary& summary);
+// Adds the row to summary; the sums' places become those of an approval.
+void AddRow(const JournalRow& row, CalendarDate today, SalesSummary& summary);
 // The summary of this month's and last month's files in folder; a missing file counts nothing.
 SalesSummary ReadSalesSummary(const std::filesystem::path& folder, CalendarDate today);
 
