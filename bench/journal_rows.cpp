@@ -51,8 +51,8 @@ void WriteYear(const std::filesystem::path& folder) {
             for (int n = 0; n < 500; ++n) {
                 JournalRow row;
                 char time[48];
-                std::snprintf(time, sizeof time, "2026-%02d-%02d %02d:%02d:%02d +01:00", month, day, 9 + n / 50,
-                              n % 50, n % 60);
+                std::snprintf(time, sizeof time, "2026-%02d-%02d %02d:%02d:%02d +01:00", month, day,
+                              9 + n / 50, n % 50, n % 60);
                 row.time = time;
                 row.payment = ++payment;
                 row.amount = 250;
@@ -66,7 +66,8 @@ void WriteYear(const std::filesystem::path& folder) {
                     events.insert(events.end(), {PaymentEventKind::Approved, PaymentEventKind::BoothTold,
                                                  PaymentEventKind::Completed});
                 else
-                    events.push_back(n % 8 == 3 ? PaymentEventKind::Declined : PaymentEventKind::CustomerLeft);
+                    events.push_back(n % 8 == 3 ? PaymentEventKind::Declined
+                                                : PaymentEventKind::CustomerLeft);
                 for (PaymentEventKind event : events) {
                     row.event = event;
                     file << FormatJournalRow(row);
@@ -98,7 +99,8 @@ int main(int argc, char** argv) {
         costs.push_back(MsSince(start));
     }
     std::printf("row_ms_p50=%.3f\nrow_ms_p95=%.3f\nrow_ms_max=%.3f\nrows=%d\nrow_failures=%d\n",
-                Percentile(costs, 0.5), Percentile(costs, 0.95), Percentile(costs, 1.0), rows, failed ? 1 : 0);
+                Percentile(costs, 0.5), Percentile(costs, 0.95), Percentile(costs, 1.0), rows,
+                failed ? 1 : 0);
 
     std::filesystem::path year = base / "year";
     std::filesystem::create_directories(year);
@@ -117,9 +119,10 @@ int main(int argc, char** argv) {
         last = LastJournalPaymentNumber(year);
         recoverMs.push_back(MsSince(start));
     }
-    std::printf("year_mb=%.1f\nsummary_ms=%.1f\nsummary_month_approved=%d\nrecover_ms=%.1f\nlast_payment=%lld\n",
-                static_cast<double>(bytes) / (1024 * 1024), Percentile(summaryMs, 0.5), summary.thisMonth.approved,
-                Percentile(recoverMs, 0.5), last);
+    std::printf(
+        "year_mb=%.1f\nsummary_ms=%.1f\nsummary_month_approved=%d\nrecover_ms=%.1f\nlast_payment=%lld\n",
+        static_cast<double>(bytes) / (1024 * 1024), Percentile(summaryMs, 0.5), summary.thisMonth.approved,
+        Percentile(recoverMs, 0.5), last);
     std::filesystem::remove_all(base);
     return 0;
 }

@@ -84,8 +84,8 @@ std::size_t ForEachCsvRecord(std::string_view text,
 
 CsvRecords ParseCsvRecords(std::string_view text) {
     CsvRecords parsed;
-    parsed.completeLength =
-        ForEachCsvRecord(text, [&](const std::vector<std::string>& fields) { parsed.records.push_back(fields); });
+    parsed.completeLength = ForEachCsvRecord(
+        text, [&](const std::vector<std::string>& fields) { parsed.records.push_back(fields); });
     parsed.tornTail = parsed.completeLength < text.size();
     return parsed;
 }

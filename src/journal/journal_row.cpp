@@ -11,8 +11,8 @@ namespace cassivo {
 namespace {
 
 constexpr PaymentEventKind kKinds[] = {
-    PaymentEventKind::Requested, PaymentEventKind::Approved,     PaymentEventKind::BoothTold,
-    PaymentEventKind::Completed, PaymentEventKind::Declined,     PaymentEventKind::Cancelled,
+    PaymentEventKind::Requested,    PaymentEventKind::Approved,    PaymentEventKind::BoothTold,
+    PaymentEventKind::Completed,    PaymentEventKind::Declined,    PaymentEventKind::Cancelled,
     PaymentEventKind::CustomerLeft, PaymentEventKind::ReaderReset, PaymentEventKind::LostWithAdapter};
 
 template <typename Number> bool ReadNumber(const std::string& text, Number& value) {
@@ -25,8 +25,9 @@ template <typename Number> bool ReadNumber(const std::string& text, Number& valu
 
 const std::vector<std::string>& JournalColumns() {
     static const std::vector<std::string> columns = {
-        "Time", "Payment", "Event", "Amount", "Amount text", "Product", "Connection mode",
-        "Photo booth status", "COM port"};
+        "Time",        "Payment", "Event",           "Amount",
+        "Amount text", "Product", "Connection mode", "Photo booth status",
+        "COM port"};
     return columns;
 }
 

@@ -9,11 +9,11 @@
 namespace cassivo {
 
 struct JournalRow {
-    std::string time;        // local time with its UTC offset, as FormatWallTime writes it
-    long long payment = 0;   // the payment number, running on across restarts
+    std::string time;      // local time with its UTC offset, as FormatWallTime writes it
+    long long payment = 0; // the payment number, running on across restarts
     PaymentEventKind event = PaymentEventKind::Requested;
-    int amount = 0;          // in the smallest currency unit
-    std::string amountText;  // the amount with the reader's decimal places: "1.50"
+    int amount = 0;         // in the smallest currency unit
+    std::string amountText; // the amount with the reader's decimal places: "1.50"
     int product = 0;
     std::string mode;        // the connection mode's name
     std::string boothStatus; // the photo booth's status text

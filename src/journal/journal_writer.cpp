@@ -68,7 +68,8 @@ bool JournalWriter::PrepareFile(const std::filesystem::path& file) {
     if (!std::filesystem::exists(file, error))
         return !error;
     JournalFileContents contents;
-    if (!ScanJournalFile(file, [](const JournalRow&) {}, &contents))
+    if (!ScanJournalFile(
+            file, [](const JournalRow&) {}, &contents))
         return false;
     if (!contents.tornTail)
         return true;

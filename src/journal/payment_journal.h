@@ -3,8 +3,8 @@
 // number runs on from the highest one in the newest journal file.
 //
 // A payment opens with its request (a request sent again for the same amount and product before
-// an approval is the same payment) and closes with its end: completed, declined, cancelled, the customer gone, the
-// reader reset or the adapter lost. Ends with no open payment are not rows: they belong to no
+// an approval is the same payment) and closes with its end: completed, declined, cancelled, the customer
+// gone, the reader reset or the adapter lost. Ends with no open payment are not rows: they belong to no
 // payment. An approval always is a row: of the last payment of this run, reopened when it had
 // ended, or of a payment of its own.
 #pragma once

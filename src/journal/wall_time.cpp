@@ -5,6 +5,16 @@
 
 namespace cassivo {
 
+WallTime FromLocalTime(const std::tm& local, long long utcOffsetSeconds) {
+    return {local.tm_year + 1900,
+            local.tm_mon + 1,
+            local.tm_mday,
+            local.tm_hour,
+            local.tm_min,
+            local.tm_sec,
+            static_cast<int>(utcOffsetSeconds / 60)};
+}
+
 std::string FormatWallTime(const WallTime& time) {
     int offset = std::abs(time.utcOffsetMinutes);
     char text[64];

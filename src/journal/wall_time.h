@@ -1,6 +1,7 @@
 // The local time of day with its offset from UTC, as the journal writes it.
 #pragma once
 
+#include <ctime>
 #include <string>
 
 namespace cassivo {
@@ -17,6 +18,8 @@ struct WallTime {
 
 // The platform's local time now.
 WallTime LocalWallTimeNow();
+// The local time the C run-time gives, with its offset from UTC in seconds.
+WallTime FromLocalTime(const std::tm& local, long long utcOffsetSeconds);
 
 // "2026-12-14 07:15:01 +01:00".
 std::string FormatWallTime(const WallTime& time);

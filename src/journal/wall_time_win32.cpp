@@ -10,9 +10,7 @@ WallTime LocalWallTimeNow() {
     std::tm local{};
     localtime_s(&local, &now);
     std::tm asUtc = local;
-    long long offsetSeconds = static_cast<long long>(_mkgmtime(&asUtc)) - static_cast<long long>(now);
-    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday, local.tm_hour,
-            local.tm_min,         local.tm_sec,     static_cast<int>(offsetSeconds / 60)};
+    return FromLocalTime(local, static_cast<long long>(_mkgmtime(&asUtc)) - static_cast<long long>(now));
 }
 
 } // namespace cassivo

@@ -59,7 +59,8 @@ bool CCassivoDlg::OnInitDialog() {
             AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
             AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutItem.c_str());
         }
-        length = LoadStringW(GetModuleHandleW(nullptr), IDS_SALES_SUMMARY, reinterpret_cast<LPWSTR>(&text), 0);
+        length =
+            LoadStringW(GetModuleHandleW(nullptr), IDS_SALES_SUMMARY, reinterpret_cast<LPWSTR>(&text), 0);
         if (length > 0)
             AppendMenuW(systemMenu, MF_STRING, IDM_SALES_SUMMARY,
                         std::wstring(text, static_cast<std::size_t>(length)).c_str());

@@ -16,7 +16,8 @@ CSalesSummaryDlg::CSalesSummaryDlg(HWND parent, std::filesystem::path journalFol
 bool CSalesSummaryDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     SalesSummary summary = ReadSalesSummary(journalFolder, today);
-    const SalesFigures* periods[] = {&summary.today, &summary.yesterday, &summary.thisMonth, &summary.lastMonth};
+    const SalesFigures* periods[] = {&summary.today, &summary.yesterday, &summary.thisMonth,
+                                     &summary.lastMonth};
     for (int row = 0; row < 4; ++row) {
         const SalesFigures& figures = *periods[row];
         const std::wstring cells[] = {std::to_wstring(figures.approved),
@@ -42,7 +43,8 @@ void CSalesSummaryDlg::OnOpenJournalFolder() {
     std::error_code error;
     if (!journalFolder.empty())
         std::filesystem::create_directory(journalFolder, error);
-    if (!std::filesystem::is_directory(journalFolder, error) || !OpenFolder(Handle(), journalFolder.wstring()))
+    if (!std::filesystem::is_directory(journalFolder, error) ||
+        !OpenFolder(Handle(), journalFolder.wstring()))
         ShowMessageBox(Handle(), L"The journal folder " + journalFolder.wstring() + L" could not be opened.",
                        MB_OK | MB_ICONERROR);
 }

@@ -120,7 +120,8 @@ protected:
     CVUR2URA session;
     PaymentController controller{session, settings, desktop, SystemClock(), view};
     TempFolder journalFolder;
-    PaymentJournal journal{journalFolder.path, [this](const std::wstring& text) { controller.Log().AddLogLine(text); }};
+    PaymentJournal journal{journalFolder.path,
+                           [this](const std::wstring& text) { controller.Log().AddLogLine(text); }};
 };
 
 TEST_F(PaymentOverPty, AnApprovedPaymentIsAcknowledgedAndEnded) {

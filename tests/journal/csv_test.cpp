@@ -2,20 +2,26 @@
 #include "journal/csv.h"
 #include "journal/journal_file.h"
 #include "journal/journal_row.h"
+#include "sample_row.h"
 
 #include <gtest/gtest.h>
 
 namespace cassivo {
 namespace {
 
+using testing::SampleRow;
+
 TEST(Csv, FieldsAreQuotedOnlyWhenTheyHaveToBe) {
     struct Case {
         std::string field;
         std::string written;
     } cases[] = {
-        {"plain text", "plain text"},     {"", ""},
-        {"1,50", "\"1,50\""},             {"say \"cheese\"", "\"say \"\"cheese\"\"\""},
-        {"two\r\nlines", "\"two\r\nlines\""}, {"Größe – Ü", "Größe – Ü"},
+        {"plain text", "plain text"},
+        {"", ""},
+        {"1,50", "\"1,50\""},
+        {"say \"cheese\"", "\"say \"\"cheese\"\"\""},
+        {"two\r\nlines", "\"two\r\nlines\""},
+        {"Größe – Ü", "Größe – Ü"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(FormatCsvRecord({c.field}), c.written + "\r\n") << c.field;
@@ -36,25 +42,12 @@ TEST(Csv, TextAfterTheLastLineBreakIsATornRecordEvenInsideQuotes) {
     }
 }
 
-JournalRow Row(long long payment, PaymentEventKind event, std::string status = "Ready") {
-    JournalRow row;
-    row.time = "2026-12-14 07:15:01 +01:00";
-    row.payment = payment;
-    row.event = event;
-    row.amount = 150;
-    row.amountText = "1.50";
-    row.product = 3;
-    row.mode = "Fotivo";
-    row.boothStatus = std::move(status);
-    row.port = "COM3";
-    return row;
-}
-
 TEST(JournalFile, RowsReadBackAndATornLastRowIsNoPayment) {
-    std::string whole = JournalFileStart() + FormatJournalRow(Row(7, PaymentEventKind::Requested)) +
-                        FormatJournalRow(Row(7, PaymentEventKind::Approved, "Pay, then \"smile\"\r\nnow"));
+    std::string whole =
+        JournalFileStart() + FormatJournalRow(SampleRow(7, PaymentEventKind::Requested)) +
+        FormatJournalRow(SampleRow(7, PaymentEventKind::Approved, "Pay, then \"smile\"\r\nnow"));
     // Cut anywhere inside the next row, down to all but its line feed.
-    std::string next = FormatJournalRow(Row(7, PaymentEventKind::BoothTold, "Taking photos"));
+    std::string next = FormatJournalRow(SampleRow(7, PaymentEventKind::BoothTold, "Taking photos"));
     for (std::size_t cut = 0; cut < next.size(); ++cut) {
         JournalFileContents contents = ParseJournal(whole + next.substr(0, cut));
         ASSERT_EQ(contents.rows.size(), 2u) << cut;
@@ -70,7 +63,7 @@ TEST(JournalFile, RecordsThatAreNoRowsAreSkipped) {
     std::string text = JournalFileStart() + "only,three,fields\r\n" +
                        "2026-12-14 07:15:01 +01:00,8,refunded,150,1.50,3,Fotivo,Ready,COM3\r\n" +
                        "2026-12-14 07:15:01 +01:00,x,approved,150,1.50,3,Fotivo,Ready,COM3\r\n" +
-                       FormatJournalRow(Row(9, PaymentEventKind::Declined));
+                       FormatJournalRow(SampleRow(9, PaymentEventKind::Declined));
     JournalFileContents contents = ParseJournal(text);
     ASSERT_EQ(contents.rows.size(), 1u);
     EXPECT_EQ(contents.rows[0].payment, 9);
@@ -81,7 +74,7 @@ TEST(JournalRowText, AmountsWithTheReadersDecimalPlaces) {
         int amount;
         int places;
         const char* text;
-    } cases[] = {{150, 2, "1.50"}, {5, 2, "0.05"}, {150, 0, "150"}, {1234, 3, "1.234"},
+    } cases[] = {{150, 2, "1.50"}, {5, 2, "0.05"},     {150, 0, "150"}, {1234, 3, "1.234"},
                  {150, 12, "150"}, {-150, 2, "-1.50"}, {7, 1, "0.7"}};
     for (const Case& c : cases)
         EXPECT_EQ(FormatAmount(c.amount, c.places), c.text) << c.amount << " " << c.places;

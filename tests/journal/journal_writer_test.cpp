@@ -3,6 +3,7 @@
 #include "journal/journal_file.h"
 #include "journal/journal_row.h"
 #include "journal/journal_writer.h"
+#include "sample_row.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -14,19 +15,8 @@
 namespace cassivo {
 namespace {
 
+using testing::SampleRow;
 using testing::TempFolder;
-
-JournalRow Row(long long payment, PaymentEventKind event) {
-    JournalRow row;
-    row.time = "2026-12-14 07:15:01 +01:00";
-    row.payment = payment;
-    row.event = event;
-    row.amount = 200;
-    row.amountText = "2.00";
-    row.mode = "Orvane Kiosk";
-    row.port = "COM4";
-    return row;
-}
 
 std::vector<long long> Payments(const std::filesystem::path& file) {
     JournalFileContents contents;
@@ -48,12 +38,12 @@ protected:
 };
 
 TEST_F(JournalWriterTest, TheFolderAndEachMonthsFileBeginWithTheMarkAndHeaderOnce) {
-    EXPECT_TRUE(writer.Write("2026-11", FormatJournalRow(Row(1, PaymentEventKind::Requested))));
-    EXPECT_TRUE(writer.Write("2026-11", FormatJournalRow(Row(1, PaymentEventKind::Approved))));
-    EXPECT_TRUE(writer.Write("2026-12", FormatJournalRow(Row(2, PaymentEventKind::Requested))));
+    EXPECT_TRUE(writer.Write("2026-11", FormatJournalRow(SampleRow(1, PaymentEventKind::Requested))));
+    EXPECT_TRUE(writer.Write("2026-11", FormatJournalRow(SampleRow(1, PaymentEventKind::Approved))));
+    EXPECT_TRUE(writer.Write("2026-12", FormatJournalRow(SampleRow(2, PaymentEventKind::Requested))));
     std::string november = TempFolder::Read(File("2026-11").wstring());
-    EXPECT_EQ(november, JournalFileStart() + FormatJournalRow(Row(1, PaymentEventKind::Requested)) +
-                            FormatJournalRow(Row(1, PaymentEventKind::Approved)));
+    EXPECT_EQ(november, JournalFileStart() + FormatJournalRow(SampleRow(1, PaymentEventKind::Requested)) +
+                            FormatJournalRow(SampleRow(1, PaymentEventKind::Approved)));
     EXPECT_EQ(november.substr(0, 3), "\xEF\xBB\xBF");
     EXPECT_EQ(Payments(File("2026-12")), std::vector<long long>{2});
     TempFolder::Write((folder / L"payments-2026-1.csv").wstring(), "");
@@ -63,14 +53,14 @@ TEST_F(JournalWriterTest, TheFolderAndEachMonthsFileBeginWithTheMarkAndHeaderOnc
 }
 
 TEST_F(JournalWriterTest, RowsWaitInOrderWhileTheFileCannotBeWrittenAndTheLogHearsOnce) {
-    EXPECT_TRUE(writer.Write("2026-12", FormatJournalRow(Row(1, PaymentEventKind::Requested))));
+    EXPECT_TRUE(writer.Write("2026-12", FormatJournalRow(SampleRow(1, PaymentEventKind::Requested))));
     // A folder in the file's place stands for a file that cannot be opened for writing.
     std::filesystem::path file = File("2026-12");
     std::filesystem::rename(file, folder / "aside.csv");
     std::filesystem::create_directory(file);
-    EXPECT_FALSE(writer.Write("2026-12", FormatJournalRow(Row(1, PaymentEventKind::Approved))));
-    EXPECT_FALSE(writer.Write("2026-12", FormatJournalRow(Row(1, PaymentEventKind::BoothTold))));
-    EXPECT_FALSE(writer.Write("2027-01", FormatJournalRow(Row(2, PaymentEventKind::Requested))));
+    EXPECT_FALSE(writer.Write("2026-12", FormatJournalRow(SampleRow(1, PaymentEventKind::Approved))));
+    EXPECT_FALSE(writer.Write("2026-12", FormatJournalRow(SampleRow(1, PaymentEventKind::BoothTold))));
+    EXPECT_FALSE(writer.Write("2027-01", FormatJournalRow(SampleRow(2, PaymentEventKind::Requested))));
     EXPECT_FALSE(writer.Retry());
     EXPECT_EQ(writer.HeldRows(), 3u);
     ASSERT_EQ(notices.size(), 1u);
@@ -88,20 +78,20 @@ TEST_F(JournalWriterTest, RowsWaitInOrderWhileTheFileCannotBeWrittenAndTheLogHea
 
 TEST_F(JournalWriterTest, AFileWithATornRowLosesItBeforeTheNextRowAndOnlyTheJournalsOwnFolderIsMade) {
     std::filesystem::create_directories(folder);
-    std::string start = JournalFileStart() + FormatJournalRow(Row(5, PaymentEventKind::Requested));
-    std::string torn = FormatJournalRow(Row(5, PaymentEventKind::Approved)).substr(0, 30);
+    std::string start = JournalFileStart() + FormatJournalRow(SampleRow(5, PaymentEventKind::Requested));
+    std::string torn = FormatJournalRow(SampleRow(5, PaymentEventKind::Approved)).substr(0, 30);
     TempFolder::Write(File("2026-12").wstring(), start + torn);
-    EXPECT_TRUE(writer.Write("2026-12", FormatJournalRow(Row(5, PaymentEventKind::Approved))));
+    EXPECT_TRUE(writer.Write("2026-12", FormatJournalRow(SampleRow(5, PaymentEventKind::Approved))));
     EXPECT_EQ(TempFolder::Read(File("2026-12").wstring()),
-              start + FormatJournalRow(Row(5, PaymentEventKind::Approved)));
+              start + FormatJournalRow(SampleRow(5, PaymentEventKind::Approved)));
 
     std::filesystem::remove_all(folder);
-    EXPECT_TRUE(writer.Write("2026-12", FormatJournalRow(Row(6, PaymentEventKind::Requested))));
+    EXPECT_TRUE(writer.Write("2026-12", FormatJournalRow(SampleRow(6, PaymentEventKind::Requested))));
     EXPECT_EQ(Payments(File("2026-12")), std::vector<long long>{6});
 
     // The folder that holds the journal's folder (Documents) is not made up.
     JournalWriter homeless(temp.path / "Documents" / "Cassivo", [](const std::wstring&) {});
-    EXPECT_FALSE(homeless.Write("2026-12", FormatJournalRow(Row(7, PaymentEventKind::Requested))));
+    EXPECT_FALSE(homeless.Write("2026-12", FormatJournalRow(SampleRow(7, PaymentEventKind::Requested))));
     EXPECT_FALSE(std::filesystem::exists(temp.path / "Documents"));
 }
 

@@ -69,7 +69,8 @@ TEST_F(PaymentJournalTest, APaymentsEventsShareItsNumberAndTheRowSaysWhereAndHow
 
 TEST_F(PaymentJournalTest, EveryEndClosesThePaymentAndANewAmountIsANewPayment) {
     Start();
-    for (Kind end : {Kind::Declined, Kind::Cancelled, Kind::CustomerLeft, Kind::ReaderReset, Kind::LostWithAdapter}) {
+    for (Kind end :
+         {Kind::Declined, Kind::Cancelled, Kind::CustomerLeft, Kind::ReaderReset, Kind::LostWithAdapter}) {
         Record(Kind::Requested, 100);
         Record(end);
         EXPECT_FALSE(journal->PaymentOpen());
@@ -80,11 +81,11 @@ TEST_F(PaymentJournalTest, EveryEndClosesThePaymentAndANewAmountIsANewPayment) {
     Record(Kind::Approved, 300);
     Record(Kind::BoothTold);
     Record(Kind::Requested, 300); // the next customer, the sale before never completed
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 declined", "2 requested", "2 cancelled",
-                                                "3 requested", "3 customer left", "4 requested",
-                                                "4 reader reset", "5 requested", "5 lost with the adapter",
-                                                "6 requested", "7 requested", "7 approved", "7 booth told",
-                                                "8 requested"}));
+    EXPECT_EQ(Rows(),
+              (std::vector<std::string>{"1 requested", "1 declined", "2 requested", "2 cancelled",
+                                        "3 requested", "3 customer left", "4 requested", "4 reader reset",
+                                        "5 requested", "5 lost with the adapter", "6 requested",
+                                        "7 requested", "7 approved", "7 booth told", "8 requested"}));
 }
 
 TEST_F(PaymentJournalTest, AnApprovalAfterACancelStaysWithItsPaymentAndTheNumberRunsOnAfterARestart) {
@@ -97,7 +98,8 @@ TEST_F(PaymentJournalTest, AnApprovalAfterACancelStaysWithItsPaymentAndTheNumber
     // A power cut tore the next row.
     std::string file = JournalFilePath(temp.path, "2026-12").string();
     TempFolder::Write(std::filesystem::path(file).wstring(),
-                      TempFolder::Read(std::filesystem::path(file).wstring()) + "2026-12-14 07:15:09 +01:00,2,req");
+                      TempFolder::Read(std::filesystem::path(file).wstring()) +
+                          "2026-12-14 07:15:09 +01:00,2,req");
     Start();
     EXPECT_EQ(journal->LastPaymentNumber(), 1);
     Record(Kind::Approved, 150); // with no request of this run: a payment of its own

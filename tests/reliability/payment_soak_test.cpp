@@ -118,9 +118,10 @@ JournalTally TallyJournal(const std::filesystem::path& folder) {
                     event != PaymentEventKind::BoothTold;
         }
         if (events.front() != PaymentEventKind::Requested || requests != 1 || approvals > 1 || ends > 1)
-            tally.faults.push_back("payment " + std::to_string(number) + " has " + std::to_string(events.size()) +
-                                   " rows: " + std::to_string(requests) + " requests, " +
-                                   std::to_string(approvals) + " approvals, " + std::to_string(ends) + " ends");
+            tally.faults.push_back("payment " + std::to_string(number) + " has " +
+                                   std::to_string(events.size()) + " rows: " + std::to_string(requests) +
+                                   " requests, " + std::to_string(approvals) + " approvals, " +
+                                   std::to_string(ends) + " ends");
     }
     return tally;
 }
@@ -250,7 +251,8 @@ public:
     PaymentRig rig;
     std::filesystem::path journalFolder = SoakJournalFolder();
     std::vector<std::wstring> journalNotices;
-    PaymentJournal journal{journalFolder, [this](const std::wstring& text) { journalNotices.push_back(text); }};
+    PaymentJournal journal{journalFolder,
+                           [this](const std::wstring& text) { journalNotices.push_back(text); }};
 
 private:
     int Between(int low, int high) { return std::uniform_int_distribution<int>(low, high)(random); }
@@ -291,13 +293,14 @@ TEST(PaymentSoak, ThousandsOfPaymentsKeepEveryRule) {
                 startRss, MemoryKb("VmRSS"), startPeak, MemoryKb("VmHWM"));
 
     JournalTally journal = TallyJournal(soak.journalFolder);
-    std::printf("  journal: %d payments; requested %d, approved %d, booth told %d, completed %d, declined %d, "
-                "reader reset %d, customer left %d, cancelled %d, lost %d\n",
-                journal.payments, journal.events[PaymentEventKind::Requested],
-                journal.events[PaymentEventKind::Approved], journal.events[PaymentEventKind::BoothTold],
-                journal.events[PaymentEventKind::Completed], journal.events[PaymentEventKind::Declined],
-                journal.events[PaymentEventKind::ReaderReset], journal.events[PaymentEventKind::CustomerLeft],
-                journal.events[PaymentEventKind::Cancelled], journal.events[PaymentEventKind::LostWithAdapter]);
+    std::printf(
+        "  journal: %d payments; requested %d, approved %d, booth told %d, completed %d, declined %d, "
+        "reader reset %d, customer left %d, cancelled %d, lost %d\n",
+        journal.payments, journal.events[PaymentEventKind::Requested],
+        journal.events[PaymentEventKind::Approved], journal.events[PaymentEventKind::BoothTold],
+        journal.events[PaymentEventKind::Completed], journal.events[PaymentEventKind::Declined],
+        journal.events[PaymentEventKind::ReaderReset], journal.events[PaymentEventKind::CustomerLeft],
+        journal.events[PaymentEventKind::Cancelled], journal.events[PaymentEventKind::LostWithAdapter]);
 
     EXPECT_EQ(problems, std::vector<std::string>{});
     EXPECT_EQ(soak.rig.ledger.breaches, std::vector<std::string>{});
@@ -314,12 +317,12 @@ TEST(PaymentSoak, ThousandsOfPaymentsKeepEveryRule) {
     EXPECT_EQ(journal.events[PaymentEventKind::Completed], totals.ended);
     EXPECT_EQ(journal.events[PaymentEventKind::Declined], totals.declined);
     EXPECT_EQ(journal.events[PaymentEventKind::Declined], outcomes[Kind::Declined]);
-    EXPECT_EQ(journal.events[PaymentEventKind::Approved],
-              outcomes[Kind::Approved] + outcomes[Kind::ResetAfterApproval] +
-                  outcomes[Kind::ResetAfterAcknowledgement]);
-    EXPECT_EQ(journal.events[PaymentEventKind::ReaderReset],
-              journal.payments - journal.events[PaymentEventKind::Completed] -
-                  journal.events[PaymentEventKind::Declined]);
+    EXPECT_EQ(journal.events[PaymentEventKind::Approved], outcomes[Kind::Approved] +
+                                                              outcomes[Kind::ResetAfterApproval] +
+                                                              outcomes[Kind::ResetAfterAcknowledgement]);
+    EXPECT_EQ(journal.events[PaymentEventKind::ReaderReset], journal.payments -
+                                                                 journal.events[PaymentEventKind::Completed] -
+                                                                 journal.events[PaymentEventKind::Declined]);
 }
 
 } // namespace

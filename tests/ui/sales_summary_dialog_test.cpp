@@ -37,7 +37,8 @@ JournalRow Row(const std::string& date, PaymentEventKind event, int amount) {
     return row;
 }
 
-void WriteMonth(const std::filesystem::path& folder, const std::string& month, const std::vector<JournalRow>& rows) {
+void WriteMonth(const std::filesystem::path& folder, const std::string& month,
+                const std::vector<JournalRow>& rows) {
     std::string text = JournalFileStart();
     for (const JournalRow& row : rows)
         text += FormatJournalRow(row);
@@ -102,7 +103,8 @@ TEST(SalesSummaryDialog, ShowsTheFourPeriodsFromTheJournalAndOpensItsFolder) {
     EXPECT_EQ(Figures(run.window, 3), (std::vector<std::wstring>{L"2", L"17.50", L"0", L"1", L"1"}));
     EXPECT_EQ(testing::ClippedLabels(run.window), std::vector<std::wstring>{});
     std::string error;
-    EXPECT_TRUE(testing::SaveScreenshot(run.window, ScreenshotFile(L"sales_summary_dialog.png"), error)) << error;
+    EXPECT_TRUE(testing::SaveScreenshot(run.window, ScreenshotFile(L"sales_summary_dialog.png"), error))
+        << error;
 
     ASSERT_TRUE(testing::Click(run.window, IDC_OPEN_JOURNAL_FOLDER));
     EXPECT_EQ(opener.Opened(), std::vector<std::wstring>{folder.wstring()});

@@ -56,6 +56,15 @@ ends_follow_acknowledgements() {
         END { exit bad }'
 }
 
+# hold_file FILE: hold-file.exe holds FILE open without sharing it (it prints "held" into
+# $system_tmp/hold.out) until file descriptor 7 is closed.
+hold_file() {
+    mkfifo "$system_tmp/hold.in"
+    "${wine_run[@]}" "$HOLD_FILE" "$(winepath_of "$1")" <"$system_tmp/hold.in" >"$system_tmp/hold.out" 2>&1 &
+    system_pids+=($!)
+    exec 7>"$system_tmp/hold.in"
+}
+
 # The journal against the photo booth's side: as many approvals and "booth told" rows as
 # acknowledgements the photo booth received, payment numbers that never go back, no row twice.
 journal_follows_booth() {
@@ -221,10 +230,7 @@ diagnostic_log_locked_or_not_writable)
     log=$(diagnostic_log)
     check "connected" wait_for "$log" "Connected to VUR2URA interface on COM$com_port" 40
     # Another program holds the file open without sharing it.
-    mkfifo "$system_tmp/hold.in"
-    "${wine_run[@]}" "$HOLD_FILE" "$(winepath_of "$log")" <"$system_tmp/hold.in" >"$system_tmp/hold.out" 2>&1 &
-    system_pids+=($!)
-    exec 7>"$system_tmp/hold.in"
+    hold_file "$log"
     check "the log file is locked" wait_for "$system_tmp/hold.out" '^held' 30
     size=$(stat -c %s "$log")
     echo "status Ready" >&9
@@ -267,10 +273,7 @@ journal_locked_by_another_program)
     check "the first payment is acknowledged" wait_for "$booth" "$accepted" 60
     check "and its approval is in the journal" wait_for "$journal" ',approved,' 15
     # A spreadsheet program holds the journal open without sharing it for 30 s.
-    mkfifo "$system_tmp/hold.in"
-    "${wine_run[@]}" "$HOLD_FILE" "$(winepath_of "$journal")" <"$system_tmp/hold.in" >"$system_tmp/hold.out" 2>&1 &
-    system_pids+=($!)
-    exec 7>"$system_tmp/hold.in"
+    hold_file "$journal"
     check "the journal is locked" wait_for "$system_tmp/hold.out" '^held' 30
     held_at=$SECONDS
     size=$(stat -c %s "$journal")
