@@ -40,6 +40,7 @@ public:
     // of the customer's session), oldest first, each once. Only the newest kPaymentEventLimit are
     // kept for a driver that never takes them.
     std::vector<PaymentEvent> TakePaymentEvents();
+    std::size_t PaymentEventCount() const { return paymentEvents.size(); }
     static constexpr std::size_t kPaymentEventLimit = 1000;
 
     // The controller's side.

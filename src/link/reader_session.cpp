@@ -373,7 +373,9 @@ bool CVUR2URA::ServeRound(SerialPort& port) {
         std::uint64_t now = clock.NowMs();
         {
             std::lock_guard<std::mutex> guard(lock);
+            std::size_t paymentEvents = protocol.PaymentEventCount();
             commands = protocol.OnLine(line, now);
+            noticed = noticed || protocol.PaymentEventCount() > paymentEvents; // the journal waits for it
             for (std::wstring& notice : protocol.TakeNotices()) {
                 notices.push_back(std::move(notice));
                 noticed = true;

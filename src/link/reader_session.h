@@ -70,9 +70,9 @@ public:
     bool IsConnected() const;
     std::wstring GetPortName() const;
 
-    // Called on the reader thread whenever a scan ends, the connection is lost or a notice is
-    // waiting, so that the window's thread can be woken (by posting, never by calling into it).
-    // Set before connecting.
+    // Called on the reader thread whenever a scan ends, the connection is lost, a notice is
+    // waiting or the protocol has reported a payment event, so that the window's thread can be
+    // woken (by posting, never by calling into it). Set before connecting.
     void SetChangeNotice(std::function<void()> notice);
 
     ReaderState GetReaderState() const;

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -159,6 +160,26 @@ TEST_F(PaymentOverPty, ADeclinedPaymentReachesTheFailureTrigger) {
     EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Payment cancelled"});
     EXPECT_EQ(sim.Count("D,END"), 0);
     EXPECT_EQ(JournalRows(journalFolder.path), (std::vector<std::string>{"1 requested", "1 declined"}));
+}
+
+TEST_F(PaymentOverPty, TheApprovalReachesTheJournalOnTheSessionsNoticeBeforeTheNextTick) {
+    std::atomic<int> notices = 0;
+    session.SetChangeNotice([&] { ++notices; });
+    MdbSimProcess sim(folder.path / "com1", {"--result-delay", "800"});
+    ReachIdle();
+
+    sim.Command("tap");
+    ASSERT_TRUE(TickUntil([&] { return sim.Count("D,REQ,2.50,7") > 0; }));
+    int before = notices;
+    // No tick from here on: the window hears of the approval through the notice alone.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (notices == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GT(notices.load(), before);
+    EXPECT_EQ(session.GetTransactionStatus(), TransactionSucceeded);
+    controller.OnReaderChange(); // what the window does with the notice
+    EXPECT_EQ(JournalRows(journalFolder.path), (std::vector<std::string>{"1 requested", "1 approved"}));
+    EXPECT_TRUE(desktop.sent.empty());
 }
 
 TEST_F(PaymentOverPty, APaymentOpenWhenTheAdapterIsUnpluggedIsLostWithIt) {
