@@ -80,6 +80,22 @@ journal_follows_booth() {
     [[ -z $(tr -d '\r' <"$journal" | sort | uniq -d) ]] || { echo "  (a row twice)"; return 1; }
 }
 
+# The journal files against the adapter's transcript: one "approved" row for every approval that
+# reached the run of cassivo.exe that asked for the vend (the adapter approves on its own while no
+# program listens; a run started later does not take that vend for its own), no row twice, payment
+# numbers that never go back across the restarts.
+journal_follows_wire() {
+    local approvals approved rows
+    sleep 2 # the last approval's rows
+    approvals=$(awk '/< D,2$/ { run++ } /< D,REQ,[0-9]/ { asked = run } /-> RESULT \(approved\)/ { approved = 1 }
+        approved && /> d,STATUS,RESULT,1/ { if (run == asked) n++; approved = 0 } END { print n + 0 }' "$wire")
+    rows=$(cat "$journal_folder"/payments-*.csv | tr -d '\r' | grep -v 'Time,Payment,Event')
+    approved=$(grep -c ',approved,' <<<"$rows")
+    [[ $approved -eq $approvals ]] || { echo "  ($approved approved rows for $approvals approvals on the wire)"; return 1; }
+    [[ -z $(sort <<<"$rows" | uniq -d) ]] || { echo "  (a row twice)"; return 1; }
+    awk -F, '{ if ($2 + 0 < last) { print "  (payment " $2 " after " last ")"; bad = 1 } last = $2 + 0 } END { exit bad }' <<<"$rows"
+}
+
 # The payment that follows the fault, asked for by the photo booth showing "Ready": acknowledged
 # once, ended after its acknowledgement. approve_manually: mdb-sim waits for "approve".
 next_payment_works() {
@@ -288,6 +304,25 @@ journal_locked_by_another_program)
     check "the held rows are written at the next tick" wait_for "$(diagnostic_log)" 'Payment journal written again' 15
     next_payment_works
     check "every acknowledgement has its approval and booth told rows, in order, none twice" journal_follows_booth
+    ;;
+killed_at_random_moments)
+    reg_settings "${fault_settings[@]}"
+    journal_folder="$(documents)/Cassivo"
+    rm -rf "$journal_folder"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    # As a power cut does: the process ends at once, at any moment of a payment.
+    for round in 1 2 3 4 5 6 7 8; do
+        start_cassivo
+        check "start $round: connected" wait_count "$wire" '< D,2$' "$round" 40
+        sleep "$((1 + RANDOM % 9)).$((RANDOM % 10))"
+        kill -9 "$(prefix_pid cassivo.exe)"
+        wait "$cassivo_pid" 2>/dev/null
+    done
+    start_cassivo
+    next_payment_works
+    next_payment_works
+    check "every approval on the wire has its row, none twice, numbers running on" journal_follows_wire
     ;;
 *)
     echo "unknown fault $fault"
