@@ -53,7 +53,13 @@ bool JournalWriter::Append(const std::string& month, const std::string& rows) {
     std::uintmax_t size = std::filesystem::file_size(file, error);
     bool fresh = error || size == 0;
     if (!AppendDurably(file, fresh ? JournalFileStart() + rows : rows)) {
-        // Part of the rows may have reached the file: it is looked at again before the next try.
+        // Part of the rows may have reached the file (the disk ran full): it goes back to its
+        // length, so that no row is there twice when they are written again, and is looked at
+        // again before the next try.
+        std::uintmax_t start = fresh ? 0 : size;
+        std::uintmax_t left = std::filesystem::file_size(file, error);
+        if (!error && left > start)
+            std::filesystem::resize_file(file, start, error);
         preparedMonths.erase(month);
         return false;
     }
