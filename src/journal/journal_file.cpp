@@ -12,7 +12,6 @@ namespace cassivo {
 
 namespace {
 
-constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 constexpr std::string_view kPrefix = "payments-";
 constexpr std::string_view kSuffix = ".csv";
 
@@ -36,7 +35,7 @@ JournalFileContents ScanJournal(std::string_view bytes, const std::function<void
             visit(row);
     });
     JournalFileContents contents;
-    contents.completeLength = complete > 0 ? start + complete : 0;
+    contents.completeLength = start + complete;
     contents.tornTail = start + complete < bytes.size();
     return contents;
 }

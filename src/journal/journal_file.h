@@ -14,9 +14,12 @@
 
 namespace cassivo {
 
+// The byte-order mark that begins every journal file.
+inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+
 struct JournalFileContents {
     std::vector<JournalRow> rows;
-    std::size_t completeLength = 0; // bytes up to the end of the last whole record
+    std::size_t completeLength = 0; // bytes up to the end of the last whole record (or of the mark)
     bool tornTail = false;          // a record cut short follows them
 };
 

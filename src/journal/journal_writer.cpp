@@ -77,9 +77,11 @@ bool JournalWriter::PrepareFile(const std::filesystem::path& file) {
     if (!ScanJournalFile(
             file, [](const JournalRow&) {}, &contents))
         return false;
-    if (!contents.tornTail)
+    // A file that holds no more than the mark is begun again, header and all.
+    bool empty = contents.completeLength <= kByteOrderMark.size();
+    if (!contents.tornTail && !empty)
         return true;
-    std::filesystem::resize_file(file, contents.completeLength, error);
+    std::filesystem::resize_file(file, empty ? 0 : contents.completeLength, error);
     return !error;
 }
 

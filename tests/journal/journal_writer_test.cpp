@@ -85,6 +85,12 @@ TEST_F(JournalWriterTest, AFileWithATornRowLosesItBeforeTheNextRowAndOnlyTheJour
     EXPECT_EQ(TempFolder::Read(File("2026-12").wstring()),
               start + FormatJournalRow(SampleRow(5, PaymentEventKind::Approved)));
 
+    // Torn after the mark: the file begins again with its header.
+    TempFolder::Write(File("2026-11").wstring(), "\xEF\xBB\xBFTime,Pay");
+    EXPECT_TRUE(writer.Write("2026-11", FormatJournalRow(SampleRow(4, PaymentEventKind::Completed))));
+    EXPECT_EQ(TempFolder::Read(File("2026-11").wstring()),
+              JournalFileStart() + FormatJournalRow(SampleRow(4, PaymentEventKind::Completed)));
+
     std::filesystem::remove_all(folder);
     EXPECT_TRUE(writer.Write("2026-12", FormatJournalRow(SampleRow(6, PaymentEventKind::Requested))));
     EXPECT_EQ(Payments(File("2026-12")), std::vector<long long>{6});

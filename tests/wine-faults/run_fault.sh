@@ -93,7 +93,9 @@ journal_follows_wire() {
     approved=$(grep -c ',approved,' <<<"$rows")
     [[ $approved -eq $approvals ]] || { echo "  ($approved approved rows for $approvals approvals on the wire)"; return 1; }
     [[ -z $(sort <<<"$rows" | uniq -d) ]] || { echo "  (a row twice)"; return 1; }
-    awk -F, '{ if ($2 + 0 < last) { print "  (payment " $2 " after " last ")"; bad = 1 } last = $2 + 0 } END { exit bad }' <<<"$rows"
+    awk -F, '{ if ($2 + 0 < last) { print "  (payment " $2 " after " last ")"; bad = 1 } last = $2 + 0 } END { exit bad }' <<<"$rows" ||
+        return 1
+    echo "  ($approved approved rows for $approvals approvals on the wire, $(wc -l <<<"$rows") rows)"
 }
 
 # The payment that follows the fault, asked for by the photo booth showing "Ready": acknowledged
