@@ -148,10 +148,14 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             return false;
         appendCommand();
         events.AddLogLine(line);
+        if (journal)
+            journal->Take();
         // The photo booth takes the acknowledgement before the session may complete the sale with
         // "D,END": a photo booth that is slow or hangs must not leave a customer charged for
         // nothing.
         send();
+        if (journal)
+            journal->BoothTold();
         session.SetTransactionStatus(TransactionComplete);
         return true;
     default:

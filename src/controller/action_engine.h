@@ -11,6 +11,7 @@
 #include "booth/desktop.h"
 #include "booth/event_sink.h"
 #include "booth/photo_booth_finder.h"
+#include "controller/journal_feed.h"
 #include "controller/tick_snapshot.h"
 #include "link/reader_session.h"
 #include "settings/settings.h"
@@ -52,6 +53,10 @@ public:
     // to target. False when the state called for nothing (nothing logged, nothing sent).
     bool ExecuteAction(const CPhotoBoothAction& action, WindowHandle target, const TickSnapshot& snapshot);
 
+    // The payment journal's feed: the approval is on record before the photo booth hears of it,
+    // and the acknowledgement before the sale may be completed.
+    void SetJournal(JournalFeed* feed) { journal = feed; }
+
 private:
     // The compiled expression of pattern, or nothing when it does not compile.
     const std::optional<std::wregex>& Compiled(const std::wstring& pattern);
@@ -65,6 +70,7 @@ private:
     EventSink& events;
     const Settings& settings;
     std::map<std::wstring, std::optional<std::wregex>> expressions;
+    JournalFeed* journal = nullptr;
 };
 
 } // namespace cassivo

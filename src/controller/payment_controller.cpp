@@ -18,7 +18,9 @@ std::wstring MdbStatusLine(const TickSnapshot& snapshot, int requestAmount) {
 PaymentController::PaymentController(CVUR2URA& session, const Settings& settings, Desktop& desktop,
                                      Clock& clock, MainWindowView& view)
     : session(session), settings(settings), clock(clock), view(view), eventLog(view), finder(desktop),
-      engine(session, desktop, eventLog, settings) {}
+      engine(session, desktop, eventLog, settings), journalFeed(session) {
+    engine.SetJournal(&journalFeed);
+}
 
 void PaymentController::OnTimer(Tick tick) {
     session.SetInstantReaction(settings.instantReaction);
@@ -31,6 +33,8 @@ void PaymentController::OnTimer(Tick tick) {
     tickMode = mode;
     finder.FindPhotoBoothWindows(mode);
     PhotoBoothStatus status = finder.ReadPhotoBoothStatus(mode);
+    journalFeed.SetPlace(mode, status.statusText);
+    journalFeed.Take();
     if (!status.statusText.empty()) {
         SetWindowTextIfChanged(view, ViewText::BoothStatus, StatusLabel(mode) + status.statusText);
         engine.RunActions(ActionsOfMode(settings, mode), status, snapshot,
@@ -126,6 +130,7 @@ void PaymentController::OnConnect() {
 bool PaymentController::OnReaderChange() {
     for (const std::wstring& notice : session.TakeNotices())
         eventLog.AddLogLine(notice);
+    journalFeed.Take(); // at once, when the session tells of a change between two ticks
     bool changed = settings.instantReaction &&
                    (session.GetReaderState() != tickState || session.GetTransactionStatus() != tickStatus);
     std::optional<bool> found = session.TakeScanOutcome();

@@ -24,6 +24,7 @@
 #include "controller/action_engine.h"
 #include "controller/app_name.h"
 #include "controller/event_log.h"
+#include "controller/journal_feed.h"
 #include "controller/main_window_view.h"
 #include "controller/tick_snapshot.h"
 #include "link/reader_session.h"
@@ -65,14 +66,18 @@ public:
     void OnConnect();
     // Logs what the reader thread has to tell (an adapter that stopped answering, a vend request
     // that could not be formed) and the outcome of a connect attempt that has ended, and sets
-    // the button's text. True, with instant reaction, when the reader's state or the transaction
-    // status is no longer what the last tick left: the tick is to run now.
+    // the button's text. The payment events reported so far go to the journal. True, with instant reaction,
+    // when the reader's state or the transaction status is no longer what the last tick left: the tick is to
+    // run now.
     bool OnReaderChange();
     // True, with instant reaction, when the photo booth window the last tick found shows another
     // status text (read again without searching the desktop): the tick is to run now.
     bool BoothStatusChanged();
 
     EventLog& Log() { return eventLog; }
+    // Every payment's events go to the journal from the next tick on; it must outlive the
+    // controller.
+    void AttachJournal(PaymentJournal& journal) { journalFeed.Attach(&journal); }
 
 private:
     void SuperviseConnection(const TickSnapshot& snapshot);
@@ -87,6 +92,7 @@ private:
     EventLog eventLog;
     PhotoBoothFinder finder;
     ActionEngine engine;
+    JournalFeed journalFeed;
     std::uint64_t nextReconnectTime = 0; // tick count after which the next automatic attempt runs
     bool automaticAttempt = false;       // the scan that runs was started by the reconnect
     // The reader's state and transaction status as the last tick left them.

@@ -51,6 +51,18 @@ std::vector<std::wstring> ReaderProtocol::TakeNotices() {
     return taken;
 }
 
+std::vector<PaymentEvent> ReaderProtocol::TakePaymentEvents() {
+    std::vector<PaymentEvent> taken;
+    taken.swap(paymentEvents);
+    return taken;
+}
+
+void ReaderProtocol::Report(PaymentEventKind kind, int amount) {
+    if (paymentEvents.size() >= kPaymentEventLimit)
+        paymentEvents.erase(paymentEvents.begin());
+    paymentEvents.push_back({kind, amount, productNumber, configuration.decimalPlaces});
+}
+
 void ReaderProtocol::SetStatus(TransactionStatus status) {
     if (status != transactionStatus) {
         transactionStatus = status;
@@ -76,7 +88,11 @@ bool ReaderProtocol::SetRequest(int amount, int product) {
 // A reader that resets while a customer's session is open (a card presented, a vend under way)
 // has ended that session without a vend, as when it goes back to IDLE from CREDIT: the request
 // must not wait for the next customer, and the photo booth is to hear of the failure.
+// A reset in RESULT leaves the outcome as it is; the journal hears of it all the same, since an
+// approved vend then may never be completed.
 void ReaderProtocol::FailOpenSession() {
+    if (readerState == CREDIT || readerState == VEND || readerState == RESULT)
+        Report(PaymentEventKind::ReaderReset, requestAmount);
     if (readerState == CREDIT || readerState == VEND)
         SetStatus(TransactionFailed);
 }
@@ -88,6 +104,7 @@ void ReaderProtocol::AddVendRequest(Commands& commands) {
         adapter::FormatVendRequest(requestAmount, configuration.decimalPlaces, productNumber);
     if (!request.empty()) {
         commands.push_back(request);
+        Report(PaymentEventKind::Requested, requestAmount);
         return;
     }
     // No request for a configuration no reader reports; the operator is told why the customer
@@ -131,15 +148,19 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
             break;
         if (requestAmount > 0)
             AddVendRequest(commands);
-        else if (requestAmount < 0)
+        else if (requestAmount < 0) {
             commands.push_back(adapter::kCancelRequest);
+            Report(PaymentEventKind::Cancelled);
+        }
         break;
     case adapter::LineKind::Vend:
         SetState(VEND, now);
         if (requestAmount > 0)
             transactionStatus = TransactionPending; // the amount stays for the result
-        else
+        else {
             commands.push_back(adapter::kCancelRequest);
+            Report(PaymentEventKind::Cancelled);
+        }
         break;
     case adapter::LineKind::ResultApproved:
         SetState(RESULT, now);
@@ -147,15 +168,19 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
         // previous payment's outcome may still be on record. An approval while our request is
         // still outstanding is this vend's success all the same; only an approval with nothing
         // requested any more is the acknowledged vend, which "D,END" completes.
-        if (transactionStatus == TransactionPending || requestAmount > 0)
+        if (transactionStatus == TransactionPending || requestAmount > 0) {
+            Report(PaymentEventKind::Approved, requestAmount);
             SetStatus(TransactionSucceeded);
-        else if (transactionStatus == TransactionComplete)
+        } else if (transactionStatus == TransactionComplete) {
             commands.push_back(adapter::kEndSession);
+            Report(PaymentEventKind::Completed);
+        }
         nextPollTime = now + kPollAfterResultMs;
         break;
     case adapter::LineKind::ResultOther:
         SetState(RESULT, now);
         if (requestAmount > 0) {
+            Report(PaymentEventKind::Declined, requestAmount);
             SetStatus(TransactionFailed);
             productNumber = 0;
             requestAmount = 0;
@@ -174,11 +199,15 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
 void ReaderProtocol::OnIdle(std::uint64_t now, Commands& commands) {
     if (TimeInState(now) > kStaleOutcomeMs && transactionStatus != TransactionPending)
         SetStatus(TransactionNone);
-    if (readerState == CREDIT)
+    if (readerState == CREDIT) {
+        Report(PaymentEventKind::CustomerLeft, requestAmount);
         SetStatus(TransactionFailed); // the customer's session ended without a vend
+    }
     SetState(IDLE, now);
-    if (requestAmount < 0)
+    if (requestAmount < 0) {
+        Report(PaymentEventKind::Cancelled);
         requestAmount = 0; // a cancel with nothing left to cancel
+    }
     if (!readerEnabled) {
         commands.push_back(adapter::kReaderDisable);
         return;

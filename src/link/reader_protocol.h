@@ -6,8 +6,10 @@
 #pragma once
 
 #include "link/adapter_protocol.h"
+#include "link/payment_event.h"
 #include "link/reader_types.h"
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -34,6 +36,12 @@ public:
     bool AdapterSilent(std::uint64_t now) const;
     // Lines for the event log about what the protocol could not do, each once, oldest first.
     std::vector<std::wstring> TakeNotices();
+    // What happened to the payment on the line (request sent, approval, result, cancel, the end
+    // of the customer's session), oldest first, each once. Only the newest kPaymentEventLimit are
+    // kept for a driver that never takes them.
+    std::vector<PaymentEvent> TakePaymentEvents();
+    std::size_t PaymentEventCount() const { return paymentEvents.size(); }
+    static constexpr std::size_t kPaymentEventLimit = 1000;
 
     // The controller's side.
     ReaderState State() const { return readerState; }
@@ -59,6 +67,7 @@ private:
     void FailOpenSession();
     void OnIdle(std::uint64_t now, Commands& commands);
     void AddVendRequest(Commands& commands);
+    void Report(PaymentEventKind kind, int amount = 0);
 
     ReaderState readerState = OFF;
     std::uint64_t stateChangeTime = 0;
@@ -74,6 +83,7 @@ private:
     bool unformedRequestNoticed = false; // the notice of a request that cannot be formed, this vend
     bool instantReaction = false;
     std::vector<std::wstring> notices;
+    std::vector<PaymentEvent> paymentEvents;
 };
 
 } // namespace cassivo

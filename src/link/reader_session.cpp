@@ -60,6 +60,11 @@ std::vector<std::wstring> CVUR2URA::TakeNotices() {
     return taken;
 }
 
+std::vector<PaymentEvent> CVUR2URA::TakePaymentEvents() {
+    std::lock_guard<std::mutex> guard(lock);
+    return protocol.TakePaymentEvents();
+}
+
 void CVUR2URA::SetChangeNotice(std::function<void()> notice) {
     std::lock_guard<std::mutex> guard(lock);
     changeNotice = std::move(notice);
@@ -393,9 +398,11 @@ bool CVUR2URA::ServeRound(SerialPort& port) {
             std::lock_guard<std::mutex> guard(lock);
             ReaderState stateBefore = protocol.State();
             TransactionStatus statusBefore = protocol.Status();
+            std::size_t paymentEvents = protocol.PaymentEventCount();
             commands = protocol.OnLine(line, now);
             changed =
                 instantReaction && (protocol.State() != stateBefore || protocol.Status() != statusBefore);
+            noticed = noticed || protocol.PaymentEventCount() > paymentEvents; // the journal waits for it
             for (std::wstring& notice : protocol.TakeNotices()) {
                 notices.push_back(std::move(notice));
                 noticed = true;

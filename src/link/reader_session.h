@@ -60,6 +60,8 @@ public:
     // Lines for the event log from the reader thread (an adapter that stopped answering, a vend
     // request that could not be formed), each once, oldest first.
     std::vector<std::wstring> TakeNotices();
+    // The payment events the protocol has reported since the last call, oldest first.
+    std::vector<PaymentEvent> TakePaymentEvents();
     bool IsScanning() const;
     // Asks the reader thread to stop and waits for it a bounded time (the stop sequence, the port
     // closed by the thread itself); state OFF. A thread held in the port beyond the bound finishes
@@ -68,10 +70,10 @@ public:
     bool IsConnected() const;
     std::wstring GetPortName() const;
 
-    // Called on the reader thread whenever a scan ends, the connection is lost or a notice is
-    // waiting, and with instant reaction also when the reader's state or the transaction status
-    // changes, so that the window's thread can be woken (by posting, never by calling into it).
-    // Set before connecting.
+    // Called on the reader thread whenever a scan ends, the connection is lost, a notice is
+    // waiting or the protocol has reported a payment event, and with instant reaction also when the
+    // reader's state or the transaction status changes, so that the window's thread can be woken
+    // (by posting, never by calling into it). Set before connecting.
     void SetChangeNotice(std::function<void()> notice);
     // On: a new request wakes the reader thread, which polls at once, and changes of the reader's
     // state or the transaction status are noticed. Off: the one-second cadence alone.

@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "journal/journal_file.h"
 #include "link/diagnostic_log.h"
 #include "settings/registry_key.h"
 #include "settings/settings_password.h"
@@ -11,6 +12,7 @@
 #include "ui/password_dialog.h"
 #include "ui/rect_geometry.h"
 #include "ui/resource.h"
+#include "ui/sales_summary_dialog.h"
 #include "ui/settings_dialog.h"
 
 #include <utility>
@@ -46,7 +48,10 @@ void CALLBACK OnWindowTextChanged(HWINEVENTHOOK, DWORD, HWND, LONG objectId, LON
 CCassivoDlg::CCassivoDlg(std::wstring settingsKeyPath, Desktop& desktop, Clock& clock)
     : Dialog(IDD_CASSIVO_DIALOG),
       mainIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))), session(clock),
-      settingsKeyPath(std::move(settingsKeyPath)), controller(session, settings, desktop, clock, view) {}
+      settingsKeyPath(std::move(settingsKeyPath)), controller(session, settings, desktop, clock, view),
+      journal(JournalFolder(), [this](const std::wstring& text) { controller.Log().AddLogLine(text); }) {
+    controller.AttachJournal(journal);
+}
 
 bool CCassivoDlg::OnInitDialog() {
     Dialog::OnInitDialog();
@@ -62,6 +67,11 @@ bool CCassivoDlg::OnInitDialog() {
             AppendMenuW(systemMenu, MF_SEPARATOR, 0, nullptr);
             AppendMenuW(systemMenu, MF_STRING, IDM_ABOUTBOX, aboutItem.c_str());
         }
+        length =
+            LoadStringW(GetModuleHandleW(nullptr), IDS_SALES_SUMMARY, reinterpret_cast<LPWSTR>(&text), 0);
+        if (length > 0)
+            AppendMenuW(systemMenu, MF_STRING, IDM_SALES_SUMMARY,
+                        std::wstring(text, static_cast<std::size_t>(length)).c_str());
     }
 
     SendMessageW(Handle(), WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(mainIcon));
@@ -199,7 +209,7 @@ bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
             RunEarlyTick();
         return true;
     case WM_SYSCOMMAND:
-        if ((wParam & 0xFFF0) != IDM_ABOUTBOX)
+        if ((wParam & 0xFFF0) != IDM_ABOUTBOX && (wParam & 0xFFF0) != IDM_SALES_SUMMARY)
             return false;
         OnSysCommand(static_cast<UINT>(wParam), lParam);
         return true;
@@ -222,7 +232,13 @@ bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
     }
 }
 
-void CCassivoDlg::OnSysCommand(UINT, LPARAM) {
+void CCassivoDlg::OnSysCommand(UINT command, LPARAM) {
+    if ((command & 0xFFF0) == IDM_SALES_SUMMARY) {
+        CSalesSummaryDlg summary(Handle(), journal.Writer().Folder(),
+                                 CSalesSummaryDlg::DateOf(LocalWallTimeNow()));
+        summary.DoModal();
+        return;
+    }
     CAboutDlg about(Handle());
     about.DoModal();
 }

@@ -1,6 +1,7 @@
 // CCassivoDlg: the program's main window (template 102), a modal dialog that owns everything that
 // lives for the whole run: the reader session, the settings with the three action lists, the
-// payment controller with its event log, and the one-second timer that drives the controller.
+// payment controller with its event log, the payment journal, and the one-second timer that
+// drives the controller.
 //
 // Settings are read from the registry key at settingsKeyPath (under HKEY_CURRENT_USER) while the
 // window initialises, and written back when the settings dialog is accepted, when the window is
@@ -10,6 +11,7 @@
 
 #include "booth/desktop.h"
 #include "controller/payment_controller.h"
+#include "journal/payment_journal.h"
 #include "link/reader_session.h"
 #include "platform/clock.h"
 #include "settings/registry_settings.h"
@@ -62,6 +64,8 @@ private:
     Settings settings;
     MainDialogView view;
     PaymentController controller;
+    // Every payment's events, in Documents\Cassivo; unable to write, it tells the event log.
+    PaymentJournal journal;
     CMyListBox logList;
     HWINEVENTHOOK textHook = nullptr;
 };

@@ -11,9 +11,12 @@
 #define IDR_CONTEXT_MENUS 130
 #define IDD_EDIT_ACTION_DIALOG 131
 #define IDD_PASSWORD_DIALOG 134
+#define IDD_SALES_SUMMARY 135
+#define IDS_SALES_SUMMARY 136
 
-// The system-menu command of the About item.
+// The system-menu commands of the About and Sales summary items.
 #define IDM_ABOUTBOX 0x0010
+#define IDM_SALES_SUMMARY 0x0020
 
 // Controls of the main window.
 #define IDC_CONNECT_BUTTON 1000
@@ -27,6 +30,12 @@
 // Controls of the about box.
 #define IDC_ABOUT_NOTICE 1034
 #define IDC_ABOUT_VERSION 1035
+
+// Controls of the sales summary: the button, and the figures of four periods (today, yesterday,
+// this month, last month) in five columns (approved, sum, declined, cancelled, walked away).
+#define IDC_OPEN_JOURNAL_FOLDER 1036
+#define IDC_SALES_SUMMARY_FIRST_CELL 1040
+#define SalesSummaryCell(row, column) (IDC_SALES_SUMMARY_FIRST_CELL + 5 * (row) + (column))
 
 // Controls of the settings dialog; IDC_PASSWORD is also the field of the password prompt.
 #define IDC_AUTO_CONNECT 1005

@@ -2,15 +2,18 @@
 // controller ticked by the test, and a fake desktop whose window stands for the photo booth
 // application in authorization first mode.
 #include "controller/payment_controller.h"
+#include "journal/journal_file.h"
 #include "support/booth_actions.h"
 #include "support/fake_desktop.h"
 #include "support/mdb_sim_process.h"
 #include "support/pty_port.h"
 #include "support/recording_view.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -25,6 +28,30 @@ using testing::FakeDesktop;
 using testing::MakeAction;
 using testing::MdbSimProcess;
 using testing::RecordingView;
+using testing::TempFolder;
+
+// "payment event" for every row of the journal files in folder, oldest first.
+std::vector<std::string> JournalRows(const std::filesystem::path& folder) {
+    std::vector<std::string> rows;
+    for (const std::string& month : JournalMonths(folder)) {
+        JournalFileContents contents;
+        EXPECT_TRUE(ReadJournalFile(JournalFilePath(folder, month), contents));
+        for (const JournalRow& row : contents.rows)
+            rows.push_back(std::to_string(row.payment) + " " + PaymentEventName(row.event));
+    }
+    return rows;
+}
+
+// The photo booth's window, which looks at the journal when a command reaches it.
+struct JournalWatchingDesktop : FakeDesktop {
+    CopyDataOutcome SendCopyData(WindowHandle target, std::uintptr_t dwData, const void* data,
+                                 std::uint32_t byteCount) override {
+        rowsWhenSent.push_back(JournalRows(journalFolder));
+        return FakeDesktop::SendCopyData(target, dwData, data, byteCount);
+    }
+    std::filesystem::path journalFolder;
+    std::vector<std::vector<std::string>> rowsWhenSent;
+};
 
 class PaymentOverPty : public ::testing::Test {
 protected:
@@ -45,6 +72,8 @@ protected:
         declined.triggerWhenTransactionFails = true;
         declined.command = L"Payment cancelled";
         settings.fotivoActions = {enable, charge, paid, declined};
+        desktop.journalFolder = journalFolder.path;
+        controller.AttachJournal(journal);
     }
 
     // Ticks until the condition holds after a tick; a tick every 200 ms.
@@ -80,11 +109,14 @@ protected:
     ComFolder folder;
     std::vector<std::string> simArguments;
     Settings settings;
-    FakeDesktop desktop;
+    JournalWatchingDesktop desktop;
     WindowHandle booth = desktop.AddWindow(L"Orvane Systems Photobooth - Ready");
     RecordingView view;
     CVUR2URA session;
     PaymentController controller{session, settings, desktop, SystemClock(), view};
+    TempFolder journalFolder;
+    PaymentJournal journal{journalFolder.path,
+                           [this](const std::wstring& text) { controller.Log().AddLogLine(text); }};
 };
 
 TEST_F(PaymentOverPty, AnApprovedPaymentIsAcknowledgedAndEnded) {
@@ -101,6 +133,12 @@ TEST_F(PaymentOverPty, AnApprovedPaymentIsAcknowledgedAndEnded) {
     TickUntil([] { return false; }, 1000);
     EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Payment accepted"});
     EXPECT_EQ(session.GetTransactionStatus(), TransactionComplete);
+    // The approval was on disk before the photo booth heard of it, the acknowledgement before
+    // "D,END" completed the sale.
+    ASSERT_EQ(desktop.rowsWhenSent.size(), 1u);
+    EXPECT_EQ(desktop.rowsWhenSent[0], (std::vector<std::string>{"1 requested", "1 approved"}));
+    EXPECT_EQ(JournalRows(journalFolder.path),
+              (std::vector<std::string>{"1 requested", "1 approved", "1 booth told", "1 completed"}));
 }
 
 TEST_F(PaymentOverPty, ADeclinedPaymentReachesTheFailureTrigger) {
@@ -115,6 +153,41 @@ TEST_F(PaymentOverPty, ADeclinedPaymentReachesTheFailureTrigger) {
     TickUntil([] { return false; }, 1000);
     EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Payment cancelled"});
     EXPECT_EQ(sim.Count("D,END"), 0);
+    EXPECT_EQ(JournalRows(journalFolder.path), (std::vector<std::string>{"1 requested", "1 declined"}));
+}
+
+TEST_F(PaymentOverPty, TheApprovalReachesTheJournalOnTheSessionsNoticeBeforeTheNextTick) {
+    std::atomic<int> notices = 0;
+    session.SetChangeNotice([&] { ++notices; });
+    MdbSimProcess sim(folder.path / "com1", {"--result-delay", "800"});
+    ReachIdle();
+
+    sim.Command("tap");
+    ASSERT_TRUE(TickUntil([&] { return sim.Count("D,REQ,2.50,7") > 0; }));
+    int before = notices;
+    // No tick from here on: the window hears of the approval through the notice alone.
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
+    while (notices == before && std::chrono::steady_clock::now() < deadline)
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_GT(notices.load(), before);
+    EXPECT_EQ(session.GetTransactionStatus(), TransactionSucceeded);
+    controller.OnReaderChange(); // what the window does with the notice
+    EXPECT_EQ(JournalRows(journalFolder.path), (std::vector<std::string>{"1 requested", "1 approved"}));
+    EXPECT_TRUE(desktop.sent.empty());
+}
+
+TEST_F(PaymentOverPty, APaymentOpenWhenTheAdapterIsUnpluggedIsLostWithIt) {
+    MdbSimProcess sim(folder.path / "com1", {"--result-delay", "5000"});
+    ReachIdle();
+
+    sim.Command("tap");
+    ASSERT_TRUE(TickUntil([&] { return sim.Count("D,REQ,2.50,7") > 0; }));
+    sim.Command("unplug");
+    ASSERT_TRUE(TickUntil([&] { return !session.IsConnected(); }));
+    controller.OnTimer();
+    EXPECT_EQ(JournalRows(journalFolder.path),
+              (std::vector<std::string>{"1 requested", "1 lost with the adapter"}));
+    EXPECT_TRUE(Sent().empty());
 }
 
 } // namespace

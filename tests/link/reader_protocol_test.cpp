@@ -241,6 +241,75 @@ TEST_F(SessionLines, AVendRequestThatCannotBeFormedIsNoticedOncePerVend) {
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{notice});
 }
 
+TEST(SessionPaymentEvents, EachTurnOfAPaymentIsReportedWithItsAmountAndProduct) {
+    using Kind = PaymentEventKind;
+    struct Case {
+        const char* name;
+        int amount;
+        std::vector<std::wstring> lines;
+        std::vector<Kind> events;
+    } cases[] = {
+        {"paid",
+         250,
+         {L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", L"d,STATUS,CREDIT,", L"d,STATUS,CREDIT,", L"d,STATUS,VEND",
+          L"d,STATUS,RESULT,1,2.50", L"d,STATUS,RESULT,1,2.50"},
+         {Kind::Requested, Kind::Requested, Kind::Approved}},
+        {"declined",
+         250,
+         {L"d,STATUS,CREDIT,", L"d,STATUS,VEND", L"d,STATUS,RESULT,-1", L"d,STATUS,RESULT,-1"},
+         {Kind::Requested, Kind::Declined}},
+        {"customer left",
+         250,
+         {L"d,STATUS,CREDIT,", L"d,STATUS,IDLE,"},
+         {Kind::Requested, Kind::CustomerLeft}},
+        {"reader reset",
+         250,
+         {L"d,STATUS,CREDIT,", L"d,STATUS,VEND", L"d,STATUS,RESET,"},
+         {Kind::Requested, Kind::ReaderReset}},
+        {"reset after the approval",
+         250,
+         {L"d,STATUS,CREDIT,", L"d,STATUS,VEND", L"d,STATUS,RESULT,1,2.50", L"d,STATUS,RESET,"},
+         {Kind::Requested, Kind::Approved, Kind::ReaderReset}},
+        {"master off",
+         250,
+         {L"d,STATUS,CREDIT,", L"D,ERR,\"cashless master is off\""},
+         {Kind::Requested, Kind::ReaderReset}},
+        {"cancelled", -1, {L"d,STATUS,CREDIT,", L"d,STATUS,IDLE,"}, {Kind::Cancelled, Kind::CustomerLeft}},
+        {"nothing asked", 0, {L"d,STATUS,IDLE,", L"d,STATUS,CREDIT,", L"d,STATUS,RESULT,1"}, {}},
+    };
+    for (const Case& c : cases) {
+        ReaderProtocol protocol;
+        protocol.SetRequest(c.amount, 7);
+        std::uint64_t now = 100000;
+        for (const std::wstring& line : c.lines)
+            protocol.OnLine(line, now += 1000);
+        std::vector<PaymentEvent> events = protocol.TakePaymentEvents();
+        std::vector<Kind> kinds;
+        for (const PaymentEvent& event : events)
+            kinds.push_back(event.kind);
+        EXPECT_EQ(kinds, c.events) << c.name;
+        if (c.amount > 0 && !events.empty()) {
+            EXPECT_EQ(events.front().amount, c.amount) << c.name;
+            EXPECT_EQ(events.back().product, 7) << c.name; // the product stays for the outcome
+        }
+        EXPECT_TRUE(protocol.TakePaymentEvents().empty()) << c.name;
+    }
+}
+
+TEST(SessionPaymentEvents, TheAcknowledgedVendIsCompletedWithDEnd) {
+    ReaderProtocol protocol;
+    protocol.OnLine(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", 1000);
+    protocol.SetRequest(150, 3);
+    protocol.OnLine(L"d,STATUS,RESULT,1,1.50", 2000);
+    protocol.SetStatus(TransactionComplete);
+    EXPECT_EQ(protocol.OnLine(L"d,STATUS,RESULT,1,1.50", 2500), ReaderProtocol::Commands{L"D,END"});
+    std::vector<PaymentEvent> events = protocol.TakePaymentEvents();
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0].kind, PaymentEventKind::Approved);
+    EXPECT_EQ(events[0].decimalPlaces, 2);
+    EXPECT_EQ(events[1].kind, PaymentEventKind::Completed);
+}
+
 TEST(SessionNames, StatesAndStatuses) {
     EXPECT_EQ(ReaderStateName(RESULT), L"RESULT");
     EXPECT_EQ(ReaderStateName(6), L"UNKNOWN");

@@ -2,9 +2,12 @@
 // on a manual clock, a random mix with a fixed seed of approvals, declines, cancels by the photo
 // booth, customers walking away and reader resets at every moment of a vend. The ledger checks
 // every payment as it happens; at the end every approved sale must have been acknowledged once
-// and completed, and every failed one reported. Payments, outcomes and memory are printed.
+// and completed, and every failed one reported. The payment journal is written throughout; its
+// rows must agree with the ledger event by event. Payments, outcomes and memory are printed.
 //
 // 10,000 payments by default; CASSIVO_SOAK_PAYMENTS asks for another number (the long soak).
+#include "journal/journal_file.h"
+#include "journal/payment_journal.h"
 #include "reliability/payment_rig.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +15,13 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace cassivo {
@@ -71,9 +77,64 @@ const char* KindName(Kind kind) {
     return "?";
 }
 
+// The journal's folder: in memory where the system has such a folder, since the soak is about
+// the rows and not about the device (scripts/bench measures the cost of a row on disk).
+std::filesystem::path SoakJournalFolder() {
+    std::filesystem::path base =
+        std::filesystem::is_directory("/dev/shm") ? "/dev/shm" : std::filesystem::temp_directory_path();
+    return base / ("cassivo-soak-journal-" + std::to_string(getpid()));
+}
+
+// The journal's rows counted by event, and what is wrong with its payments: a payment that does
+// not begin with one request, that has more than one approval or end, or numbers that skip.
+struct JournalTally {
+    std::map<PaymentEventKind, int> events;
+    int payments = 0;
+    std::vector<std::string> faults;
+};
+
+JournalTally TallyJournal(const std::filesystem::path& folder) {
+    JournalTally tally;
+    std::map<long long, std::vector<PaymentEventKind>> payments;
+    for (const std::string& month : JournalMonths(folder)) {
+        JournalFileContents contents;
+        if (!ReadJournalFile(JournalFilePath(folder, month), contents) || contents.tornTail)
+            tally.faults.push_back("file of " + month + " unreadable or torn");
+        for (const JournalRow& row : contents.rows) {
+            ++tally.events[row.event];
+            payments[row.payment].push_back(row.event);
+        }
+    }
+    tally.payments = static_cast<int>(payments.size());
+    long long expected = 1;
+    for (const auto& [number, events] : payments) {
+        if (number != expected++)
+            tally.faults.push_back("payment " + std::to_string(number) + " out of sequence");
+        int requests = 0, approvals = 0, ends = 0;
+        for (PaymentEventKind event : events) {
+            requests += event == PaymentEventKind::Requested;
+            approvals += event == PaymentEventKind::Approved;
+            ends += event != PaymentEventKind::Requested && event != PaymentEventKind::Approved &&
+                    event != PaymentEventKind::BoothTold;
+        }
+        if (events.front() != PaymentEventKind::Requested || requests != 1 || approvals > 1 || ends > 1)
+            tally.faults.push_back("payment " + std::to_string(number) + " has " +
+                                   std::to_string(events.size()) + " rows: " + std::to_string(requests) +
+                                   " requests, " + std::to_string(approvals) + " approvals, " +
+                                   std::to_string(ends) + " ends");
+    }
+    return tally;
+}
+
 class Soak {
 public:
-    Soak(unsigned seed, bool instantReaction) : rig(Cadence(instantReaction)), random(seed) {}
+    Soak(unsigned seed, bool instantReaction) : rig(Cadence(instantReaction)), random(seed) {
+        rig.controller.AttachJournal(journal);
+    }
+    ~Soak() {
+        std::error_code ignored;
+        std::filesystem::remove_all(journalFolder, ignored);
+    }
 
     // One payment of the given kind; an empty text when it ended as that kind should.
     std::string Run(Kind kind) {
@@ -190,6 +251,10 @@ public:
     }
 
     PaymentRig rig;
+    std::filesystem::path journalFolder = SoakJournalFolder();
+    std::vector<std::wstring> journalNotices;
+    PaymentJournal journal{journalFolder,
+                           [this](const std::wstring& text) { journalNotices.push_back(text); }};
 
 private:
     static Settings Cadence(bool instantReaction) {
@@ -239,10 +304,37 @@ TEST_P(PaymentSoak, ThousandsOfPaymentsKeepEveryRule) {
     std::printf("  memory: RSS %ld kB at start, %ld kB at end; peak %ld kB at start, %ld kB at end\n",
                 startRss, MemoryKb("VmRSS"), startPeak, MemoryKb("VmHWM"));
 
+    JournalTally journal = TallyJournal(soak.journalFolder);
+    std::printf(
+        "  journal: %d payments; requested %d, approved %d, booth told %d, completed %d, declined %d, "
+        "reader reset %d, customer left %d, cancelled %d, lost %d\n",
+        journal.payments, journal.events[PaymentEventKind::Requested],
+        journal.events[PaymentEventKind::Approved], journal.events[PaymentEventKind::BoothTold],
+        journal.events[PaymentEventKind::Completed], journal.events[PaymentEventKind::Declined],
+        journal.events[PaymentEventKind::ReaderReset], journal.events[PaymentEventKind::CustomerLeft],
+        journal.events[PaymentEventKind::Cancelled], journal.events[PaymentEventKind::LostWithAdapter]);
+
     EXPECT_EQ(problems, std::vector<std::string>{});
     EXPECT_EQ(soak.rig.ledger.breaches, std::vector<std::string>{});
     EXPECT_EQ(soak.rig.adapter.model.Completed(), outcomes[Kind::Approved]);
     EXPECT_EQ(totals.ended, outcomes[Kind::Approved]);
+
+    // The journal agrees with the ledger event by event.
+    EXPECT_EQ(journal.faults, std::vector<std::string>{});
+    EXPECT_EQ(soak.journalNotices, std::vector<std::wstring>{});
+    EXPECT_EQ(journal.payments, totals.vends);
+    EXPECT_EQ(journal.events[PaymentEventKind::Requested], totals.vends);
+    EXPECT_EQ(journal.events[PaymentEventKind::Approved], totals.approved);
+    EXPECT_EQ(journal.events[PaymentEventKind::BoothTold], totals.acknowledged);
+    EXPECT_EQ(journal.events[PaymentEventKind::Completed], totals.ended);
+    EXPECT_EQ(journal.events[PaymentEventKind::Declined], totals.declined);
+    EXPECT_EQ(journal.events[PaymentEventKind::Declined], outcomes[Kind::Declined]);
+    EXPECT_EQ(journal.events[PaymentEventKind::Approved], outcomes[Kind::Approved] +
+                                                              outcomes[Kind::ResetAfterApproval] +
+                                                              outcomes[Kind::ResetAfterAcknowledgement]);
+    EXPECT_EQ(journal.events[PaymentEventKind::ReaderReset], journal.payments -
+                                                                 journal.events[PaymentEventKind::Completed] -
+                                                                 journal.events[PaymentEventKind::Declined]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cadences, PaymentSoak, ::testing::Values(true, false),

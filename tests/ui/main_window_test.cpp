@@ -92,12 +92,15 @@ TEST_F(MainWindowTest, StartsWithTheControlsOfItsTemplateAndTicks) {
 
     HMENU systemMenu = GetSystemMenu(main.window, FALSE);
     int items = GetMenuItemCount(systemMenu);
-    ASSERT_GE(items, 2);
-    EXPECT_TRUE(GetMenuState(systemMenu, items - 2, MF_BYPOSITION) & MF_SEPARATOR);
-    EXPECT_EQ(GetMenuItemID(systemMenu, items - 1), static_cast<UINT>(IDM_ABOUTBOX));
+    ASSERT_GE(items, 3);
+    EXPECT_TRUE(GetMenuState(systemMenu, items - 3, MF_BYPOSITION) & MF_SEPARATOR);
+    EXPECT_EQ(GetMenuItemID(systemMenu, items - 2), static_cast<UINT>(IDM_ABOUTBOX));
     wchar_t itemText[64] = L"";
-    GetMenuStringW(systemMenu, items - 1, itemText, 64, MF_BYPOSITION);
+    GetMenuStringW(systemMenu, items - 2, itemText, 64, MF_BYPOSITION);
     EXPECT_STREQ(itemText, L"&About Cassivo...");
+    EXPECT_EQ(GetMenuItemID(systemMenu, items - 1), static_cast<UINT>(IDM_SALES_SUMMARY));
+    GetMenuStringW(systemMenu, items - 1, itemText, 64, MF_BYPOSITION);
+    EXPECT_STREQ(itemText, L"&Sales summary...");
 
     // The first ticks: no adapter, no photo booth application.
     EXPECT_TRUE(WaitUntil([&] { return WindowText(main.window) == L"Cassivo - Disconnected"; }))
@@ -199,6 +202,22 @@ TEST_F(MainWindowTest, AboutBoxShowsVersionAndBuildYearWhileTheTickGoesOn) {
                  reinterpret_cast<LPARAM>(GetDlgItem(about, IDOK)));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(about); }));
     EXPECT_FALSE(main.modal.Finished());
+    ASSERT_TRUE(main.Close());
+}
+
+TEST_F(MainWindowTest, SalesSummaryOpensFromTheSystemMenuWhileTheTickGoesOn) {
+    MainWindowRun main(registry.path);
+    ASSERT_NE(main.window, nullptr);
+    PostMessageW(main.window, WM_SYSCOMMAND, IDM_SALES_SUMMARY, 0);
+    HWND summary = main.run.WaitForWindow(L"#32770", L"Sales summary");
+    ASSERT_NE(summary, nullptr) << "the sales summary did not appear";
+    EXPECT_NE(GetDlgItem(summary, IDC_OPEN_JOURNAL_FOLDER), nullptr);
+    EXPECT_TRUE(WaitUntil([&] { return WindowText(main.window) == L"Cassivo - Disconnected"; }))
+        << "the main window ticks while the sales summary is open";
+    SendMessageW(summary, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
+                 reinterpret_cast<LPARAM>(GetDlgItem(summary, IDOK)));
+    EXPECT_TRUE(WaitUntil([&] { return !IsWindow(summary); }));
+    EXPECT_FALSE(main.run.Finished());
     ASSERT_TRUE(main.Close());
 }
 

@@ -44,6 +44,48 @@ ends_follow_acknowledgements() {
         END { exit bad }'
 }
 
+# hold_file FILE: hold-file.exe holds FILE open without sharing it (it prints "held" into
+# $system_tmp/hold.out) until file descriptor 7 is closed.
+hold_file() {
+    mkfifo "$system_tmp/hold.in"
+    "${wine_run[@]}" "$HOLD_FILE" "$(winepath_of "$1")" <"$system_tmp/hold.in" >"$system_tmp/hold.out" 2>&1 &
+    system_pids+=($!)
+    exec 7>"$system_tmp/hold.in"
+}
+
+# The journal against the photo booth's side: as many approvals and "booth told" rows as
+# acknowledgements the photo booth received, payment numbers that never go back, no row twice.
+journal_follows_booth() {
+    local told approved acknowledged
+    sleep 2 # the last acknowledgement's row
+    told=$(count_lines "$journal" ',booth told,')
+    approved=$(count_lines "$journal" ',approved,')
+    acknowledged=$(count_lines "$booth" "$accepted")
+    [[ $told -eq $acknowledged && $approved -eq $acknowledged ]] ||
+        { echo "  ($approved approved and $told booth told rows for $acknowledged acknowledgements)"; return 1; }
+    tr -d '\r' <"$journal" | awk -F, 'NR > 1 { if ($2 + 0 < last) { print "  (payment " $2 " after " last ")"; bad = 1 } last = $2 + 0 }
+        END { exit bad }' || return 1
+    [[ -z $(tr -d '\r' <"$journal" | sort | uniq -d) ]] || { echo "  (a row twice)"; return 1; }
+}
+
+# The journal files against the adapter's transcript: one "approved" row for every approval that
+# reached the run of cassivo.exe that asked for the vend (the adapter approves on its own while no
+# program listens; a run started later does not take that vend for its own), no row twice, payment
+# numbers that never go back across the restarts.
+journal_follows_wire() {
+    local approvals approved rows
+    sleep 2 # the last approval's rows
+    approvals=$(awk '/< D,2$/ { run++ } /< D,REQ,[0-9]/ { asked = run } /-> RESULT \(approved\)/ { approved = 1 }
+        approved && /> d,STATUS,RESULT,1/ { if (run == asked) n++; approved = 0 } END { print n + 0 }' "$wire")
+    rows=$(cat "$journal_folder"/payments-*.csv | tr -d '\r' | grep -v 'Time,Payment,Event')
+    approved=$(grep -c ',approved,' <<<"$rows")
+    [[ $approved -eq $approvals ]] || { echo "  ($approved approved rows for $approvals approvals on the wire)"; return 1; }
+    [[ -z $(sort <<<"$rows" | uniq -d) ]] || { echo "  (a row twice)"; return 1; }
+    awk -F, '{ if ($2 + 0 < last) { print "  (payment " $2 " after " last ")"; bad = 1 } last = $2 + 0 } END { exit bad }' <<<"$rows" ||
+        return 1
+    echo "  ($approved approved rows for $approvals approvals on the wire, $(wc -l <<<"$rows") rows)"
+}
+
 # The payment that follows the fault, asked for by the photo booth showing "Ready": acknowledged
 # once, ended after its acknowledgement. approve_manually: mdb-sim waits for "approve".
 next_payment_works() {
@@ -194,10 +236,7 @@ diagnostic_log_locked_or_not_writable)
     log=$(diagnostic_log)
     check "connected" wait_for "$log" "Connected to VUR2URA interface on COM$com_port" 40
     # Another program holds the file open without sharing it.
-    mkfifo "$system_tmp/hold.in"
-    "${wine_run[@]}" "$HOLD_FILE" "$(winepath_of "$log")" <"$system_tmp/hold.in" >"$system_tmp/hold.out" 2>&1 &
-    system_pids+=($!)
-    exec 7>"$system_tmp/hold.in"
+    hold_file "$log"
     check "the log file is locked" wait_for "$system_tmp/hold.out" '^held' 30
     size=$(stat -c %s "$log")
     echo "status Ready" >&9
@@ -229,6 +268,51 @@ documents_folder_missing)
     mv -T "$documents_away" "$(documents)"
     check "once the folder is back the next line creates the log" wait_for "$(diagnostic_log)" 'Tx: D,STATUS' 15
     next_payment_works
+    ;;
+journal_locked_by_another_program)
+    reg_settings "${fault_settings[@]}"
+    journal="$(documents)/Cassivo/payments-$(date +%Y-%m).csv"
+    rm -f "$journal"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "the first payment is acknowledged" wait_for "$booth" "$accepted" 60
+    check "and its approval is in the journal" wait_for "$journal" ',approved,' 15
+    # A spreadsheet program holds the journal open without sharing it for 30 s.
+    hold_file "$journal"
+    check "the journal is locked" wait_for "$system_tmp/hold.out" '^held' 30
+    held_at=$SECONDS
+    size=$(stat -c %s "$journal")
+    next_payment_works
+    next_payment_works
+    check "nothing written to the locked journal" test "$(stat -c %s "$journal")" -eq "$size"
+    check "the event log says so once" \
+        test "$(count_lines "$(diagnostic_log)" 'Payment journal .* cannot be written')" -eq 1
+    ((SECONDS - held_at < 30)) && sleep $((30 - (SECONDS - held_at)))
+    exec 7>&-
+    check "the lock is released" wait_for "$system_tmp/hold.out" '^released' 15
+    check "the held rows are written at the next tick" wait_for "$(diagnostic_log)" 'Payment journal written again' 15
+    next_payment_works
+    check "every acknowledgement has its approval and booth told rows, in order, none twice" journal_follows_booth
+    ;;
+killed_at_random_moments)
+    reg_settings "${fault_settings[@]}"
+    journal_folder="$(documents)/Cassivo"
+    rm -rf "$journal_folder"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    # As a power cut does: the process ends at once, at any moment of a payment.
+    for round in 1 2 3 4 5 6 7 8; do
+        start_cassivo
+        check "start $round: connected" wait_count "$wire" '< D,2$' "$round" 40
+        sleep "$((1 + RANDOM % 9)).$((RANDOM % 10))"
+        kill -9 "$(prefix_pid cassivo.exe)"
+        wait "$cassivo_pid" 2>/dev/null
+    done
+    start_cassivo
+    next_payment_works
+    next_payment_works
+    check "every approval on the wire has its row, none twice, numbers running on" journal_follows_wire
     ;;
 *)
     echo "unknown fault $fault"

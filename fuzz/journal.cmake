@@ -1,0 +1,1 @@
+cassivo_add_fuzzer(journal_file_fuzz SOURCES journal_file.cpp LIBS cassivo_journal)

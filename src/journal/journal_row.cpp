@@ -1,0 +1,101 @@
+#include "journal/journal_row.h"
+
+#include "journal/csv.h"
+
+#include <charconv>
+#include <cstdio>
+#include <cstdlib>
+
+namespace cassivo {
+
+namespace {
+
+constexpr PaymentEventKind kKinds[] = {
+    PaymentEventKind::Requested,    PaymentEventKind::Approved,    PaymentEventKind::BoothTold,
+    PaymentEventKind::Completed,    PaymentEventKind::Declined,    PaymentEventKind::Cancelled,
+    PaymentEventKind::CustomerLeft, PaymentEventKind::ReaderReset, PaymentEventKind::LostWithAdapter};
+
+template <typename Number> bool ReadNumber(const std::string& text, Number& value) {
+    const char* end = text.data() + text.size();
+    auto [last, error] = std::from_chars(text.data(), end, value);
+    return error == std::errc() && last == end && !text.empty();
+}
+
+} // namespace
+
+const std::vector<std::string>& JournalColumns() {
+    static const std::vector<std::string> columns = {
+        "Time",        "Payment", "Event",           "Amount",
+        "Amount text", "Product", "Connection mode", "Photo booth status",
+        "COM port"};
+    return columns;
+}
+
+std::string PaymentEventName(PaymentEventKind kind) {
+    switch (kind) {
+    case PaymentEventKind::Requested:
+        return "requested";
+    case PaymentEventKind::Approved:
+        return "approved";
+    case PaymentEventKind::BoothTold:
+        return "booth told";
+    case PaymentEventKind::Completed:
+        return "completed";
+    case PaymentEventKind::Declined:
+        return "declined";
+    case PaymentEventKind::Cancelled:
+        return "cancelled";
+    case PaymentEventKind::CustomerLeft:
+        return "customer left";
+    case PaymentEventKind::ReaderReset:
+        return "reader reset";
+    case PaymentEventKind::LostWithAdapter:
+        return "lost with the adapter";
+    }
+    return "";
+}
+
+std::string FormatAmount(long long amount, int decimalPlaces) {
+    if (decimalPlaces <= 0 || decimalPlaces > 9)
+        return std::to_string(amount);
+    long long magnitude = std::llabs(amount);
+    long long divisor = 1;
+    for (int i = 0; i < decimalPlaces; ++i)
+        divisor *= 10;
+    char text[48];
+    std::snprintf(text, sizeof text, "%s%lld.%0*lld", amount < 0 ? "-" : "", magnitude / divisor,
+                  decimalPlaces, magnitude % divisor);
+    return text;
+}
+
+std::string FormatJournalRow(const JournalRow& row) {
+    return FormatCsvRecord({row.time, std::to_string(row.payment), PaymentEventName(row.event),
+                            std::to_string(row.amount), row.amountText, std::to_string(row.product), row.mode,
+                            row.boothStatus, row.port});
+}
+
+std::string JournalFileStart() {
+    return "\xEF\xBB\xBF" + FormatCsvRecord(JournalColumns());
+}
+
+bool ReadJournalRow(const std::vector<std::string>& fields, JournalRow& row) {
+    if (fields.size() != JournalColumns().size())
+        return false;
+    bool known = false;
+    for (PaymentEventKind kind : kKinds)
+        if (PaymentEventName(kind) == fields[2]) {
+            row.event = kind;
+            known = true;
+        }
+    if (!known || !ReadNumber(fields[1], row.payment) || !ReadNumber(fields[3], row.amount) ||
+        !ReadNumber(fields[5], row.product))
+        return false;
+    row.time = fields[0];
+    row.amountText = fields[4];
+    row.mode = fields[6];
+    row.boothStatus = fields[7];
+    row.port = fields[8];
+    return true;
+}
+
+} // namespace cassivo

@@ -1,0 +1,48 @@
+// The sales summary: for today, yesterday, this month and last month, the approved payments
+// (count and sum), the declined, the cancelled and the customers who walked away, counted from
+// the journal files.
+#pragma once
+
+#include "journal/journal_row.h"
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace cassivo {
+
+struct SalesFigures {
+    int approved = 0;
+    long long approvedSum = 0; // in the smallest currency unit
+    int declined = 0;
+    int cancelled = 0;
+    int walkedAway = 0; // the customer left without paying
+
+    bool operator==(const SalesFigures&) const = default;
+};
+
+struct SalesSummary {
+    SalesFigures today;
+    SalesFigures yesterday;
+    SalesFigures thisMonth;
+    SalesFigures lastMonth;
+    int decimalPlaces = 0; // those of the newest approved payment, for the sums' text
+};
+
+struct CalendarDate {
+    int year = 1970;
+    int month = 1;
+    int day = 1;
+};
+
+// The day before date.
+CalendarDate PreviousDay(CalendarDate date);
+
+// Counts the rows: a row belongs to the day and month of its time's date.
+SalesSummary SummariseRows(const std::vector<JournalRow>& rows, CalendarDate today);
+// Adds the row to summary; the sums' places become those of an approval.
+void AddRow(const JournalRow& row, CalendarDate today, SalesSummary& summary);
+// The summary of this month's and last month's files in folder; a missing file counts nothing.
+SalesSummary ReadSalesSummary(const std::filesystem::path& folder, CalendarDate today);
+
+} // namespace cassivo
