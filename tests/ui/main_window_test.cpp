@@ -209,7 +209,7 @@ TEST_F(MainWindowTest, SalesSummaryOpensFromTheSystemMenuWhileTheTickGoesOn) {
     MainWindowRun main(registry.path);
     ASSERT_NE(main.window, nullptr);
     PostMessageW(main.window, WM_SYSCOMMAND, IDM_SALES_SUMMARY, 0);
-    HWND summary = main.run.WaitForWindow(L"#32770", L"Sales summary");
+    HWND summary = main.modal.WaitForWindow(L"#32770", L"Sales summary");
     ASSERT_NE(summary, nullptr) << "the sales summary did not appear";
     EXPECT_NE(GetDlgItem(summary, IDC_OPEN_JOURNAL_FOLDER), nullptr);
     EXPECT_TRUE(WaitUntil([&] { return WindowText(main.window) == L"Cassivo - Disconnected"; }))
@@ -217,7 +217,7 @@ TEST_F(MainWindowTest, SalesSummaryOpensFromTheSystemMenuWhileTheTickGoesOn) {
     SendMessageW(summary, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED),
                  reinterpret_cast<LPARAM>(GetDlgItem(summary, IDOK)));
     EXPECT_TRUE(WaitUntil([&] { return !IsWindow(summary); }));
-    EXPECT_FALSE(main.run.Finished());
+    EXPECT_FALSE(main.modal.Finished());
     ASSERT_TRUE(main.Close());
 }
 
