@@ -25,12 +25,12 @@ inline Settings BoothSettings() {
     settings.minComPort = 1;
     settings.maxComPort = 2;
     settings.alwaysIdle = false;
-    CPhotoBoothAction pay = MakeAction(L"Pay", CREDIT, kReady);
+    CPhotoBoothAction pay = MakeAction(L"Pay", ReaderState::CREDIT, kReady);
     pay.amount = 150;
     pay.product = 3;
-    CPhotoBoothAction paid = MakeAction(L"Paid", RESULT, kReady);
+    CPhotoBoothAction paid = MakeAction(L"Paid", ReaderState::RESULT, kReady);
     paid.command = kAccepted;
-    CPhotoBoothAction enable = MakeAction(L"Enable", INIT, L".*");
+    CPhotoBoothAction enable = MakeAction(L"Enable", ReaderState::INIT, L".*");
     enable.isRegEx = true;
     settings.fotivoActions = {enable, pay, paid};
     return settings;

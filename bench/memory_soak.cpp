@@ -50,7 +50,7 @@ public:
     bool Pay() {
         int accepted = booth.accepted;
         for (std::uint64_t elapsed = 0; elapsed < kPaymentTimeoutMs; elapsed += kStepMs) {
-            if (!shown && session.GetReaderState() == CREDIT) {
+            if (!shown && session.GetReaderState() == ReaderState::CREDIT) {
                 booth.Show(bench::kReady);
                 shown = true;
             }

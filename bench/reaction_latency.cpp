@@ -105,7 +105,7 @@ int main(int argc, char** argv) {
             deadline = now + kPaymentTimeout;
         }
         // The next customer's card, seen by the session after the previous payment was acknowledged.
-        if (!cardSeen && session.GetReaderState() == CREDIT) {
+        if (!cardSeen && session.GetReaderState() == ReaderState::CREDIT) {
             cardSeen = true;
             readyAt = steady_clock::now() + milliseconds(phase(random));
         }

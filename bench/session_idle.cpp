@@ -34,9 +34,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "bench-session-idle: no adapter on COM1\n");
         return 1;
     }
-    for (int i = 0; i < 200 && session.GetReaderState() != IDLE; ++i)
+    for (int i = 0; i < 200 && session.GetReaderState() != ReaderState::IDLE; ++i)
         std::this_thread::sleep_for(std::chrono::milliseconds(50));
-    if (session.GetReaderState() != IDLE || bench::ReadThreads(self).size() != threadsBefore + 1) {
+    if (session.GetReaderState() != ReaderState::IDLE ||
+        bench::ReadThreads(self).size() != threadsBefore + 1) {
         std::fprintf(stderr, "bench-session-idle: the reader did not become idle\n");
         return 1;
     }

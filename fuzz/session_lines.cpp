@@ -142,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                   "the handshake failed again");
         }
         ReaderState state = session.GetReaderState();
-        Check(state >= OFF && state <= RESULT, "a state that is none of the reader's");
+        Check(state >= ReaderState::OFF && state <= ReaderState::RESULT,
+              "a state that is none of the reader's");
         start = end + 1;
     }
     session.Disconnect(); // the stop sequence, while the port it is lent is still there

@@ -105,8 +105,8 @@ int ReadInt(const json& object, const char* key) {
 
 } // namespace
 
-int ParseReaderState(const std::wstring& text, int current) {
-    for (int state = OFF; state <= RESULT; ++state) {
+ReaderState ParseReaderState(const std::wstring& text, ReaderState current) {
+    for (ReaderState state : kReaderStates) {
         if (text == ReaderStateName(state))
             return state;
     }
@@ -115,25 +115,25 @@ int ParseReaderState(const std::wstring& text, int current) {
 
 void CPhotoBoothAction::Normalize() {
     switch (state) {
-    case OFF:
-    case RESULT:
+    case ReaderState::OFF:
+    case ReaderState::RESULT:
         enable = true;
         cancel = false;
         triggerWhenTransactionFails = false;
         amount = 0;
         break;
-    case INIT:
+    case ReaderState::INIT:
         triggerWhenTransactionFails = false;
         cancel = false;
         if (amount > 0)
             enable = true;
         break;
-    case IDLE:
+    case ReaderState::IDLE:
         cancel = false;
         if (!enable || triggerWhenTransactionFails)
             amount = 0;
         break;
-    case CREDIT:
+    case ReaderState::CREDIT:
         triggerWhenTransactionFails = false;
         if (!enable) {
             cancel = false;
@@ -142,7 +142,7 @@ void CPhotoBoothAction::Normalize() {
             amount = 0;
         }
         break;
-    case VEND:
+    case ReaderState::VEND:
         triggerWhenTransactionFails = false;
         amount = 0;
         break;
@@ -159,10 +159,12 @@ std::wstring CPhotoBoothAction::Describe() {
         std::swprintf(buffer, sizeof buffer / sizeof buffer[0], L"Request %d, product %d", amount, product);
         text = buffer;
     } else if (!enable) {
-        text = (state == CREDIT || state == VEND) ? L"Disable reader + cancel transation" : L"Disable reader";
-    } else if (state == INIT) {
+        text = (state == ReaderState::CREDIT || state == ReaderState::VEND)
+                   ? L"Disable reader + cancel transation"
+                   : L"Disable reader";
+    } else if (state == ReaderState::INIT) {
         text = L"Enable reader";
-    } else if ((state == CREDIT || state == VEND) && cancel) {
+    } else if ((state == ReaderState::CREDIT || state == ReaderState::VEND) && cancel) {
         text = L"Cancel transaction";
     }
     if (triggerWhenTransactionFails)

@@ -12,7 +12,7 @@ namespace cassivo {
 class CPhotoBoothAction {
 public:
     std::wstring name;
-    int state = IDLE; // a ReaderState value; any 32-bit value may arrive from storage
+    ReaderState state = ReaderState::IDLE; // any 32-bit value may arrive from storage
     bool triggerWhenTransactionFails = false;
     std::wstring pattern;
     bool isRegEx = false;
@@ -37,6 +37,6 @@ public:
 using ActionList = std::vector<CPhotoBoothAction>;
 
 // The state whose name equals text exactly; current for any other text.
-int ParseReaderState(const std::wstring& text, int current);
+ReaderState ParseReaderState(const std::wstring& text, ReaderState current);
 
 } // namespace cassivo

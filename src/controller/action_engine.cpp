@@ -79,14 +79,14 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
     auto send = [&] { SendPhotoBoothCommand(desktop, events, target, action.command); };
 
     switch (snapshot.readerState) {
-    case OFF:
+    case ReaderState::OFF:
         if (action.command.empty())
             return false;
         line += L" cmd: " + action.command;
         events.AddLogLine(line);
         send();
         return true;
-    case INIT:
+    case ReaderState::INIT:
         if (settings.alwaysIdle && action.amount > 0) {
             setAmount();
         } else {
@@ -97,7 +97,7 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             }
         }
         break;
-    case IDLE:
+    case ReaderState::IDLE:
         if (action.triggerWhenTransactionFails) {
             if (snapshot.transactionStatus != TransactionFailed)
                 return false;
@@ -120,7 +120,7 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             setAmount();
         }
         break;
-    case CREDIT:
+    case ReaderState::CREDIT:
         if (action.cancel) {
             line += L" cancel transaction";
             session.SetRequest(-1, 0);
@@ -132,7 +132,7 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             session.SetReaderEnabled(false);
         }
         break;
-    case VEND:
+    case ReaderState::VEND:
         if (action.enable && action.cancel) {
             line += L" cancel transaction";
             session.SetRequest(0, 0);
@@ -142,7 +142,7 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             session.SetReaderEnabled(false);
         }
         break;
-    case RESULT:
+    case ReaderState::RESULT:
         // Read again, not from the snapshot: only the first matching action acknowledges a success.
         if (session.GetTransactionStatus() != TransactionSucceeded)
             return false;

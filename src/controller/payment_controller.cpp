@@ -101,16 +101,16 @@ void PaymentController::NoStatusRule(std::wstring& message) {
         if (settings.disableWhenNotInPhotoBoothMode) {
             message += L", disable reader";
             session.SetReaderEnabled(false);
-            if (session.GetReaderState() == IDLE)
+            if (session.GetReaderState() == ReaderState::IDLE)
                 eventLog.AddLogLine(message);
         } else {
             session.SetReaderEnabled(true);
-            if (session.GetReaderState() == INIT)
+            if (session.GetReaderState() == ReaderState::INIT)
                 eventLog.AddLogLine(message + L", enable reader");
         }
     }
     // No payment is asked of a customer while the photo booth application is away.
-    if (session.GetReaderState() == CREDIT)
+    if (session.GetReaderState() == ReaderState::CREDIT)
         session.SetRequest(0, 0);
 }
 

@@ -96,7 +96,7 @@ private:
     std::uint64_t nextReconnectTime = 0; // tick count after which the next automatic attempt runs
     bool automaticAttempt = false;       // the scan that runs was started by the reconnect
     // The reader's state and transaction status as the last tick left them.
-    ReaderState tickState = OFF;
+    ReaderState tickState = ReaderState::OFF;
     TransactionStatus tickStatus = TransactionNone;
     ConnectionMode tickMode = ConnectionMode::Fotivo; // the connection mode the last tick searched for
 };

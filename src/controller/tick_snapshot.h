@@ -8,7 +8,7 @@
 namespace cassivo {
 
 struct TickSnapshot {
-    ReaderState readerState = OFF;
+    ReaderState readerState = ReaderState::OFF;
     TransactionStatus transactionStatus = TransactionNone;
 };
 

@@ -16,12 +16,12 @@ void ReaderProtocol::Reset(bool alwaysIdle) {
     configuration = {};
     requestAmount = 0;
     transactionStatus = TransactionNone;
-    readerState = OFF;
+    readerState = ReaderState::OFF;
     alwaysIdleRequested = alwaysIdle;
 }
 
 ReaderProtocol::Commands ReaderProtocol::Begin(std::uint64_t now) {
-    SetState(OFF, now);
+    SetState(ReaderState::OFF, now);
     nextPollTime = now;
     lastLineTime = now;
     return {adapter::kMasterOff};
@@ -91,9 +91,10 @@ bool ReaderProtocol::SetRequest(int amount, int product) {
 // A reset in RESULT leaves the outcome as it is; the journal hears of it all the same, since an
 // approved vend then may never be completed.
 void ReaderProtocol::FailOpenSession() {
-    if (readerState == CREDIT || readerState == VEND || readerState == RESULT)
+    if (readerState == ReaderState::CREDIT || readerState == ReaderState::VEND ||
+        readerState == ReaderState::RESULT)
         Report(PaymentEventKind::ReaderReset, requestAmount);
-    if (readerState == CREDIT || readerState == VEND)
+    if (readerState == ReaderState::CREDIT || readerState == ReaderState::VEND)
         SetStatus(TransactionFailed);
 }
 
@@ -123,16 +124,16 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
     switch (adapter::ClassifyLine(line)) {
     case adapter::LineKind::MasterOff:
         FailOpenSession();
-        SetState(OFF, now);
+        SetState(ReaderState::OFF, now);
         commands.push_back(alwaysIdleRequested ? adapter::kMasterOnSelectionFirst
                                                : adapter::kMasterOnAuthorizationFirst);
         break;
     case adapter::LineKind::Reset:
         FailOpenSession();
-        SetState(OFF, now);
+        SetState(ReaderState::OFF, now);
         break;
     case adapter::LineKind::Init:
-        SetState(INIT, now);
+        SetState(ReaderState::INIT, now);
         alwaysIdleActive = adapter::InitReportsAlwaysIdle(line);
         if (TimeInState(now) > kStaleOutcomeMs)
             SetStatus(TransactionNone);
@@ -143,7 +144,7 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
         OnIdle(now, commands);
         break;
     case adapter::LineKind::Credit:
-        SetState(CREDIT, now);
+        SetState(ReaderState::CREDIT, now);
         if (alwaysIdleActive)
             break;
         if (requestAmount > 0)
@@ -154,7 +155,7 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
         }
         break;
     case adapter::LineKind::Vend:
-        SetState(VEND, now);
+        SetState(ReaderState::VEND, now);
         if (requestAmount > 0)
             transactionStatus = TransactionPending; // the amount stays for the result
         else {
@@ -163,7 +164,7 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
         }
         break;
     case adapter::LineKind::ResultApproved:
-        SetState(RESULT, now);
+        SetState(ReaderState::RESULT, now);
         // A vend can be approved between two polls, so that no VEND line was ever seen, and the
         // previous payment's outcome may still be on record. An approval while our request is
         // still outstanding is this vend's success all the same; only an approval with nothing
@@ -178,7 +179,7 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
         nextPollTime = now + kPollAfterResultMs;
         break;
     case adapter::LineKind::ResultOther:
-        SetState(RESULT, now);
+        SetState(ReaderState::RESULT, now);
         if (requestAmount > 0) {
             Report(PaymentEventKind::Declined, requestAmount);
             SetStatus(TransactionFailed);
@@ -199,11 +200,11 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
 void ReaderProtocol::OnIdle(std::uint64_t now, Commands& commands) {
     if (TimeInState(now) > kStaleOutcomeMs && transactionStatus != TransactionPending)
         SetStatus(TransactionNone);
-    if (readerState == CREDIT) {
+    if (readerState == ReaderState::CREDIT) {
         Report(PaymentEventKind::CustomerLeft, requestAmount);
         SetStatus(TransactionFailed); // the customer's session ended without a vend
     }
-    SetState(IDLE, now);
+    SetState(ReaderState::IDLE, now);
     if (requestAmount < 0) {
         Report(PaymentEventKind::Cancelled);
         requestAmount = 0; // a cancel with nothing left to cancel

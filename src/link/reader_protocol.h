@@ -30,7 +30,7 @@ public:
     // One received line.
     Commands OnLine(const std::wstring& line, std::uint64_t now);
     // The connection has been closed on purpose: the reader is OFF.
-    void End() { readerState = OFF; }
+    void End() { readerState = ReaderState::OFF; }
     // True when nothing at all, not even an error line, has come from the adapter for ten poll
     // intervals: the adapter has stopped answering, and the connection is as good as unplugged.
     bool AdapterSilent(std::uint64_t now) const;
@@ -69,7 +69,7 @@ private:
     void AddVendRequest(Commands& commands);
     void Report(PaymentEventKind kind, int amount = 0);
 
-    ReaderState readerState = OFF;
+    ReaderState readerState = ReaderState::OFF;
     std::uint64_t stateChangeTime = 0;
     TransactionStatus transactionStatus = TransactionNone;
     int requestAmount = 0;

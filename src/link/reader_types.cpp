@@ -2,9 +2,10 @@
 
 namespace cassivo {
 
-std::wstring ReaderStateName(int state) {
+std::wstring ReaderStateName(ReaderState state) {
     static const wchar_t* const names[] = {L"OFF", L"INIT", L"IDLE", L"CREDIT", L"VEND", L"RESULT"};
-    return state >= 0 && state < 6 ? names[state] : L"UNKNOWN";
+    const int value = static_cast<int>(state);
+    return value >= 0 && value < 6 ? names[value] : L"UNKNOWN";
 }
 
 std::wstring TransactionStatusName(int status) {

@@ -5,7 +5,13 @@
 
 namespace cassivo {
 
-enum ReaderState : int { OFF = 0, INIT = 1, IDLE = 2, CREDIT = 3, VEND = 4, RESULT = 5 };
+// Its numbers are the ones stored settings hold. A value read from storage may be any int, which the
+// type holds as it is and which names no state.
+enum class ReaderState : int { OFF = 0, INIT = 1, IDLE = 2, CREDIT = 3, VEND = 4, RESULT = 5 };
+
+// Every state, in order.
+inline constexpr ReaderState kReaderStates[] = {ReaderState::OFF,    ReaderState::INIT, ReaderState::IDLE,
+                                                ReaderState::CREDIT, ReaderState::VEND, ReaderState::RESULT};
 
 enum TransactionStatus : int {
     TransactionNone = 0,
@@ -16,7 +22,7 @@ enum TransactionStatus : int {
 };
 
 // "OFF" … "RESULT"; "UNKNOWN" for any other value.
-std::wstring ReaderStateName(int state);
+std::wstring ReaderStateName(ReaderState state);
 // "TransactionNone" … "TransactionComplete"; "UNKNOWN" for any other value.
 std::wstring TransactionStatusName(int status);
 

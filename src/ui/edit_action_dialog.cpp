@@ -54,7 +54,7 @@ void CEditActionDialog::DoDataExchange(DataExchange& exchange) {
 
 bool CEditActionDialog::OnInitDialog() {
     // The item index of the state drop-down is the state's value.
-    for (int state = OFF; state <= RESULT; ++state)
+    for (ReaderState state : kReaderStates)
         AddComboItem(Item(IDC_READER_STATE), ReaderStateName(state));
     Dialog::OnInitDialog();
 
@@ -108,17 +108,18 @@ bool CEditActionDialog::OnCommand(int id, int notifyCode) {
 
 void CEditActionDialog::UpdateControlStates() {
     UpdateData(true);
-    const int state = ParseReaderState(stateText, -1);
+    // A text that names no state (the drop-down is empty) enables nothing.
+    const ReaderState state = ParseReaderState(stateText, static_cast<ReaderState>(-1));
 
     bool amountEnabled = false;
     switch (state) {
-    case INIT:
+    case ReaderState::INIT:
         amountEnabled = alwaysIdle && enable;
         break;
-    case IDLE:
+    case ReaderState::IDLE:
         amountEnabled = alwaysIdle && enable && !triggerWhenTransactionFails;
         break;
-    case CREDIT:
+    case ReaderState::CREDIT:
         amountEnabled = enable && !cancel;
         break;
     default:
@@ -128,13 +129,14 @@ void CEditActionDialog::UpdateControlStates() {
         int id;
         bool enabled;
     } controls[] = {
-        {IDC_TRIGGER_WHEN_FAILS, state == IDLE},
-        {IDC_ENABLE_READER, state == INIT || state == IDLE || state == CREDIT || state == VEND},
+        {IDC_TRIGGER_WHEN_FAILS, state == ReaderState::IDLE},
+        {IDC_ENABLE_READER, state == ReaderState::INIT || state == ReaderState::IDLE ||
+                                state == ReaderState::CREDIT || state == ReaderState::VEND},
         {IDC_AMOUNT, amountEnabled},
         {IDC_AMOUNT_LABEL, amountEnabled},
         {IDC_PRODUCT, amountEnabled},
         {IDC_PRODUCT_LABEL, amountEnabled},
-        {IDC_CANCEL_TRANSACTION, (state == CREDIT || state == VEND) && enable},
+        {IDC_CANCEL_TRANSACTION, (state == ReaderState::CREDIT || state == ReaderState::VEND) && enable},
     };
     for (const auto& control : controls)
         EnableWindow(Item(control.id), control.enabled);
@@ -143,7 +145,7 @@ void CEditActionDialog::UpdateControlStates() {
 void CEditActionDialog::OnStateChanged() {
     const std::wstring previous = stateText;
     UpdateData(true);
-    if (alwaysIdle && stateText == ReaderStateName(CREDIT)) {
+    if (alwaysIdle && stateText == ReaderStateName(ReaderState::CREDIT)) {
         ShowMessageBox(Handle(), kCreditNotInAlwaysIdleMessage, MB_OK | MB_ICONWARNING);
         stateText = previous;
         ClearSelection(Item(IDC_READER_STATE));
@@ -166,7 +168,7 @@ void CEditActionDialog::OnOkButton() {
         ShowMessageBox(Handle(), L"Please enter a pattern to trigger the ation", MB_OK | MB_ICONWARNING);
         return;
     }
-    if (alwaysIdle && stateText == ReaderStateName(CREDIT)) {
+    if (alwaysIdle && stateText == ReaderStateName(ReaderState::CREDIT)) {
         ShowMessageBox(Handle(), kCreditNotInAlwaysIdleMessage, MB_OK | MB_ICONWARNING);
         return;
     }
@@ -182,7 +184,7 @@ void CEditActionDialog::OnOkButton() {
     action.command = commandText == kNoAction ? std::wstring() : commandText;
     action.state = ParseReaderState(stateText, action.state);
     // Authorization first: only a CREDIT action requests a payment or cancels.
-    if (!alwaysIdle && stateText != ReaderStateName(CREDIT)) {
+    if (!alwaysIdle && stateText != ReaderStateName(ReaderState::CREDIT)) {
         action.amount = 0;
         action.cancel = false;
     }

@@ -16,7 +16,7 @@ namespace cassivo {
 
 // Readable failure messages: a record shows as its JSON text.
 void PrintTo(const CPhotoBoothAction& action, std::ostream* out) {
-    *out << WideToUtf8(action.ToJson()) << " (state " << action.state << ")";
+    *out << WideToUtf8(action.ToJson()) << " (state " << static_cast<int>(action.state) << ")";
 }
 
 namespace {
@@ -30,7 +30,7 @@ CPhotoBoothAction FromJsonText(const std::wstring& text) {
 TEST(PhotoBoothAction, Defaults) {
     CPhotoBoothAction action;
     EXPECT_EQ(action.name, L"");
-    EXPECT_EQ(action.state, IDLE);
+    EXPECT_EQ(action.state, ReaderState::IDLE);
     EXPECT_FALSE(action.triggerWhenTransactionFails);
     EXPECT_EQ(action.pattern, L"");
     EXPECT_FALSE(action.isRegEx);
@@ -50,72 +50,108 @@ TEST(PhotoBoothAction, NormalizeAndDescribe) {
         std::wstring description;
     } cases[] = {
         // OFF and RESULT: enabled, nothing else.
-        {{.state = OFF, .triggerWhenTransactionFails = true, .enable = false, .cancel = true, .amount = 500},
-         {.state = OFF},
+        {{.state = ReaderState::OFF,
+          .triggerWhenTransactionFails = true,
+          .enable = false,
+          .cancel = true,
+          .amount = 500},
+         {.state = ReaderState::OFF},
          L""},
-        {{.state = OFF, .enable = false, .command = L"X", .amount = 500},
-         {.state = OFF, .command = L"X"},
+        {{.state = ReaderState::OFF, .enable = false, .command = L"X", .amount = 500},
+         {.state = ReaderState::OFF, .command = L"X"},
          L"cmd='X'"},
-        {{.state = RESULT, .enable = false, .cancel = true, .command = L"Payment accepted", .amount = 9},
-         {.state = RESULT, .command = L"Payment accepted"},
+        {{.state = ReaderState::RESULT,
+          .enable = false,
+          .cancel = true,
+          .command = L"Payment accepted",
+          .amount = 9},
+         {.state = ReaderState::RESULT, .command = L"Payment accepted"},
          L"cmd='Payment accepted'"},
         // INIT: a request enables the reader and is kept.
-        {{.state = INIT, .triggerWhenTransactionFails = true, .enable = false, .cancel = true, .amount = 200},
-         {.state = INIT, .amount = 200},
+        {{.state = ReaderState::INIT,
+          .triggerWhenTransactionFails = true,
+          .enable = false,
+          .cancel = true,
+          .amount = 200},
+         {.state = ReaderState::INIT, .amount = 200},
          L"Request 200, product 1"},
-        {{.state = INIT, .enable = false, .cancel = true, .amount = -1},
-         {.state = INIT, .enable = false, .amount = -1},
+        {{.state = ReaderState::INIT, .enable = false, .cancel = true, .amount = -1},
+         {.state = ReaderState::INIT, .enable = false, .amount = -1},
          L"Disable reader"},
-        {{.state = INIT}, {.state = INIT}, L"Enable reader"},
+        {{.state = ReaderState::INIT}, {.state = ReaderState::INIT}, L"Enable reader"},
         // IDLE: no cancel; a disabled reader or a failure trigger requests nothing.
-        {{.state = IDLE,
+        {{.state = ReaderState::IDLE,
           .triggerWhenTransactionFails = true,
           .cancel = true,
           .command = L"Payment cancelled",
           .amount = 300},
-         {.state = IDLE, .triggerWhenTransactionFails = true, .command = L"Payment cancelled"},
+         {.state = ReaderState::IDLE, .triggerWhenTransactionFails = true, .command = L"Payment cancelled"},
          L"trigger when transaction fails, cmd='Payment cancelled'"},
-        {{.state = IDLE, .enable = false, .amount = 300},
-         {.state = IDLE, .enable = false},
+        {{.state = ReaderState::IDLE, .enable = false, .amount = 300},
+         {.state = ReaderState::IDLE, .enable = false},
          L"Disable reader"},
-        {{.state = IDLE, .triggerWhenTransactionFails = true, .enable = false, .amount = 300},
-         {.state = IDLE, .triggerWhenTransactionFails = true, .enable = false},
+        {{.state = ReaderState::IDLE, .triggerWhenTransactionFails = true, .enable = false, .amount = 300},
+         {.state = ReaderState::IDLE, .triggerWhenTransactionFails = true, .enable = false},
          L"Disable reader, trigger when transaction fails"},
-        {{.state = IDLE, .amount = 400, .product = 7},
-         {.state = IDLE, .amount = 400, .product = 7},
+        {{.state = ReaderState::IDLE, .amount = 400, .product = 7},
+         {.state = ReaderState::IDLE, .amount = 400, .product = 7},
          L"Request 400, product 7"},
-        {{.state = IDLE, .command = L"Start photobooth"},
-         {.state = IDLE, .command = L"Start photobooth"},
+        {{.state = ReaderState::IDLE, .command = L"Start photobooth"},
+         {.state = ReaderState::IDLE, .command = L"Start photobooth"},
          L"cmd='Start photobooth'"},
         // CREDIT: no failure trigger; disabling cancels nothing more; a cancel requests nothing.
-        {{.state = CREDIT, .triggerWhenTransactionFails = true, .enable = false, .cancel = true, .amount = 5},
-         {.state = CREDIT, .enable = false},
+        {{.state = ReaderState::CREDIT,
+          .triggerWhenTransactionFails = true,
+          .enable = false,
+          .cancel = true,
+          .amount = 5},
+         {.state = ReaderState::CREDIT, .enable = false},
          L"Disable reader + cancel transation"},
-        {{.state = CREDIT, .cancel = true, .amount = 150},
-         {.state = CREDIT, .cancel = true},
+        {{.state = ReaderState::CREDIT, .cancel = true, .amount = 150},
+         {.state = ReaderState::CREDIT, .cancel = true},
          L"Cancel transaction"},
-        {{.state = CREDIT, .amount = 150}, {.state = CREDIT, .amount = 150}, L"Request 150, product 1"},
-        {{.state = CREDIT}, {.state = CREDIT}, L""},
+        {{.state = ReaderState::CREDIT, .amount = 150},
+         {.state = ReaderState::CREDIT, .amount = 150},
+         L"Request 150, product 1"},
+        {{.state = ReaderState::CREDIT}, {.state = ReaderState::CREDIT}, L""},
         // VEND: never a request; enable and cancel are kept.
-        {{.state = VEND, .triggerWhenTransactionFails = true, .cancel = true, .amount = 100},
-         {.state = VEND, .cancel = true},
+        {{.state = ReaderState::VEND, .triggerWhenTransactionFails = true, .cancel = true, .amount = 100},
+         {.state = ReaderState::VEND, .cancel = true},
          L"Cancel transaction"},
-        {{.state = VEND, .enable = false, .cancel = true, .command = L"c"},
-         {.state = VEND, .enable = false, .cancel = true, .command = L"c"},
+        {{.state = ReaderState::VEND, .enable = false, .cancel = true, .command = L"c"},
+         {.state = ReaderState::VEND, .enable = false, .cancel = true, .command = L"c"},
          L"Disable reader + cancel transation, cmd='c'"},
         // A state outside the six is left exactly as it is.
-        {{.state = 9, .triggerWhenTransactionFails = true, .enable = false, .cancel = true, .amount = 12},
-         {.state = 9, .triggerWhenTransactionFails = true, .enable = false, .cancel = true, .amount = 12},
+        {{.state = static_cast<ReaderState>(9),
+          .triggerWhenTransactionFails = true,
+          .enable = false,
+          .cancel = true,
+          .amount = 12},
+         {.state = static_cast<ReaderState>(9),
+          .triggerWhenTransactionFails = true,
+          .enable = false,
+          .cancel = true,
+          .amount = 12},
          L"Request 12, product 1, trigger when transaction fails"},
-        {{.state = -1, .enable = false, .cancel = true},
-         {.state = -1, .enable = false, .cancel = true},
+        {{.state = static_cast<ReaderState>(-1), .enable = false, .cancel = true},
+         {.state = static_cast<ReaderState>(-1), .enable = false, .cancel = true},
          L"Disable reader"},
         // Name, pattern, isRegEx, command and product are never touched; the command is quoted as is.
-        {{.name = L"n", .state = OFF, .pattern = L"p", .isRegEx = true, .command = L" , x'", .product = -4},
-         {.name = L"n", .state = OFF, .pattern = L"p", .isRegEx = true, .command = L" , x'", .product = -4},
+        {{.name = L"n",
+          .state = ReaderState::OFF,
+          .pattern = L"p",
+          .isRegEx = true,
+          .command = L" , x'",
+          .product = -4},
+         {.name = L"n",
+          .state = ReaderState::OFF,
+          .pattern = L"p",
+          .isRegEx = true,
+          .command = L" , x'",
+          .product = -4},
          L"cmd=' , x''"},
-        {{.state = INIT, .amount = INT_MAX, .product = INT_MIN},
-         {.state = INIT, .amount = INT_MAX, .product = INT_MIN},
+        {{.state = ReaderState::INIT, .amount = INT_MAX, .product = INT_MIN},
+         {.state = ReaderState::INIT, .amount = INT_MAX, .product = INT_MIN},
          L"Request 2147483647, product -2147483648"},
     };
     for (const Case& c : cases) {
@@ -130,10 +166,11 @@ TEST(PhotoBoothAction, NormalizeAndDescribe) {
 
 TEST(PhotoBoothAction, ParseReaderState) {
     const wchar_t* const names[] = {L"OFF", L"INIT", L"IDLE", L"CREDIT", L"VEND", L"RESULT"};
-    for (int state = OFF; state <= RESULT; ++state)
-        EXPECT_EQ(ParseReaderState(names[state], 7), state);
+    const ReaderState current = static_cast<ReaderState>(7);
+    for (ReaderState state : kReaderStates)
+        EXPECT_EQ(ParseReaderState(names[static_cast<int>(state)], current), state);
     for (const wchar_t* text : {L"", L"idle", L"Idle", L" IDLE", L"IDLE ", L"UNKNOWN", L"2", L"CREDIT\n"})
-        EXPECT_EQ(ParseReaderState(text, 7), 7) << text;
+        EXPECT_EQ(ParseReaderState(text, current), current) << text;
 }
 
 TEST(PhotoBoothActionJson, WritesTheTenMembersInOrder) {
@@ -147,7 +184,7 @@ TEST(PhotoBoothActionJson, WritesTheTenMembersInOrder) {
     EXPECT_EQ(FromJsonText(text), action);
 
     // Written as the record stands: no normalising, and an unknown state as "UNKNOWN".
-    CPhotoBoothAction raw{.state = 42,
+    CPhotoBoothAction raw{.state = static_cast<ReaderState>(42),
                           .triggerWhenTransactionFails = true,
                           .isRegEx = true,
                           .enable = false,
@@ -157,7 +194,7 @@ TEST(PhotoBoothActionJson, WritesTheTenMembersInOrder) {
     EXPECT_EQ(raw.ToJson(), L"{\"name\":\"\",\"state\":\"UNKNOWN\",\"pattern\":\"\",\"isRegEx\":true,"
                             L"\"triggerWhenTransactionFails\":true,\"enable\":false,\"cancel\":true,"
                             L"\"amount\":-5,\"product\":-2147483648,\"command\":\"\"}");
-    EXPECT_EQ(FromJsonText(raw.ToJson()).state, IDLE);
+    EXPECT_EQ(FromJsonText(raw.ToJson()).state, ReaderState::IDLE);
 }
 
 TEST(PhotoBoothActionJson, EscapesTextByTheJsonRules) {
@@ -183,7 +220,7 @@ TEST(PhotoBoothActionJson, NormalizedRecordsSurviveTheRoundTrip) {
     };
     int index = 0;
     for (const std::wstring& text : texts) {
-        for (int state = OFF; state <= RESULT; ++state) {
+        for (ReaderState state : kReaderStates) {
             CPhotoBoothAction action{.name = text,
                                      .state = state,
                                      .triggerWhenTransactionFails = index % 2 == 0,
@@ -199,7 +236,7 @@ TEST(PhotoBoothActionJson, NormalizedRecordsSurviveTheRoundTrip) {
             ++index;
         }
     }
-    CPhotoBoothAction extremes{.state = INIT, .amount = INT_MAX, .product = INT_MIN};
+    CPhotoBoothAction extremes{.state = ReaderState::INIT, .amount = INT_MAX, .product = INT_MIN};
     EXPECT_EQ(FromJsonText(extremes.ToJson()), extremes);
     extremes.amount = INT_MIN;
     extremes.product = INT_MAX;
@@ -208,7 +245,7 @@ TEST(PhotoBoothActionJson, NormalizedRecordsSurviveTheRoundTrip) {
 
 TEST(PhotoBoothActionJson, MembersAreFoundByNameInAnyLayout) {
     const CPhotoBoothAction expected{.name = L"Pay",
-                                     .state = CREDIT,
+                                     .state = ReaderState::CREDIT,
                                      .pattern = L"Ready",
                                      .isRegEx = true,
                                      .command = L"Payment accepted",
@@ -227,28 +264,29 @@ TEST(PhotoBoothActionJson, MembersAreFoundByNameInAnyLayout) {
 TEST(PhotoBoothActionJson, MissingMembers) {
     // A missing "enable" is false and a missing "product" is 0; the record is then normalised.
     const CPhotoBoothAction empty = FromJsonText(L"{}");
-    EXPECT_EQ(empty, (CPhotoBoothAction{.state = IDLE, .enable = false, .product = 0}));
+    EXPECT_EQ(empty, (CPhotoBoothAction{.state = ReaderState::IDLE, .enable = false, .product = 0}));
 
     EXPECT_EQ(FromJsonText(L"{\"state\":\"INIT\",\"amount\":200}"),
-              (CPhotoBoothAction{.state = INIT, .enable = true, .amount = 200, .product = 0}));
+              (CPhotoBoothAction{.state = ReaderState::INIT, .enable = true, .amount = 200, .product = 0}));
     EXPECT_EQ(FromJsonText(L"{\"enable\":true,\"amount\":300,\"product\":2}"),
               (CPhotoBoothAction{.amount = 300, .product = 2}));
-    EXPECT_EQ(FromJsonText(L"{\"state\":\"OFF\"}"), (CPhotoBoothAction{.state = OFF, .product = 0}));
+    EXPECT_EQ(FromJsonText(L"{\"state\":\"OFF\"}"),
+              (CPhotoBoothAction{.state = ReaderState::OFF, .product = 0}));
 }
 
 TEST(PhotoBoothActionJson, StateText) {
     struct Case {
         const wchar_t* json;
-        int state;
+        ReaderState state;
     } cases[] = {
-        {L"{\"state\":\"CREDIT\",\"enable\":true}", CREDIT},
-        {L"{\"state\":\"RESULT\"}", RESULT},
-        {L"{\"state\":\"idle\"}", IDLE},
-        {L"{\"state\":\"credit\"}", IDLE},
-        {L"{\"state\":\"UNKNOWN\"}", IDLE},
-        {L"{\"state\":\"VEND \"}", IDLE},
-        {L"{\"state\":3}", IDLE},
-        {L"{\"state\":null}", IDLE},
+        {L"{\"state\":\"CREDIT\",\"enable\":true}", ReaderState::CREDIT},
+        {L"{\"state\":\"RESULT\"}", ReaderState::RESULT},
+        {L"{\"state\":\"idle\"}", ReaderState::IDLE},
+        {L"{\"state\":\"credit\"}", ReaderState::IDLE},
+        {L"{\"state\":\"UNKNOWN\"}", ReaderState::IDLE},
+        {L"{\"state\":\"VEND \"}", ReaderState::IDLE},
+        {L"{\"state\":3}", ReaderState::IDLE},
+        {L"{\"state\":null}", ReaderState::IDLE},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FromJsonText(c.json).state, c.state) << c.json;
@@ -336,8 +374,12 @@ TEST(PhotoBoothActionJson, TextMembersOfAnotherTypeAreIgnored) {
 
 // Text that is not a JSON object leaves the record exactly as it was: not even normalised.
 TEST(PhotoBoothActionJson, TextThatIsNotAnObjectChangesNothing) {
-    const CPhotoBoothAction unnormalized{
-        .name = L"keep", .state = OFF, .enable = false, .cancel = true, .amount = 500, .product = 9};
+    const CPhotoBoothAction unnormalized{.name = L"keep",
+                                         .state = ReaderState::OFF,
+                                         .enable = false,
+                                         .cancel = true,
+                                         .amount = 500,
+                                         .product = 9};
     const std::wstring texts[] = {
         L"",
         L"   ",

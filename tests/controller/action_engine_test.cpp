@@ -77,18 +77,18 @@ CPhotoBoothAction With(CPhotoBoothAction action, bool enable, bool cancel, int a
 
 TEST(ActionEngineRows, EveryRowOfTheTable) {
     const std::wstring start = L"Start photobooth";
-    const CPhotoBoothAction off = MakeAction(L"A", OFF, L"Ready");
-    const CPhotoBoothAction init = MakeAction(L"A", INIT, L"Ready", start);
-    const CPhotoBoothAction idle = MakeAction(L"A", IDLE, L"Ready", start);
-    const CPhotoBoothAction credit = MakeAction(L"A", CREDIT, L"Ready", start);
-    const CPhotoBoothAction vend = MakeAction(L"A", VEND, L"Ready", start);
-    const CPhotoBoothAction result = MakeAction(L"A", RESULT, L"Ready", L"Payment accepted");
+    const CPhotoBoothAction off = MakeAction(L"A", ReaderState::OFF, L"Ready");
+    const CPhotoBoothAction init = MakeAction(L"A", ReaderState::INIT, L"Ready", start);
+    const CPhotoBoothAction idle = MakeAction(L"A", ReaderState::IDLE, L"Ready", start);
+    const CPhotoBoothAction credit = MakeAction(L"A", ReaderState::CREDIT, L"Ready", start);
+    const CPhotoBoothAction vend = MakeAction(L"A", ReaderState::VEND, L"Ready", start);
+    const CPhotoBoothAction result = MakeAction(L"A", ReaderState::RESULT, L"Ready", L"Payment accepted");
     const auto None = TransactionNone, Failed = TransactionFailed, Pending = TransactionPending,
                Succeeded = TransactionSucceeded;
     // The session starts with request 40 for product 9.
     const RowCase cases[] = {
         {"OFF, no command", off, true, None, true, L"", 40, 9, true, None, false},
-        {"OFF, command", MakeAction(L"A", OFF, L"Ready", start), true, None, true,
+        {"OFF, command", MakeAction(L"A", ReaderState::OFF, L"Ready", start), true, None, true,
          L"Action: 'A', OFF cmd: Start photobooth", 40, 9, true, None, true},
         {"INIT, always idle, amount", With(init, true, false, 150, 3), true, None, false,
          L"Action: 'A', INIT set amount to 150, cmd: Start photobooth", 150, 3, true, None, true},
@@ -164,9 +164,9 @@ TEST(ActionEngineRows, EveryRowOfTheTable) {
 }
 
 TEST_F(ActionEngineTest, NoCommandMeansNoSendAndNoCommandText) {
-    SetSession(IDLE, TransactionNone, 0, 1);
+    SetSession(ReaderState::IDLE, TransactionNone, 0, 1);
     settings.alwaysIdle = true;
-    CPhotoBoothAction pay = With(MakeAction(L"Pay", IDLE, L"Ready"), true, false, 150, 2);
+    CPhotoBoothAction pay = With(MakeAction(L"Pay", ReaderState::IDLE, L"Ready"), true, false, 150, 2);
     Run({pay});
     EXPECT_EQ(events.lines, std::vector<std::wstring>{L"Action: 'Pay', IDLE set amount to 150"});
     EXPECT_TRUE(desktop.sent.empty());
@@ -188,19 +188,20 @@ TEST_F(ActionEngineTest, PlainAndRegularExpressionPatterns) {
         {L"", true, L"Ready", false},        {L"\u00e9t\u00e9", false, L"L'\u00e9t\u00e9", true},
     };
     for (const auto& c : cases) {
-        CPhotoBoothAction action = MakeAction(L"A", IDLE, c.pattern);
+        CPhotoBoothAction action = MakeAction(L"A", ReaderState::IDLE, c.pattern);
         action.isRegEx = c.isRegEx;
-        EXPECT_EQ(engine.ActionMatches(action, c.text, IDLE), c.matches) << "case " << (&c - cases);
-        EXPECT_FALSE(engine.ActionMatches(action, c.text, INIT)); // another state never matches
+        EXPECT_EQ(engine.ActionMatches(action, c.text, ReaderState::IDLE), c.matches)
+            << "case " << (&c - cases);
+        EXPECT_FALSE(engine.ActionMatches(action, c.text, ReaderState::INIT)); // another state never matches
     }
     EXPECT_TRUE(events.lines.empty());
 }
 
 TEST_F(ActionEngineTest, AnInvalidPatternIsReportedOnEveryTickInItsStateAndSkipped) {
-    SetSession(IDLE, TransactionNone);
-    CPhotoBoothAction broken = MakeAction(L"Broken", IDLE, L"(");
+    SetSession(ReaderState::IDLE, TransactionNone);
+    CPhotoBoothAction broken = MakeAction(L"Broken", ReaderState::IDLE, L"(");
     broken.isRegEx = true;
-    ActionList actions{broken, MakeAction(L"Next", IDLE, L"Ready")};
+    ActionList actions{broken, MakeAction(L"Next", ReaderState::IDLE, L"Ready")};
     Run(actions);
     Run(actions);
     const std::vector<std::wstring> tick{L"Invalid regular expression for action 'Broken': (",
@@ -211,14 +212,14 @@ TEST_F(ActionEngineTest, AnInvalidPatternIsReportedOnEveryTickInItsStateAndSkipp
 
     // In another state the pattern is not even compiled.
     events.lines.clear();
-    session.SetReaderState(INIT);
+    session.SetReaderState(ReaderState::INIT);
     Run(actions);
     EXPECT_TRUE(events.lines.empty());
 }
 
 TEST_F(ActionEngineTest, AnEditedPatternTakesEffectOnTheNextTick) {
-    SetSession(IDLE, TransactionNone);
-    CPhotoBoothAction action = MakeAction(L"A", IDLE, L".*Ready");
+    SetSession(ReaderState::IDLE, TransactionNone);
+    CPhotoBoothAction action = MakeAction(L"A", ReaderState::IDLE, L".*Ready");
     action.isRegEx = true;
     Run({action});
     action.pattern = L".*Start";
@@ -234,8 +235,8 @@ TEST_F(ActionEngineTest, AnEditedPatternTakesEffectOnTheNextTick) {
 }
 
 TEST_F(ActionEngineTest, APatternTooLargeForTheMatcherIsReportedLikeAnInvalidOne) {
-    SetSession(IDLE, TransactionNone);
-    CPhotoBoothAction huge = MakeAction(L"Huge", IDLE, L"(a{1000}){1000}");
+    SetSession(ReaderState::IDLE, TransactionNone);
+    CPhotoBoothAction huge = MakeAction(L"Huge", ReaderState::IDLE, L"(a{1000}){1000}");
     huge.isRegEx = true;
     Run({huge}, L"aaaa");
     EXPECT_EQ(events.lines,
@@ -243,10 +244,10 @@ TEST_F(ActionEngineTest, APatternTooLargeForTheMatcherIsReportedLikeAnInvalidOne
 }
 
 TEST_F(ActionEngineTest, TwoMatchingActionsBothRunInListOrderOnEveryTick) {
-    SetSession(IDLE, TransactionNone, 0, 1);
+    SetSession(ReaderState::IDLE, TransactionNone, 0, 1);
     settings.alwaysIdle = false;
-    ActionList actions{MakeAction(L"First", IDLE, L"Ready", L"Start photobooth"),
-                       MakeAction(L"Second", IDLE, L"Ready")};
+    ActionList actions{MakeAction(L"First", ReaderState::IDLE, L"Ready", L"Start photobooth"),
+                       MakeAction(L"Second", ReaderState::IDLE, L"Ready")};
     Run(actions);
     Run(actions);
     const std::vector<std::wstring> tick{L"Action: 'First', IDLE, cmd: Start photobooth",
@@ -259,9 +260,9 @@ TEST_F(ActionEngineTest, TwoMatchingActionsBothRunInListOrderOnEveryTick) {
 }
 
 TEST_F(ActionEngineTest, OnlyTheFirstMatchingResultActionAcknowledgesASuccess) {
-    SetSession(RESULT, TransactionSucceeded, 0, 1);
-    ActionList actions{MakeAction(L"Paid", RESULT, L"Ready", L"Payment accepted"),
-                       MakeAction(L"Again", RESULT, L"Ready", L"Payment accepted")};
+    SetSession(ReaderState::RESULT, TransactionSucceeded, 0, 1);
+    ActionList actions{MakeAction(L"Paid", ReaderState::RESULT, L"Ready", L"Payment accepted"),
+                       MakeAction(L"Again", ReaderState::RESULT, L"Ready", L"Payment accepted")};
     Run(actions);
     EXPECT_EQ(events.lines, (std::vector<std::wstring>{L"Action: 'Paid', RESULT, cmd: Payment accepted",
                                                        L"Sending photo booth command: Payment accepted"}));
@@ -272,12 +273,12 @@ TEST_F(ActionEngineTest, OnlyTheFirstMatchingResultActionAcknowledgesASuccess) {
 }
 
 TEST_F(ActionEngineTest, EveryFailureTriggerFiresInTheTickThatSeesTheFailureAndOnlyThen) {
-    SetSession(IDLE, TransactionFailed, 0, 0);
+    SetSession(ReaderState::IDLE, TransactionFailed, 0, 0);
     settings.alwaysIdle = true;
-    CPhotoBoothAction declined =
-        With(MakeAction(L"Declined", IDLE, L"Ready", L"Payment cancelled"), true, false, 0, 1, true);
-    CPhotoBoothAction stop = With(MakeAction(L"Stop", IDLE, L"Ready"), false, false, 0, 1, true);
-    CPhotoBoothAction pay = With(MakeAction(L"Pay", IDLE, L"Ready"), true, false, 150, 2);
+    CPhotoBoothAction declined = With(
+        MakeAction(L"Declined", ReaderState::IDLE, L"Ready", L"Payment cancelled"), true, false, 0, 1, true);
+    CPhotoBoothAction stop = With(MakeAction(L"Stop", ReaderState::IDLE, L"Ready"), false, false, 0, 1, true);
+    CPhotoBoothAction pay = With(MakeAction(L"Pay", ReaderState::IDLE, L"Ready"), true, false, 150, 2);
     ActionList actions{declined, stop, pay};
     Run(actions);
     EXPECT_EQ(events.lines,
@@ -295,7 +296,7 @@ TEST_F(ActionEngineTest, EveryFailureTriggerFiresInTheTickThatSeesTheFailureAndO
 }
 
 TEST_F(ActionEngineTest, AnUnknownReaderStateRunsNothing) {
-    CPhotoBoothAction odd = MakeAction(L"Odd", 7, L"Ready", L"Start photobooth");
+    CPhotoBoothAction odd = MakeAction(L"Odd", static_cast<ReaderState>(7), L"Ready", L"Start photobooth");
     engine.RunActions({odd}, {L"- Ready", booth}, {static_cast<ReaderState>(7), TransactionNone});
     EXPECT_TRUE(events.lines.empty());
     EXPECT_TRUE(desktop.sent.empty());

@@ -37,7 +37,7 @@ protected:
 TEST_F(InstantReactionTest, ANewStatusOrReaderStateAsksForATickOnlyWithInstantReaction) {
     for (bool instant : {true, false}) {
         settings.instantReaction = instant;
-        session.SetReaderState(OFF);
+        session.SetReaderState(ReaderState::OFF);
         desktop.SetText(booth, std::wstring(kBooth) + L"Ready");
         controller.OnTimer();
         int enumerations = desktop.topLevelEnumerations;
@@ -46,7 +46,7 @@ TEST_F(InstantReactionTest, ANewStatusOrReaderStateAsksForATickOnlyWithInstantRe
 
         desktop.SetText(booth, std::wstring(kBooth) + L"Start");
         EXPECT_EQ(controller.BoothStatusChanged(), instant);
-        session.SetReaderState(IDLE);
+        session.SetReaderState(ReaderState::IDLE);
         EXPECT_EQ(controller.OnReaderChange(), instant);
         EXPECT_EQ(desktop.topLevelEnumerations, enumerations) << "watching searches no desktop";
 
@@ -79,7 +79,7 @@ TEST(InstantReactionRace, AStateChangeDuringATickStillAsksForTheNextOne) {
     PaymentController controller{session, settings, desktop, clock, view};
     controller.OnTimer();
 
-    desktop.during = [&session] { session.SetReaderState(RESULT); };
+    desktop.during = [&session] { session.SetReaderState(ReaderState::RESULT); };
     controller.OnTimer();
     EXPECT_TRUE(controller.OnReaderChange());
 }
@@ -100,7 +100,7 @@ TEST_F(InstantReactionTest, EarlyTicksRepeatNoActionWithinASecondButRunNewlyMatc
     ready.name = L"Ready";
     ready.pattern = L"Ready";
     ready.command = L"Hello";
-    ready.state = OFF;
+    ready.state = ReaderState::OFF;
     CPhotoBoothAction start = ready;
     start.name = L"Start";
     start.pattern = L"Start";

@@ -88,7 +88,7 @@ TEST_F(ConnectedControllerTest, TheMdbStatusLineIsLoggedOncePerChange) {
     session.SetRequest(150, 1);
     controller.OnTimer();
     controller.OnTimer();
-    session.SetReaderState(IDLE);
+    session.SetReaderState(ReaderState::IDLE);
     controller.OnTimer();
     session.SetTransactionStatus(TransactionFailed);
     controller.OnTimer();
@@ -113,11 +113,11 @@ TEST_F(ConnectedControllerTest, AMissingPhotoBoothStatusEnablesOrDisablesTheRead
         std::wstring logged; // empty: nothing logged
         bool enabled;
     } cases[] = {
-        {false, INIT, L"Fotivo is not running", L"Fotivo is not running, enable reader", true},
-        {false, IDLE, L"Fotivo is not running", L"", true},
-        {true, IDLE, L"Fotivo is not running, disable reader", L"Fotivo is not running, disable reader",
-         false},
-        {true, INIT, L"Fotivo is not running, disable reader", L"", false},
+        {false, ReaderState::INIT, L"Fotivo is not running", L"Fotivo is not running, enable reader", true},
+        {false, ReaderState::IDLE, L"Fotivo is not running", L"", true},
+        {true, ReaderState::IDLE, L"Fotivo is not running, disable reader",
+         L"Fotivo is not running, disable reader", false},
+        {true, ReaderState::INIT, L"Fotivo is not running, disable reader", L"", false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "case " << (&c - cases));

@@ -74,7 +74,7 @@ TEST_F(DisconnectedControllerTest, WithoutAutoConnectNothingIsTriedAndUnchangedT
                             }));
 
     // The not-connected line follows the state without ever being logged.
-    session.SetReaderState(INIT);
+    session.SetReaderState(ReaderState::INIT);
     controller.OnTimer();
     EXPECT_EQ(view.GetText(ViewText::MdbStatus), L"Not connected to reader, status: INIT");
     EXPECT_TRUE(view.lines.empty());
@@ -93,7 +93,7 @@ TEST_F(DisconnectedControllerTest, TheStatusOfTheModesWindowRunsTheModesActions)
     settings.kioskActions = {kiosk};
     desktop.AddWindow(L"Orvane Systems Photobooth - Welcome");
     WindowHandle kioskWindow = desktop.AddWindow(L"Orvane Kiosk - Welcome");
-    session.SetReaderState(IDLE);
+    session.SetReaderState(ReaderState::IDLE);
 
     controller.OnTimer();
     EXPECT_EQ(view.GetText(ViewText::BoothStatus), L"Kiosk status: Welcome");
@@ -105,7 +105,7 @@ TEST_F(DisconnectedControllerTest, TheStatusOfTheModesWindowRunsTheModesActions)
 
 TEST_F(DisconnectedControllerTest, ARequestInCreditIsWithdrawnWhenThePhotoBoothWindowGoesAway) {
     WindowHandle booth = desktop.AddWindow(L"Orvane Systems Photobooth - Insert card");
-    session.SetReaderState(CREDIT);
+    session.SetReaderState(ReaderState::CREDIT);
     session.SetRequest(250, 7);
     controller.OnTimer();
     EXPECT_EQ(view.GetText(ViewText::BoothStatus), L"Screen - Insert card");

@@ -61,14 +61,14 @@ protected:
         settings.maxComPort = 2;
         settings.alwaysIdle = false;
 
-        CPhotoBoothAction enable = MakeAction(L"Enable", INIT, L"Ready");
-        CPhotoBoothAction charge = MakeAction(L"Charge", CREDIT, L"Ready");
+        CPhotoBoothAction enable = MakeAction(L"Enable", ReaderState::INIT, L"Ready");
+        CPhotoBoothAction charge = MakeAction(L"Charge", ReaderState::CREDIT, L"Ready");
         charge.amount = 250;
         charge.product = 7;
-        CPhotoBoothAction paid = MakeAction(L"Paid", RESULT, L".*Ready");
+        CPhotoBoothAction paid = MakeAction(L"Paid", ReaderState::RESULT, L".*Ready");
         paid.isRegEx = true;
         paid.command = L"Payment accepted";
-        CPhotoBoothAction declined = MakeAction(L"Declined", IDLE, L"Ready");
+        CPhotoBoothAction declined = MakeAction(L"Declined", ReaderState::IDLE, L"Ready");
         declined.triggerWhenTransactionFails = true;
         declined.command = L"Payment cancelled";
         settings.fotivoActions = {enable, charge, paid, declined};
@@ -101,7 +101,7 @@ protected:
     void ReachIdle() {
         ASSERT_TRUE(TickUntil([&] { return session.IsConnected(); }, 1000));
         EXPECT_TRUE(Logged(L"Connected to VUR2URA interface on COM1"));
-        ASSERT_TRUE(TickUntil([&] { return session.GetReaderState() == IDLE; }));
+        ASSERT_TRUE(TickUntil([&] { return session.GetReaderState() == ReaderState::IDLE; }));
         EXPECT_TRUE(Logged(L"Action: 'Enable', INIT, enable reader"));
         EXPECT_EQ(view.GetText(ViewText::BoothStatus), L"Screen - Ready");
     }
@@ -129,7 +129,8 @@ TEST_F(PaymentOverPty, AnApprovedPaymentIsAcknowledgedAndEnded) {
     ASSERT_TRUE(TickUntil([&] { return !desktop.sent.empty(); }));
     EXPECT_EQ(desktop.sent[0].target, booth);
     EXPECT_TRUE(Logged(L"Action: 'Paid', RESULT, cmd: Payment accepted"));
-    ASSERT_TRUE(TickUntil([&] { return sim.Count("D,END") == 1 && session.GetReaderState() == IDLE; }));
+    ASSERT_TRUE(
+        TickUntil([&] { return sim.Count("D,END") == 1 && session.GetReaderState() == ReaderState::IDLE; }));
     TickUntil([] { return false; }, 1000);
     EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Payment accepted"});
     EXPECT_EQ(session.GetTransactionStatus(), TransactionComplete);

@@ -42,82 +42,87 @@ TEST_F(SessionLines, AuthorizationFirstPaidVend) {
     protocol.SetRequest(250, 7);
     EXPECT_TRUE(protocol.ReaderEnabled());
     Play({
-        {0, L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", {L"D,READER,1"}, INIT, TransactionNone, 250},
-        {1000, L"d,STATUS,IDLE,#,1,1978,1,2,30,0", {}, IDLE, TransactionNone, 250},
-        {1000, L"d,STATUS,CREDIT,4.00,-1,#,1,1978,1,2,30,0", {L"D,REQ,2.50,7"}, CREDIT, TransactionNone, 250},
-        {1000, L"d,STATUS,CREDIT,4.00,-1", {L"D,REQ,2.50,7"}, CREDIT, TransactionNone, 250},
-        {1000, L"d,STATUS,VEND", {}, VEND, TransactionPending, 250},
-        {1000, L"d,STATUS,RESULT,1,2.50", {}, RESULT, TransactionSucceeded, 0},
-        {500, L"d,STATUS,RESULT,1,2.50", {}, RESULT, TransactionSucceeded, 0},
+        {0, L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 250},
+        {1000, L"d,STATUS,IDLE,#,1,1978,1,2,30,0", {}, ReaderState::IDLE, TransactionNone, 250},
+        {1000,
+         L"d,STATUS,CREDIT,4.00,-1,#,1,1978,1,2,30,0",
+         {L"D,REQ,2.50,7"},
+         ReaderState::CREDIT,
+         TransactionNone,
+         250},
+        {1000, L"d,STATUS,CREDIT,4.00,-1", {L"D,REQ,2.50,7"}, ReaderState::CREDIT, TransactionNone, 250},
+        {1000, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 250},
+        {1000, L"d,STATUS,RESULT,1,2.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
+        {500, L"d,STATUS,RESULT,1,2.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
     });
     protocol.SetStatus(TransactionComplete);
     Play({
-        {500, L"d,STATUS,RESULT,1,2.50", {L"D,END"}, RESULT, TransactionComplete, 0},
-        {500, L"d,STATUS,IDLE,", {}, IDLE, TransactionComplete, 0},
+        {500, L"d,STATUS,RESULT,1,2.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0},
+        {500, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionComplete, 0},
         // Five seconds after the last change of state the outcome is forgotten.
-        {5001, L"d,STATUS,IDLE,", {}, IDLE, TransactionNone, 0},
+        {5001, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 0},
     });
 }
 
 TEST_F(SessionLines, SelectionFirstRequestsFromIdleAfterOneSecond) {
     protocol.SetRequest(150, 3);
     Play({
-        {0, L"d,STATUS,INIT,1,#,3,1978,1,2,30,0", {L"D,READER,1"}, INIT, TransactionNone, 150},
-        {100, L"d,STATUS,IDLE,", {}, IDLE, TransactionNone, 150},
-        {1000, L"d,STATUS,IDLE,", {}, IDLE, TransactionNone, 150},
-        {1, L"d,STATUS,IDLE,", {L"D,REQ,1.50,3"}, IDLE, TransactionNone, 150},
-        {1000, L"d,STATUS,IDLE,", {L"D,REQ,1.50,3"}, IDLE, TransactionNone, 150},
+        {0, L"d,STATUS,INIT,1,#,3,1978,1,2,30,0", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 150},
+        {100, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
+        {1000, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
+        {1, L"d,STATUS,IDLE,", {L"D,REQ,1.50,3"}, ReaderState::IDLE, TransactionNone, 150},
+        {1000, L"d,STATUS,IDLE,", {L"D,REQ,1.50,3"}, ReaderState::IDLE, TransactionNone, 150},
         // Never from CREDIT while the reader runs selection first.
-        {0, L"d,STATUS,CREDIT,", {}, CREDIT, TransactionNone, 150},
-        {0, L"d,STATUS,VEND", {}, VEND, TransactionPending, 150},
+        {0, L"d,STATUS,CREDIT,", {}, ReaderState::CREDIT, TransactionNone, 150},
+        {0, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 150},
     });
 }
 
 TEST_F(SessionLines, SelectionFirstNeedsFeatureLevelThree) {
     protocol.SetRequest(150, 3);
     Play({
-        {0, L"d,STATUS,INIT,1,#,2", {L"D,READER,1"}, INIT, TransactionNone, 150},
-        {0, L"d,STATUS,IDLE,", {}, IDLE, TransactionNone, 150},
-        {5000, L"d,STATUS,IDLE,", {}, IDLE, TransactionNone, 150},
-        {0, L"d,STATUS,CREDIT,", {}, CREDIT, TransactionNone, 150},
+        {0, L"d,STATUS,INIT,1,#,2", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 150},
+        {0, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
+        {5000, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
+        {0, L"d,STATUS,CREDIT,", {}, ReaderState::CREDIT, TransactionNone, 150},
     });
 }
 
 TEST_F(SessionLines, ApprovalWithoutVendLineStillSucceeds) {
     protocol.SetRequest(150, 3);
     Play({
-        {0, L"d,STATUS,CREDIT,", {L"D,REQ,150.0,3"}, CREDIT, TransactionNone, 150},
-        {1000, L"d,STATUS,RESULT,1,1.50", {}, RESULT, TransactionSucceeded, 0},
+        {0, L"d,STATUS,CREDIT,", {L"D,REQ,150.0,3"}, ReaderState::CREDIT, TransactionNone, 150},
+        {1000, L"d,STATUS,RESULT,1,1.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
     });
     // The previous payment's outcome still on record: a fast approval of the next one is not
     // taken for the completed vend.
     protocol.SetStatus(TransactionComplete);
     protocol.SetRequest(150, 3);
     Play({
-        {500, L"d,STATUS,RESULT,1,1.50", {}, RESULT, TransactionSucceeded, 0},
+        {500, L"d,STATUS,RESULT,1,1.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
     });
     protocol.SetStatus(TransactionComplete);
-    Play({{500, L"d,STATUS,RESULT,1,1.50", {L"D,END"}, RESULT, TransactionComplete, 0}});
+    Play({{500, L"d,STATUS,RESULT,1,1.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0}});
     // Without a request an approval is not ours.
     protocol.SetStatus(TransactionNone);
-    Play({{500, L"d,STATUS,RESULT,1,1.50", {}, RESULT, TransactionNone, 0}});
+    Play({{500, L"d,STATUS,RESULT,1,1.50", {}, ReaderState::RESULT, TransactionNone, 0}});
 }
 
 TEST_F(SessionLines, CustomerLeavesAndDeclines) {
     protocol.SetRequest(250, 7);
     Play({
-        {0, L"d,STATUS,CREDIT,#,1,1,1,2,5,0", {L"D,REQ,2.50,7"}, CREDIT, TransactionNone, 250},
+        {0, L"d,STATUS,CREDIT,#,1,1,1,2,5,0", {L"D,REQ,2.50,7"}, ReaderState::CREDIT, TransactionNone, 250},
         // The card went away without a vend.
-        {0, L"d,STATUS,IDLE,", {}, IDLE, TransactionFailed, 0},
+        {0, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionFailed, 0},
     });
     protocol.SetStatus(TransactionNone);
     protocol.SetRequest(250, 7);
     Play({
-        {0, L"d,STATUS,CREDIT,", {L"D,REQ,2.50,7"}, CREDIT, TransactionNone, 250},
-        {0, L"d,STATUS,VEND", {}, VEND, TransactionPending, 250},
-        {0, L"d,STATUS,RESULT,-1,#,1", {}, RESULT, TransactionFailed, 0},
+        {0, L"d,STATUS,CREDIT,", {L"D,REQ,2.50,7"}, ReaderState::CREDIT, TransactionNone, 250},
+        {0, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 250},
+        {0, L"d,STATUS,RESULT,-1,#,1", {}, ReaderState::RESULT, TransactionFailed, 0},
         // A second decline half a second later: nothing is requested any more.
-        {500, L"d,STATUS,RESULT,-1,#,1", {}, RESULT, TransactionNone, 0},
+        {500, L"d,STATUS,RESULT,-1,#,1", {}, ReaderState::RESULT, TransactionNone, 0},
     });
     EXPECT_EQ(protocol.ProductNumber(), 0);
 }
@@ -126,42 +131,42 @@ TEST_F(SessionLines, CancelAndDisable) {
     protocol.SetReaderEnabled(true);
     protocol.SetRequest(-1, 0);
     Play({
-        {0, L"d,STATUS,CREDIT,", {L"D,REQ,-1"}, CREDIT, TransactionNone, -1},
-        {0, L"d,STATUS,VEND", {L"D,REQ,-1"}, VEND, TransactionNone, -1},
-        {0, L"d,STATUS,IDLE,", {}, IDLE, TransactionNone, 0},
-        {0, L"d,STATUS,VEND", {L"D,REQ,-1"}, VEND, TransactionNone, 0},
+        {0, L"d,STATUS,CREDIT,", {L"D,REQ,-1"}, ReaderState::CREDIT, TransactionNone, -1},
+        {0, L"d,STATUS,VEND", {L"D,REQ,-1"}, ReaderState::VEND, TransactionNone, -1},
+        {0, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 0},
+        {0, L"d,STATUS,VEND", {L"D,REQ,-1"}, ReaderState::VEND, TransactionNone, 0},
     });
     protocol.SetReaderEnabled(false);
     Play({
-        {0, L"d,STATUS,IDLE,", {L"D,READER,0"}, IDLE, TransactionNone, 0},
-        {1000, L"d,STATUS,IDLE,", {L"D,READER,0"}, IDLE, TransactionNone, 0},
-        {0, L"d,STATUS,INIT,0", {}, INIT, TransactionNone, 0},
+        {0, L"d,STATUS,IDLE,", {L"D,READER,0"}, ReaderState::IDLE, TransactionNone, 0},
+        {1000, L"d,STATUS,IDLE,", {L"D,READER,0"}, ReaderState::IDLE, TransactionNone, 0},
+        {0, L"d,STATUS,INIT,0", {}, ReaderState::INIT, TransactionNone, 0},
     });
 }
 
 TEST_F(SessionLines, MasterOffErrorsAndReset) {
     Play({
-        {0, L"d,STATUS,IDLE,", {L"D,READER,0"}, IDLE, TransactionNone, 0},
-        {0, L"D,ERR,\"cashless master is off\"", {L"D,2"}, OFF, TransactionNone, 0},
-        {0, L"D,ERR,\"-1\"", {}, OFF, TransactionNone, 0},
-        {0, L"garbage \x01\xff", {}, OFF, TransactionNone, 0},
-        {0, L"d,STATUS,INIT,0", {}, INIT, TransactionNone, 0},
-        {0, L"d,STATUS,RESET,", {}, OFF, TransactionNone, 0},
+        {0, L"d,STATUS,IDLE,", {L"D,READER,0"}, ReaderState::IDLE, TransactionNone, 0},
+        {0, L"D,ERR,\"cashless master is off\"", {L"D,2"}, ReaderState::OFF, TransactionNone, 0},
+        {0, L"D,ERR,\"-1\"", {}, ReaderState::OFF, TransactionNone, 0},
+        {0, L"garbage \x01\xff", {}, ReaderState::OFF, TransactionNone, 0},
+        {0, L"d,STATUS,INIT,0", {}, ReaderState::INIT, TransactionNone, 0},
+        {0, L"d,STATUS,RESET,", {}, ReaderState::OFF, TransactionNone, 0},
     });
 }
 
 TEST_F(SessionLines, StaleOutcomesAreForgotten) {
     protocol.SetRequest(100, 1);
     Play({
-        {0, L"d,STATUS,VEND", {}, VEND, TransactionPending, 100},
+        {0, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 100},
         // A pending vend survives a long IDLE; other outcomes do not.
-        {6000, L"d,STATUS,IDLE,", {}, IDLE, TransactionPending, 100},
+        {6000, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionPending, 100},
     });
     protocol.SetStatus(TransactionFailed);
     Play({
-        {0, L"d,STATUS,INIT,0", {L"D,READER,1"}, INIT, TransactionFailed, 0},
-        {5000, L"d,STATUS,INIT,0", {L"D,READER,1"}, INIT, TransactionFailed, 0},
-        {1, L"d,STATUS,INIT,0", {L"D,READER,1"}, INIT, TransactionNone, 0},
+        {0, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionFailed, 0},
+        {5000, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionFailed, 0},
+        {1, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 0},
     });
 }
 
@@ -311,9 +316,9 @@ TEST(SessionPaymentEvents, TheAcknowledgedVendIsCompletedWithDEnd) {
 }
 
 TEST(SessionNames, StatesAndStatuses) {
-    EXPECT_EQ(ReaderStateName(RESULT), L"RESULT");
-    EXPECT_EQ(ReaderStateName(6), L"UNKNOWN");
-    EXPECT_EQ(ReaderStateName(-1), L"UNKNOWN");
+    EXPECT_EQ(ReaderStateName(ReaderState::RESULT), L"RESULT");
+    EXPECT_EQ(ReaderStateName(static_cast<ReaderState>(6)), L"UNKNOWN");
+    EXPECT_EQ(ReaderStateName(static_cast<ReaderState>(-1)), L"UNKNOWN");
     EXPECT_EQ(TransactionStatusName(TransactionComplete), L"TransactionComplete");
     EXPECT_EQ(TransactionStatusName(5), L"UNKNOWN");
 }

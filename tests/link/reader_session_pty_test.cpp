@@ -79,7 +79,7 @@ TEST(ReaderSessionOverPty, PaidVendAuthorizationFirst) {
     CVUR2URA session;
     ASSERT_TRUE(session.Connect(1, 2, false));
     session.SetReaderEnabled(true);
-    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == IDLE; }));
+    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::IDLE; }));
     EXPECT_EQ(sim.Count("D,1"), 1);
     session.SetRequest(250, 7);
     sim.Command("tap");
@@ -89,12 +89,12 @@ TEST(ReaderSessionOverPty, PaidVendAuthorizationFirst) {
     EXPECT_EQ(session.GetRequestAmount(), 0);
     EXPECT_EQ(sim.Count("D,REQ,2.50,7"), 1);
     // The vend stays open until the program has acknowledged the success.
-    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == RESULT; }));
+    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::RESULT; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     EXPECT_EQ(sim.Count("D,END"), 0);
     session.SetTransactionStatus(TransactionComplete);
     ASSERT_TRUE(WaitFor([&] { return sim.Count("D,END") == 1; }));
-    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == IDLE; }));
+    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::IDLE; }));
 }
 
 TEST(ReaderSessionOverPty, SelectionFirstVendFromIdle) {
@@ -115,21 +115,21 @@ TEST(ReaderSessionOverPty, DeclineCancelAndDisable) {
     CVUR2URA session;
     ASSERT_TRUE(session.Connect(1, 2, false));
     session.SetRequest(100, 2);
-    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == IDLE; }));
+    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::IDLE; }));
     sim.Command("tap");
     ASSERT_TRUE(WaitFor([&] { return session.GetTransactionStatus() == TransactionFailed; }));
     EXPECT_EQ(session.GetProductNumber(), 0);
 
     // A cancel while the customer's card is there.
     session.SetTransactionStatus(TransactionNone);
-    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == IDLE; }));
+    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::IDLE; }));
     session.SetRequest(-1, 0);
     sim.Command("tap");
     ASSERT_TRUE(WaitFor([&] { return sim.Count("D,REQ,-1") >= 1; }));
-    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == IDLE; }));
+    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::IDLE; }));
 
     session.SetReaderEnabled(false);
-    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == INIT; }));
+    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::INIT; }));
     EXPECT_GE(sim.Count("D,READER,0"), 1);
 }
 
@@ -141,7 +141,7 @@ TEST(ReaderSessionOverPty, DisconnectSendsTheStopSequence) {
     ASSERT_TRUE(WaitFor([&] { return sim.Count("D,STATUS") > 0; }));
     EXPECT_TRUE(session.Disconnect());
     EXPECT_FALSE(session.IsConnected());
-    EXPECT_EQ(session.GetReaderState(), OFF);
+    EXPECT_EQ(session.GetReaderState(), ReaderState::OFF);
     EXPECT_EQ(session.GetThreadState(), ReaderThreadState::Stopped);
     ASSERT_TRUE(WaitFor([&] { return sim.Count("D,0") == 2; }));
     std::vector<std::string> sent = sim.Transcript();
@@ -162,16 +162,16 @@ TEST(ReaderSessionOverPty, UnplugMidVendEndsTheThreadAndReconnectWorks) {
     CVUR2URA session;
     ASSERT_TRUE(session.Connect(1, 2, false));
     session.SetRequest(250, 7);
-    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == IDLE; }));
+    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::IDLE; }));
     sim.Command("tap");
-    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == VEND; }));
+    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::VEND; }));
     sim.Command("unplug");
     ASSERT_TRUE(WaitFor([&] { return !session.IsConnected(); }, 5000));
     ASSERT_TRUE(WaitFor([&] { return session.GetThreadState() == ReaderThreadState::Stopped; }, 5000));
     sim.Command("plug");
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_symlink(folder.path / "com1"); }));
     ASSERT_TRUE(session.Connect(1, 2, false));
-    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == IDLE; }));
+    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::IDLE; }));
 }
 
 } // namespace

@@ -100,12 +100,12 @@ TEST_F(ReaderThreadTest, WithInstantReactionANewRequestEndsThePauseAndAStateChan
         if (instant) {
             ASSERT_TRUE(WaitFor([&] { return port.WrittenCount("D,STATUS") == 2; }))
                 << "the request's poll goes out at once";
-            ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == IDLE; }));
+            ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::IDLE; }));
             EXPECT_TRUE(WaitFor([&] { return notices > noticesConnected; })) << "the new state is noticed";
         } else {
             std::this_thread::sleep_for(std::chrono::milliseconds(200));
             EXPECT_EQ(port.WrittenCount("D,STATUS"), 1) << "the one-second cadence keeps its pause";
-            EXPECT_EQ(session.GetReaderState(), OFF);
+            EXPECT_EQ(session.GetReaderState(), ReaderState::OFF);
             EXPECT_EQ(notices, noticesConnected);
         }
         session.Disconnect(); // a stop request ends the pause too

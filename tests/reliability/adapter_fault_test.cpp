@@ -122,7 +122,7 @@ TEST(AdapterFaults, ReaderResetInTheMiddleOfAVend) {
         rig.adapter.model.Reset();
         rig.Show(L"Browse");
         rig.ticking = true;
-        ASSERT_TRUE(rig.RunUntil([&] { return rig.session.GetReaderState() == IDLE; }));
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.session.GetReaderState() == ReaderState::IDLE; }));
         rig.Run(3000);
         EXPECT_EQ(rig.adapter.Count("D,END"), 0);
         EXPECT_EQ(rig.Sent(testing::kCancelled), c.cancelledReports);

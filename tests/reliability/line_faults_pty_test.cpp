@@ -40,13 +40,13 @@ TEST(LineFaultsOverPty, CrOnlyAndLfOnlyLineEndsWithGarbageLines) {
         arguments.insert(arguments.end(), {"--manual-result", "--result-delay", "100"});
         MdbSimProcess sim(folder.path / "com1", arguments);
         Booth booth;
-        ASSERT_TRUE(booth.TickUntil([&] { return booth.session.GetReaderState() == IDLE; }));
+        ASSERT_TRUE(booth.TickUntil([&] { return booth.session.GetReaderState() == ReaderState::IDLE; }));
         sim.Command("tap");
         ASSERT_TRUE(
             booth.TickUntil([&] { return booth.session.GetTransactionStatus() == TransactionPending; }));
         sim.Command("approve");
         ASSERT_TRUE(booth.TickUntil(
-            [&] { return sim.Count("D,END") == 1 && booth.session.GetReaderState() == IDLE; }));
+            [&] { return sim.Count("D,END") == 1 && booth.session.GetReaderState() == ReaderState::IDLE; }));
         EXPECT_EQ(booth.Sent(testing::kAccepted), 1u);
         EXPECT_EQ(sim.Count("D,REQ,2.50,7"), 1);
     }
@@ -75,13 +75,13 @@ TEST(LineFaultsOverPty, LinesSplitAcrossReadTimeOuts) {
     const std::string config = ",#,3,1978,1,2,30,8";
 
     send("d,STATUS,INIT,0" + config);
-    ASSERT_TRUE(waitFor([&] { return booth.session.GetReaderState() == INIT; }));
+    ASSERT_TRUE(waitFor([&] { return booth.session.GetReaderState() == ReaderState::INIT; }));
     booth.TickUntil([] { return false; }, 1); // the INIT action enables the reader
     send("d,STATUS,INIT,0" + config);
     EXPECT_TRUE(waitFor([&] { return adapter.Count("D,READER,1") > 0; }));
     send("d,STATUS,IDLE" + config);
     send("d,STATUS,CREDIT,4.00,-1" + config);
-    ASSERT_TRUE(waitFor([&] { return booth.session.GetReaderState() == CREDIT; }));
+    ASSERT_TRUE(waitFor([&] { return booth.session.GetReaderState() == ReaderState::CREDIT; }));
     booth.TickUntil([&] { return booth.session.GetRequestAmount() == 250; }, 3);
     send("d,STATUS,CREDIT,4.00,-1" + config);
     EXPECT_TRUE(waitFor([&] { return adapter.Count("D,REQ,2.50,7") == 1; }));
@@ -110,17 +110,17 @@ TEST(LineFaultsOverPty, BinaryBytesAnd10kBLines) {
         binary += static_cast<char>(b); // its CR and LF end two lines
     adapter.SendBytes(binary + "\r\n");
     adapter.SendBytes("d,STATUS,INIT,0" + config);
-    EXPECT_TRUE(reaches(INIT));
+    EXPECT_TRUE(reaches(ReaderState::INIT));
 
     adapter.SendBytes(std::string(10240, 'x') + "\r\n");
     adapter.SendBytes("d,STATUS,?,#," + std::string(10240, '7') + "\r\n");
     adapter.SendBytes(std::string(10240, '\xff') + "d,STATUS,IDLE" + config); // one line: not a status
     adapter.SendBytes("d,STATUS,IDLE" + config);
-    EXPECT_TRUE(reaches(IDLE));
+    EXPECT_TRUE(reaches(ReaderState::IDLE));
     EXPECT_EQ(booth.session.GetConfiguration().decimalPlaces, 2);
 
     adapter.SendBytes("d,STATUS,CREDIT,4.00,-1" + config);
-    EXPECT_TRUE(reaches(CREDIT));
+    EXPECT_TRUE(reaches(ReaderState::CREDIT));
     booth.TickUntil([&] { return booth.session.GetRequestAmount() == 250; }, 3);
     adapter.SendBytes("d,STATUS,CREDIT,4.00,-1" + config);
     EXPECT_TRUE(MdbSimProcess::WaitFor([&] { return adapter.Count("D,REQ,2.50,7") == 1; }, 5000));

@@ -91,7 +91,8 @@ bool EndsCustomerSession(const std::string& adapterLine) {
 bool AuditRun(const ActionList& actions, const std::string& diagnosticLogPath,
               const std::string& boothLogPath, AuditReport& report, std::string& error) {
     report = {};
-    const std::wstring accepted = FirstCommand(actions, [](const auto& a) { return a.state == RESULT; });
+    const std::wstring accepted =
+        FirstCommand(actions, [](const auto& a) { return a.state == ReaderState::RESULT; });
     const std::wstring cancelled =
         FirstCommand(actions, [](const auto& a) { return a.triggerWhenTransactionFails; });
     std::vector<std::string> log, booth;

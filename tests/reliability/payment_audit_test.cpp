@@ -12,7 +12,7 @@ namespace {
 
 using testing::AuditReport;
 
-CPhotoBoothAction Action(std::wstring name, int state, int amount, std::wstring command,
+CPhotoBoothAction Action(std::wstring name, ReaderState state, int amount, std::wstring command,
                          bool onFailure = false) {
     CPhotoBoothAction action;
     action.name = std::move(name);
@@ -25,9 +25,10 @@ CPhotoBoothAction Action(std::wstring name, int state, int amount, std::wstring 
     return action;
 }
 
-const ActionList kActions = {Action(L"Enable", INIT, 0, L""), Action(L"Pay", CREDIT, 150, L""),
-                             Action(L"Failed", IDLE, 0, L"Payment cancelled", true),
-                             Action(L"Paid", RESULT, 0, L"Payment accepted")};
+const ActionList kActions = {Action(L"Enable", ReaderState::INIT, 0, L""),
+                             Action(L"Pay", ReaderState::CREDIT, 150, L""),
+                             Action(L"Failed", ReaderState::IDLE, 0, L"Payment cancelled", true),
+                             Action(L"Paid", ReaderState::RESULT, 0, L"Payment accepted")};
 
 std::string Fixture(const std::string& name) {
     return std::string(CASSIVO_AUDIT_FIXTURES) + "/" + name;

@@ -25,15 +25,15 @@
 namespace cassivo::testing {
 
 inline ActionList BoothActions() {
-    CPhotoBoothAction enable = MakeAction(L"Enable", INIT, L"Ready");
-    CPhotoBoothAction charge = MakeAction(L"Charge", CREDIT, L"Ready");
+    CPhotoBoothAction enable = MakeAction(L"Enable", ReaderState::INIT, L"Ready");
+    CPhotoBoothAction charge = MakeAction(L"Charge", ReaderState::CREDIT, L"Ready");
     charge.amount = 250;
     charge.product = 7;
-    CPhotoBoothAction stop = MakeAction(L"Stop", CREDIT, L"Stop");
+    CPhotoBoothAction stop = MakeAction(L"Stop", ReaderState::CREDIT, L"Stop");
     stop.cancel = true;
-    CPhotoBoothAction paid = MakeAction(L"Paid", RESULT, L"Ready");
+    CPhotoBoothAction paid = MakeAction(L"Paid", ReaderState::RESULT, L"Ready");
     paid.command = kAccepted;
-    CPhotoBoothAction failed = MakeAction(L"Failed", IDLE, L"- ");
+    CPhotoBoothAction failed = MakeAction(L"Failed", ReaderState::IDLE, L"- ");
     failed.triggerWhenTransactionFails = true;
     failed.command = kCancelled;
     return {enable, charge, stop, paid, failed};
@@ -131,7 +131,9 @@ public:
     // Connected, the reader enabled by the INIT action and waiting for a customer.
     bool ReachIdle() {
         session.Attach(adapter.OpenPort(), settings.alwaysIdle);
-        return RunUntil([&] { return session.GetReaderState() == IDLE && Adapter() == mdbsim::State::Idle; });
+        return RunUntil([&] {
+            return session.GetReaderState() == ReaderState::IDLE && Adapter() == mdbsim::State::Idle;
+        });
     }
 
     // The moments of a payment at which a fault strikes, in their order.
@@ -149,7 +151,7 @@ public:
             return false;
         switch (moment) {
         case Moment::CardTaken:
-            if (!RunUntil([&] { return session.GetReaderState() == CREDIT; }))
+            if (!RunUntil([&] { return session.GetReaderState() == ReaderState::CREDIT; }))
                 return false;
             ticking = false;
             Run(100);
@@ -191,7 +193,7 @@ public:
         adapter.model.Approve();
         return RunUntil([&] {
                    return adapter.model.Completed() == completed + 1 && Adapter() == mdbsim::State::Idle &&
-                          session.GetReaderState() == IDLE;
+                          session.GetReaderState() == ReaderState::IDLE;
                }) &&
                Acknowledgements() == acknowledged + 1;
     }

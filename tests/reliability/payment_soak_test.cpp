@@ -150,7 +150,7 @@ public:
             rig.Show(L"Browse");
         if (!rig.RunUntil([&] { return rig.adapter.model.PresentCard(rig.clock.NowMs()); }, 5000))
             return "no customer session";
-        if (!rig.RunUntil([&] { return rig.session.GetReaderState() == CREDIT; }))
+        if (!rig.RunUntil([&] { return rig.session.GetReaderState() == ReaderState::CREDIT; }))
             return "card not seen";
 
         switch (kind) {
@@ -177,7 +177,7 @@ public:
             break;
         case Kind::ResetWhileVend:
             if (!rig.RunUntil([&] {
-                    return rig.session.GetReaderState() == VEND &&
+                    return rig.session.GetReaderState() == ReaderState::VEND &&
                            rig.session.GetTransactionStatus() == TransactionPending;
                 }))
                 return "no vend";
@@ -192,7 +192,7 @@ public:
             rig.adapter.model.Approve();
             if (!rig.RunUntil([&] {
                     return told ? rig.Sent(testing::kAccepted) > accepted
-                                : rig.session.GetReaderState() == RESULT &&
+                                : rig.session.GetReaderState() == ReaderState::RESULT &&
                                       rig.session.GetTransactionStatus() == TransactionSucceeded;
                 }))
                 return "no approval";
@@ -204,12 +204,14 @@ public:
             // The next tick comes only after the session has seen the reset.
             rig.ticking = false;
             rig.adapter.model.Reset();
-            if (!rig.RunUntil([&] { return rig.session.GetReaderState() == OFF; }))
+            if (!rig.RunUntil([&] { return rig.session.GetReaderState() == ReaderState::OFF; }))
                 return "reset not seen";
             rig.ticking = true;
         }
-        if (!rig.RunUntil(
-                [&] { return rig.Adapter() == mdbsim::State::Idle && rig.session.GetReaderState() == IDLE; }))
+        if (!rig.RunUntil([&] {
+                return rig.Adapter() == mdbsim::State::Idle &&
+                       rig.session.GetReaderState() == ReaderState::IDLE;
+            }))
             return "reader not back to idle";
         rig.Run(2000); // the outcome reaches the photo booth within the next tick
         rig.Show(L"Ready");

@@ -36,9 +36,9 @@ Settings GoodSettings() {
     settings.maxComPort = 9;
     settings.disableWhenNotInPhotoBoothMode = true;
     settings.settingsPassword = L"00ff10ab";
-    settings.iPadActions = {testing::MakeAction(L"iPad", IDLE, L"Start")};
-    settings.kioskActions = {testing::MakeAction(L"Kiosk", CREDIT, L"Pay"),
-                             testing::MakeAction(L"K2", INIT, L"x")};
+    settings.iPadActions = {testing::MakeAction(L"iPad", ReaderState::IDLE, L"Start")};
+    settings.kioskActions = {testing::MakeAction(L"Kiosk", ReaderState::CREDIT, L"Pay"),
+                             testing::MakeAction(L"K2", ReaderState::INIT, L"x")};
     return settings;
 }
 
@@ -221,7 +221,8 @@ TEST(SettingsFaults, ActionSettingsFilesMalformedHugeManyOrNotUtf8) {
         boothActions += ActionElement(action);
     std::string tenThousand;
     for (int i = 0; i < 10000; ++i)
-        tenThousand += ActionElement(testing::MakeAction(L"A" + std::to_wstring(i), IDLE, L"Ready"));
+        tenThousand +=
+            ActionElement(testing::MakeAction(L"A" + std::to_wstring(i), ReaderState::IDLE, L"Ready"));
     const std::string good = ActionFile(boothActions);
 
     const struct {
@@ -246,7 +247,7 @@ TEST(SettingsFaults, ActionSettingsFilesMalformedHugeManyOrNotUtf8) {
         std::wstring path = folder.File(L"actions.xml");
         TempFolder::Write(path, c.bytes);
         Settings working = GoodSettings();
-        working.fotivoActions.push_back(testing::MakeAction(L"Kept", OFF, L"kept"));
+        working.fotivoActions.push_back(testing::MakeAction(L"Kept", ReaderState::OFF, L"kept"));
         const Settings before = working;
         Outcome outcome = LoadActionSettings(path, working);
         EXPECT_EQ(outcome.succeeded, c.loads);

@@ -40,7 +40,7 @@ protected:
         std::vector<std::wstring> lines = view.LogTexts();
         return std::find(lines.begin(), lines.end(), text) != lines.end();
     }
-    bool Idle() { return session.IsConnected() && session.GetReaderState() == IDLE; }
+    bool Idle() { return session.IsConnected() && session.GetReaderState() == ReaderState::IDLE; }
 
     // A customer taps, the vend is approved, the photo booth is told and the sale completed.
     void Pay() {

@@ -13,7 +13,7 @@ namespace {
 
 using testing::TempFolder;
 
-CPhotoBoothAction Action(const std::wstring& name, int state = IDLE, int amount = 0) {
+CPhotoBoothAction Action(const std::wstring& name, ReaderState state = ReaderState::IDLE, int amount = 0) {
     CPhotoBoothAction action;
     action.name = name;
     action.state = state;
@@ -65,7 +65,7 @@ protected:
 
 TEST_F(ActionSettingsFile, WrittenDocument) {
     Settings working;
-    working.fotivoActions = {Action(L"Pay", IDLE, 500)};
+    working.fotivoActions = {Action(L"Pay", ReaderState::IDLE, 500)};
     std::wstring file = folder.File(L"booth.xml");
     Outcome outcome = SaveActionSettings(file, working, L"1.2.3");
     EXPECT_TRUE(outcome.succeeded);
@@ -88,9 +88,9 @@ TEST_F(ActionSettingsFile, RoundTripOfOneModesActions) {
     Settings working = Working();
     working.alwaysIdle = false;
     working.connectionMode = ConnectionMode::Kiosk;
-    working.kioskActions = {Action(L"a < b && \"c\" > d", CREDIT, 150),
-                            Action(L"\u00c4rger \u20ac \U0001F4F7"), Action(L"second", RESULT),
-                            Action(L"]]> <!-- -->", VEND)};
+    working.kioskActions = {Action(L"a < b && \"c\" > d", ReaderState::CREDIT, 150),
+                            Action(L"\u00c4rger \u20ac \U0001F4F7"), Action(L"second", ReaderState::RESULT),
+                            Action(L"]]> <!-- -->", ReaderState::VEND)};
     std::wstring file = folder.File(L"kiosk.xml");
     ASSERT_TRUE(SaveActionSettings(file, working, L"1.0").succeeded);
 

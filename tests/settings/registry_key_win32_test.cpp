@@ -107,7 +107,7 @@ TEST_F(RealRegistry, ValuesKeepTheirTypesAndBytes) {
 }
 
 TEST_F(RealRegistry, SettingsSurviveSaveAndLoad) {
-    auto action = [](const std::wstring& name, int state, int amount) {
+    auto action = [](const std::wstring& name, ReaderState state, int amount) {
         CPhotoBoothAction a;
         a.name = name;
         a.state = state;
@@ -126,9 +126,10 @@ TEST_F(RealRegistry, SettingsSurviveSaveAndLoad) {
     settings.connectionMode = ConnectionMode::IPad;
     settings.settingsPassword = L"00ff";
     for (int i = 0; i < 50; ++i)
-        settings.fotivoActions.push_back(action(L"f" + std::to_wstring(i), IDLE, i));
-    settings.iPadActions = {action(L"i1", CREDIT, 300), action(L"i2", RESULT, 0)};
-    settings.kioskActions = {action(L"k1", VEND, 0), action(L"k2", INIT, 0), action(L"k3", OFF, 0)};
+        settings.fotivoActions.push_back(action(L"f" + std::to_wstring(i), ReaderState::IDLE, i));
+    settings.iPadActions = {action(L"i1", ReaderState::CREDIT, 300), action(L"i2", ReaderState::RESULT, 0)};
+    settings.kioskActions = {action(L"k1", ReaderState::VEND, 0), action(L"k2", ReaderState::INIT, 0),
+                             action(L"k3", ReaderState::OFF, 0)};
     SaveSettings(*key, settings);
 
     DWORD type = 0;

@@ -13,7 +13,7 @@ inline constexpr wchar_t kBoothCaption[] = L"Orvane Systems Photobooth - ";
 inline constexpr wchar_t kAccepted[] = L"Payment accepted";
 inline constexpr wchar_t kCancelled[] = L"Payment cancelled";
 
-inline CPhotoBoothAction MakeAction(std::wstring name, int state, std::wstring pattern,
+inline CPhotoBoothAction MakeAction(std::wstring name, ReaderState state, std::wstring pattern,
                                     std::wstring command = L"") {
     CPhotoBoothAction action;
     action.name = std::move(name);

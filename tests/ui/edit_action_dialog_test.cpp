@@ -2,6 +2,7 @@
 // reader state and mode of operation, its refusals and what OK stores, driven through its real
 // controls.
 #include "dialog_run.h"
+#include "settings_run.h"
 #include "ui_test_support.h"
 
 #include "settings/photo_booth_apps.h"
@@ -125,40 +126,56 @@ TEST_F(EditActionDialogTest, EnablesTheControlsThatFitTheStateAndTheModeOfOperat
     const struct {
         const char* what;
         bool alwaysIdle;
-        int state;
+        ReaderState state;
         Ticks ticks;
         Enabled enabled;
     } cases[] = {
-        {"OFF", kAuthorizationFirst, OFF, {}, {false, false, false, false}},
-        {"RESULT", kAlwaysIdle, RESULT, {}, {false, false, false, false}},
-        {"INIT, authorization first", kAuthorizationFirst, INIT, {}, {false, true, false, false}},
-        {"INIT, always idle", kAlwaysIdle, INIT, {}, {false, true, true, false}},
+        {"OFF", kAuthorizationFirst, ReaderState::OFF, {}, {false, false, false, false}},
+        {"RESULT", kAlwaysIdle, ReaderState::RESULT, {}, {false, false, false, false}},
+        {"INIT, authorization first",
+         kAuthorizationFirst,
+         ReaderState::INIT,
+         {},
+         {false, true, false, false}},
+        {"INIT, always idle", kAlwaysIdle, ReaderState::INIT, {}, {false, true, true, false}},
         {"INIT, always idle, reader disabled",
          kAlwaysIdle,
-         INIT,
+         ReaderState::INIT,
          {.enable = false},
          {false, true, false, false}},
-        {"IDLE, authorization first", kAuthorizationFirst, IDLE, {}, {true, true, false, false}},
-        {"IDLE, always idle", kAlwaysIdle, IDLE, {}, {true, true, true, false}},
-        {"IDLE, always idle, on failure", kAlwaysIdle, IDLE, {.trigger = true}, {true, true, false, false}},
+        {"IDLE, authorization first", kAuthorizationFirst, ReaderState::IDLE, {}, {true, true, false, false}},
+        {"IDLE, always idle", kAlwaysIdle, ReaderState::IDLE, {}, {true, true, true, false}},
+        {"IDLE, always idle, on failure",
+         kAlwaysIdle,
+         ReaderState::IDLE,
+         {.trigger = true},
+         {true, true, false, false}},
         {"IDLE, always idle, reader disabled",
          kAlwaysIdle,
-         IDLE,
+         ReaderState::IDLE,
          {.enable = false},
          {true, true, false, false}},
-        {"CREDIT", kAuthorizationFirst, CREDIT, {}, {false, true, true, true}},
-        {"CREDIT, cancel", kAuthorizationFirst, CREDIT, {.cancel = true}, {false, true, false, true}},
+        {"CREDIT", kAuthorizationFirst, ReaderState::CREDIT, {}, {false, true, true, true}},
+        {"CREDIT, cancel",
+         kAuthorizationFirst,
+         ReaderState::CREDIT,
+         {.cancel = true},
+         {false, true, false, true}},
         {"CREDIT, reader disabled",
          kAuthorizationFirst,
-         CREDIT,
+         ReaderState::CREDIT,
          {.enable = false},
          {false, true, false, false}},
-        {"VEND", kAuthorizationFirst, VEND, {}, {false, true, false, true}},
-        {"VEND, always idle", kAlwaysIdle, VEND, {.cancel = true}, {false, true, false, true}},
-        {"VEND, reader disabled", kAlwaysIdle, VEND, {.enable = false}, {false, true, false, false}},
+        {"VEND", kAuthorizationFirst, ReaderState::VEND, {}, {false, true, false, true}},
+        {"VEND, always idle", kAlwaysIdle, ReaderState::VEND, {.cancel = true}, {false, true, false, true}},
+        {"VEND, reader disabled",
+         kAlwaysIdle,
+         ReaderState::VEND,
+         {.enable = false},
+         {false, true, false, false}},
     };
     for (bool alwaysIdle : {kAuthorizationFirst, kAlwaysIdle}) {
-        EditRun edit(CPhotoBoothAction{.state = OFF}, alwaysIdle);
+        EditRun edit(CPhotoBoothAction{.state = ReaderState::OFF}, alwaysIdle);
         ASSERT_NE(edit.Window(), nullptr);
         for (const auto& c : cases) {
             if (c.alwaysIdle != alwaysIdle)
@@ -168,7 +185,7 @@ TEST_F(EditActionDialogTest, EnablesTheControlsThatFitTheStateAndTheModeOfOperat
                                        std::pair{IDC_CANCEL_TRANSACTION, c.ticks.cancel},
                                        std::pair{IDC_TRIGGER_WHEN_FAILS, c.ticks.trigger}})
                 SendMessageW(edit.run.Item(id), BM_SETCHECK, checked ? BST_CHECKED : BST_UNCHECKED, 0);
-            ASSERT_TRUE(testing::SelectComboItem(edit.Window(), IDC_READER_STATE, c.state));
+            ASSERT_TRUE(testing::SelectReaderState(edit.Window(), c.state));
             EXPECT_EQ(EnabledControls(edit.Window()), c.enabled);
         }
         ASSERT_TRUE(edit.run.End(IDCANCEL));
@@ -182,7 +199,7 @@ TEST_F(EditActionDialogTest, ControlStatesFollowTheStateAndTheTicks) {
     HWND window = edit.Window();
     EXPECT_EQ(EnabledControls(window), (Enabled{true, true, false, false}));
 
-    ASSERT_TRUE(testing::SelectComboItem(window, IDC_READER_STATE, CREDIT));
+    ASSERT_TRUE(testing::SelectReaderState(window, ReaderState::CREDIT));
     EXPECT_EQ(EnabledControls(window), (Enabled{false, true, true, true}));
     ASSERT_TRUE(testing::Click(window, IDC_CANCEL_TRANSACTION));
     EXPECT_EQ(EnabledControls(window), (Enabled{false, true, false, true}));
@@ -190,7 +207,7 @@ TEST_F(EditActionDialogTest, ControlStatesFollowTheStateAndTheTicks) {
     EXPECT_EQ(EnabledControls(window), (Enabled{false, true, false, false}));
     EXPECT_TRUE(IsChecked(window, IDC_CANCEL_TRANSACTION)) << "a disabled control keeps its value";
 
-    ASSERT_TRUE(testing::SelectComboItem(window, IDC_READER_STATE, OFF));
+    ASSERT_TRUE(testing::SelectReaderState(window, ReaderState::OFF));
     EXPECT_EQ(EnabledControls(window), (Enabled{false, false, false, false}));
     ASSERT_TRUE(edit.run.End(IDCANCEL));
     EXPECT_EQ(boxes.Count(), 0u);
@@ -198,9 +215,10 @@ TEST_F(EditActionDialogTest, ControlStatesFollowTheStateAndTheTicks) {
 
 TEST_F(EditActionDialogTest, CreditIsRefusedInAlwaysIdleMode) {
     {
-        EditRun edit(CPhotoBoothAction{.name = L"Start", .state = INIT, .pattern = L"Ready"}, kAlwaysIdle);
+        EditRun edit(CPhotoBoothAction{.name = L"Start", .state = ReaderState::INIT, .pattern = L"Ready"},
+                     kAlwaysIdle);
         ASSERT_NE(edit.Window(), nullptr);
-        ASSERT_TRUE(testing::SelectComboItem(edit.Window(), IDC_READER_STATE, CREDIT));
+        ASSERT_TRUE(testing::SelectReaderState(edit.Window(), ReaderState::CREDIT));
         ASSERT_EQ(boxes.Count(), 1u);
         EXPECT_EQ(boxes.Shown()[0].text,
                   L"CREDIT state is not available in 'Selection first/always idle' mode");
@@ -208,10 +226,11 @@ TEST_F(EditActionDialogTest, CreditIsRefusedInAlwaysIdleMode) {
         EXPECT_EQ(boxes.Shown()[0].type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
         EXPECT_EQ(edit.Text(IDC_READER_STATE), L"INIT") << "the previous state comes back";
         EXPECT_TRUE(edit.PressOk());
-        EXPECT_EQ(edit.dialog.action.state, INIT);
+        EXPECT_EQ(edit.dialog.action.state, ReaderState::INIT);
     }
     // An action from an authorization-first configuration opens as it is, but is not accepted.
-    CPhotoBoothAction credit{.name = L"Pay", .state = CREDIT, .pattern = L"Ready", .amount = 200};
+    CPhotoBoothAction credit{
+        .name = L"Pay", .state = ReaderState::CREDIT, .pattern = L"Ready", .amount = 200};
     EditRun edit(credit, kAlwaysIdle);
     ASSERT_NE(edit.Window(), nullptr);
     EXPECT_EQ(edit.Text(IDC_READER_STATE), L"CREDIT");
@@ -220,9 +239,9 @@ TEST_F(EditActionDialogTest, CreditIsRefusedInAlwaysIdleMode) {
     EXPECT_EQ(boxes.Shown()[1].text, L"CREDIT state is not available in 'Selection first/always idle' mode");
     EXPECT_EQ(edit.dialog.action, credit) << "nothing stored";
 
-    ASSERT_TRUE(testing::SelectComboItem(edit.Window(), IDC_READER_STATE, IDLE));
+    ASSERT_TRUE(testing::SelectReaderState(edit.Window(), ReaderState::IDLE));
     EXPECT_TRUE(edit.PressOk());
-    EXPECT_EQ(edit.dialog.action.state, IDLE);
+    EXPECT_EQ(edit.dialog.action.state, ReaderState::IDLE);
     EXPECT_EQ(edit.dialog.action.amount, 200) << "always idle: an IDLE action requests the payment";
     EXPECT_EQ(boxes.Count(), 2u);
 }
@@ -245,23 +264,23 @@ TEST_F(EditActionDialogTest, OkStoresTheFieldsByTheRulesOfTheModeOfOperation) {
         {"a VEND action loses its cancel tick in authorization-first mode",
          kAuthorizationFirst,
          0,
-         {.name = L"Pay", .state = VEND, .pattern = L"Ready", .cancel = true},
+         {.name = L"Pay", .state = ReaderState::VEND, .pattern = L"Ready", .cancel = true},
          std::nullopt,
-         {.name = L"Pay", .state = VEND, .pattern = L"Ready", .cancel = false}},
+         {.name = L"Pay", .state = ReaderState::VEND, .pattern = L"Ready", .cancel = false}},
         {"... and keeps it in always-idle mode",
          kAlwaysIdle,
          0,
-         {.name = L"Pay", .state = VEND, .pattern = L"Ready", .cancel = true},
+         {.name = L"Pay", .state = ReaderState::VEND, .pattern = L"Ready", .cancel = true},
          std::nullopt,
-         {.name = L"Pay", .state = VEND, .pattern = L"Ready", .cancel = true}},
+         {.name = L"Pay", .state = ReaderState::VEND, .pattern = L"Ready", .cancel = true}},
         {"an amount of an IDLE action is 0 in authorization-first mode", kAuthorizationFirst, 0, base,
          Typed{IDC_AMOUNT, L"500"}, base},
         {"an amount of an INIT action is 0 in authorization-first mode",
          kAuthorizationFirst,
          0,
-         {.name = L"Pay", .state = INIT, .pattern = L"Ready"},
+         {.name = L"Pay", .state = ReaderState::INIT, .pattern = L"Ready"},
          Typed{IDC_AMOUNT, L"500"},
-         {.name = L"Pay", .state = INIT, .pattern = L"Ready"}},
+         {.name = L"Pay", .state = ReaderState::INIT, .pattern = L"Ready"}},
         {"an IDLE action requests the amount in always-idle mode",
          kAlwaysIdle,
          0,
@@ -271,9 +290,9 @@ TEST_F(EditActionDialogTest, OkStoresTheFieldsByTheRulesOfTheModeOfOperation) {
         {"a CREDIT action requests the amount",
          kAuthorizationFirst,
          0,
-         {.name = L"Pay", .state = CREDIT, .pattern = L"Ready", .amount = 100, .product = 2},
+         {.name = L"Pay", .state = ReaderState::CREDIT, .pattern = L"Ready", .amount = 100, .product = 2},
          Typed{IDC_AMOUNT, L" 750 "},
-         {.name = L"Pay", .state = CREDIT, .pattern = L"Ready", .amount = 750, .product = 2}},
+         {.name = L"Pay", .state = ReaderState::CREDIT, .pattern = L"Ready", .amount = 750, .product = 2}},
         {"the name is stored without blanks at its ends",
          kAuthorizationFirst,
          0,
@@ -369,19 +388,19 @@ TEST_F(EditActionDialogTest, NumbersOutOfRangeAreReportedWhenTheDialogOpensAndRe
         const wchar_t* valid;
     } cases[] = {
         {"product 0, as a file without one gives it",
-         {.name = L"Pay", .state = CREDIT, .pattern = L"Ready", .product = 0},
+         {.name = L"Pay", .state = ReaderState::CREDIT, .pattern = L"Ready", .product = 0},
          IDC_PRODUCT,
          nullptr,
          L"Enter an integer between 1 and 100.",
          L"100"},
         {"an amount above the highest",
-         {.name = L"Pay", .state = CREDIT, .pattern = L"Ready", .amount = 1000001},
+         {.name = L"Pay", .state = ReaderState::CREDIT, .pattern = L"Ready", .amount = 1000001},
          IDC_AMOUNT,
          nullptr,
          L"Enter an integer between 0 and 1000000.",
          L"1000000"},
         {"an amount that is no number",
-         {.name = L"Pay", .state = CREDIT, .pattern = L"Ready", .amount = 5},
+         {.name = L"Pay", .state = ReaderState::CREDIT, .pattern = L"Ready", .amount = 5},
          IDC_AMOUNT,
          L"5 EUR",
          L"Enter an integer.",

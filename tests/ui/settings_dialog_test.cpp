@@ -44,13 +44,14 @@ using testing::TempFolder;
 using testing::WaitUntil;
 
 const CPhotoBoothAction kFailed{.name = L"Failed",
-                                .state = IDLE,
+                                .state = ReaderState::IDLE,
                                 .triggerWhenTransactionFails = true,
                                 .pattern = L"Ready",
                                 .command = L"Payment cancelled"};
 const Row kFailedRow{L"Failed", L"IDLE", L"Ready",
                      L"trigger when transaction fails, cmd='Payment cancelled'"};
-const CPhotoBoothAction kIdleOff{.name = L"Off <&>", .state = IDLE, .pattern = L"Setup", .enable = false};
+const CPhotoBoothAction kIdleOff{
+    .name = L"Off <&>", .state = ReaderState::IDLE, .pattern = L"Setup", .enable = false};
 const Row kIdleOffRow{L"Off <&>", L"IDLE", L"Setup", L"Disable reader"};
 
 constexpr const wchar_t* kAddActionAuthorizationFirst = L"Add Action - Authorization first/idle mode";
@@ -209,7 +210,7 @@ TEST_F(SettingsDialogTest, ModeSwitchingShowsEachListAndKeepsAllThree) {
     ASSERT_NE(edit, nullptr) << "the edit-action dialog did not appear";
     EXPECT_EQ(ComboItems(edit, IDC_COMMAND), OfferedCommandNames(ConnectionMode::Kiosk))
         << "the commands of the shown mode";
-    ASSERT_TRUE(FillAndAccept(edit, L"Thanks", L"Thank you", RESULT));
+    ASSERT_TRUE(FillAndAccept(edit, L"Thanks", L"Thank you", ReaderState::RESULT));
     const Row thanksRow{L"Thanks", L"RESULT", L"Thank you", L""};
     EXPECT_EQ(run.Rows(), (std::vector<Row>{kFailedRow, thanksRow}));
 
@@ -228,7 +229,7 @@ TEST_F(SettingsDialogTest, ModeSwitchingShowsEachListAndKeepsAllThree) {
     ASSERT_EQ(run.dialog.settings.kioskActions.size(), 2u);
     EXPECT_EQ(run.dialog.settings.kioskActions[0], kFailed);
     EXPECT_EQ(run.dialog.settings.kioskActions[1],
-              (CPhotoBoothAction{.name = L"Thanks", .state = RESULT, .pattern = L"Thank you"}));
+              (CPhotoBoothAction{.name = L"Thanks", .state = ReaderState::RESULT, .pattern = L"Thank you"}));
     EXPECT_EQ(boxes.Count(), 0u);
 }
 
@@ -253,7 +254,7 @@ TEST_F(SettingsDialogTest, ActionsAreAddedEditedAndDeletedThroughButtonDoubleCli
     edit = run.WaitForEditDialog(L"Edit Action - Authorization first/idle mode");
     ASSERT_NE(edit, nullptr);
     SetItemText(edit, IDC_AMOUNT, L"300");
-    ASSERT_TRUE(FillAndAccept(edit, L"Pay more", L"Ready", CREDIT));
+    ASSERT_TRUE(FillAndAccept(edit, L"Pay more", L"Ready", ReaderState::CREDIT));
     const Row payMoreRow{L"Pay more", L"CREDIT", L"Ready", L"Request 300, product 3, cmd='Payment accepted'"};
     EXPECT_EQ(run.Rows(), (std::vector<Row>{payMoreRow, kStartRow}));
 
@@ -267,7 +268,7 @@ TEST_F(SettingsDialogTest, ActionsAreAddedEditedAndDeletedThroughButtonDoubleCli
     edit = run.WaitForEditDialog(L"Edit Action - Authorization first/idle mode");
     ASSERT_NE(edit, nullptr) << "Edit action... opened no edit-action dialog";
     EXPECT_EQ(testing::ItemText(edit, IDC_ACTION_NAME), L"Start") << "the row right-clicked";
-    ASSERT_TRUE(FillAndAccept(edit, L"Start", L"Screen.*", OFF));
+    ASSERT_TRUE(FillAndAccept(edit, L"Start", L"Screen.*", ReaderState::OFF));
     const Row startOffRow{L"Start", L"OFF", L"RegEx: Screen.*", L""};
     EXPECT_EQ(run.Rows(), (std::vector<Row>{payMoreRow, startOffRow}));
 
@@ -276,7 +277,7 @@ TEST_F(SettingsDialogTest, ActionsAreAddedEditedAndDeletedThroughButtonDoubleCli
     ASSERT_TRUE(testing::ChooseMenuItem(menu, 1));
     edit = run.WaitForEditDialog(kAddActionAuthorizationFirst);
     ASSERT_NE(edit, nullptr) << "Add action... opened no edit-action dialog";
-    ASSERT_TRUE(FillAndAccept(edit, L"Thanks", L"Thank you", RESULT));
+    ASSERT_TRUE(FillAndAccept(edit, L"Thanks", L"Thank you", ReaderState::RESULT));
     const Row thanksRow{L"Thanks", L"RESULT", L"Thank you", L""};
     EXPECT_EQ(run.Rows(), (std::vector<Row>{payMoreRow, startOffRow, thanksRow}));
 
@@ -353,7 +354,7 @@ TEST_F(SettingsDialogTest, ContextMenuOpensOnlyOverARowAndAddStillAddsToAnEmptyL
     testing::PostClick(run.Window(), IDC_ADD_ACTION);
     HWND edit = run.WaitForEditDialog(kAddActionAuthorizationFirst);
     ASSERT_NE(edit, nullptr) << "Add action... opened no edit-action dialog";
-    ASSERT_TRUE(FillAndAccept(edit, L"Again", L"Ready", IDLE));
+    ASSERT_TRUE(FillAndAccept(edit, L"Again", L"Ready", ReaderState::IDLE));
     EXPECT_EQ(run.Rows(), (std::vector<Row>{{L"Again", L"IDLE", L"Ready", L""}}));
 
     EXPECT_FALSE(OpensAMenu(run, belowRows));
@@ -402,7 +403,7 @@ TEST_F(SettingsDialogTest, TheFiftyFirstActionOfAModeIsRefused) {
     testing::PostClick(run.Window(), IDC_ADD_ACTION);
     HWND edit = run.WaitForEditDialog(kAddActionAuthorizationFirst);
     ASSERT_NE(edit, nullptr);
-    ASSERT_TRUE(FillAndAccept(edit, L"Fiftieth", L"Ready", IDLE));
+    ASSERT_TRUE(FillAndAccept(edit, L"Fiftieth", L"Ready", ReaderState::IDLE));
     EXPECT_EQ(testing::RowCount(run.List()), 50);
     ASSERT_TRUE(testing::Click(run.Window(), IDC_ADD_ACTION)) << "an edit-action dialog opened";
     EXPECT_EQ(boxes.Count(), 3u);
@@ -468,7 +469,7 @@ TEST_F(SettingsDialogTest, AddActionTakesTheFieldsFirstAndGoesOnAfterAFailedChec
     ASSERT_NE(edit, nullptr);
     ASSERT_EQ(boxes.Count(), 1u);
     EXPECT_EQ(boxes.Shown()[0].text, L"Enter an integer between 1 and 50.");
-    ASSERT_TRUE(FillAndAccept(edit, L"Pay", L"Ready", INIT));
+    ASSERT_TRUE(FillAndAccept(edit, L"Pay", L"Ready", ReaderState::INIT));
     EXPECT_EQ(run.Rows().size(), 1u);
     ASSERT_TRUE(run.run.End(IDCANCEL));
     EXPECT_EQ(run.run.result, IDCANCEL);

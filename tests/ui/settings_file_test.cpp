@@ -30,7 +30,7 @@ using testing::SettingsRun;
 using testing::TempFolder;
 
 const CPhotoBoothAction kPayWithMarkup{.name = L"Pay \"now\" <&>",
-                                       .state = CREDIT,
+                                       .state = ReaderState::CREDIT,
                                        .pattern = L"Ready",
                                        .command = L"Payment accepted",
                                        .amount = 250,

@@ -270,14 +270,14 @@ TEST_F(SettingsFlowTest, ScreenshotsOfThePromptTheSettingsAndTheEditActionDialog
     settings.autoConnect = true;
     settings.alwaysIdle = false;
     settings.fotivoActions = {
-        {.name = L"Start", .state = INIT, .pattern = L"Start screen.*", .isRegEx = true},
+        {.name = L"Start", .state = ReaderState::INIT, .pattern = L"Start screen.*", .isRegEx = true},
         kPay,
         {.name = L"Payment failed",
-         .state = IDLE,
+         .state = ReaderState::IDLE,
          .triggerWhenTransactionFails = true,
          .pattern = L"Payment",
          .command = L"Payment cancelled"},
-        {.name = L"Setup", .state = IDLE, .pattern = L"Setup", .enable = false},
+        {.name = L"Setup", .state = ReaderState::IDLE, .pattern = L"Setup", .enable = false},
     };
     registry.Store(settings);
     MessageBoxRecorder boxes;

@@ -5,6 +5,7 @@
 #include "dialog_run.h"
 #include "ui_test_support.h"
 
+#include "link/reader_types.h"
 #include "ui/resource.h"
 #include "ui/settings_dialog.h"
 
@@ -20,14 +21,14 @@ using Row = std::vector<std::wstring>;
 
 // Actions of the tests, with the rows they show.
 inline const CPhotoBoothAction kPay{.name = L"Pay",
-                                    .state = CREDIT,
+                                    .state = ReaderState::CREDIT,
                                     .pattern = L"Ready",
                                     .command = L"Payment accepted",
                                     .amount = 250,
                                     .product = 3};
 inline const Row kPayRow{L"Pay", L"CREDIT", L"Ready", L"Request 250, product 3, cmd='Payment accepted'"};
 inline const CPhotoBoothAction kStart{
-    .name = L"Start", .state = INIT, .pattern = L"Screen.*", .isRegEx = true};
+    .name = L"Start", .state = ReaderState::INIT, .pattern = L"Screen.*", .isRegEx = true};
 inline const Row kStartRow{L"Start", L"INIT", L"RegEx: Screen.*", L"Enable reader"};
 
 // A settings dialog on a copy of settings, run until the test ends it.
@@ -70,12 +71,18 @@ private:
     }
 };
 
+// Picks a state in the edit-action dialog's drop-down, whose item index is the state's value.
+inline bool SelectReaderState(HWND edit, ReaderState state) {
+    return SelectComboItem(edit, IDC_READER_STATE, static_cast<int>(state));
+}
+
 // Fills the edit-action dialog's name and pattern, picks a state and presses OK; false when the
 // dialog did not close.
-inline bool FillAndAccept(HWND edit, const std::wstring& name, const std::wstring& pattern, int state) {
+inline bool FillAndAccept(HWND edit, const std::wstring& name, const std::wstring& pattern,
+                          ReaderState state) {
     SetItemText(edit, IDC_ACTION_NAME, name);
     SetItemText(edit, IDC_ACTION_PATTERN, pattern);
-    if (!SelectComboItem(edit, IDC_READER_STATE, state))
+    if (!SelectReaderState(edit, state))
         return false;
     PostClick(edit, IDOK);
     return WaitUntil([&] { return !IsWindow(edit); });

@@ -57,7 +57,7 @@ public:
 
 private:
     CVUR2URA& session;
-    int lastState = -1;
+    ReaderState lastState = static_cast<ReaderState>(-1); // none yet
     int lastStatus = -1;
 };
 
@@ -86,12 +86,12 @@ int Vend(CVUR2URA& session, const Arguments& arguments) {
             Print("The adapter went away.");
             return kExitCancelled;
         }
-        sawResult = sawResult || session.GetReaderState() == RESULT;
+        sawResult = sawResult || session.GetReaderState() == ReaderState::RESULT;
         TransactionStatus status = session.GetTransactionStatus();
         if (status == TransactionSucceeded) {
             // Acknowledge, so that the session ends the vend, and wait for the reader to leave RESULT.
             session.SetTransactionStatus(TransactionComplete);
-            for (int i = 0; i < 50 && session.GetReaderState() == RESULT; ++i)
+            for (int i = 0; i < 50 && session.GetReaderState() == ReaderState::RESULT; ++i)
                 SystemClock().SleepMs(100);
             printer.Poll();
             Print("Outcome: approved");
