@@ -69,17 +69,27 @@ inline bool SelectComboItem(HWND dialog, int id, int index) {
     return SendAndWait(dialog, WM_COMMAND, MAKEWPARAM(id, CBN_SELCHANGE), reinterpret_cast<LPARAM>(combo));
 }
 
-inline std::vector<std::wstring> ComboItems(HWND dialog, int id) {
-    HWND combo = GetDlgItem(dialog, id);
+// The item texts of a list box or a combo box, read with that control's count, length and text
+// messages.
+inline std::vector<std::wstring> ItemTexts(HWND control, UINT countMessage, UINT lengthMessage,
+                                           UINT textMessage) {
     std::vector<std::wstring> items;
-    LRESULT count = SendMessageW(combo, CB_GETCOUNT, 0, 0);
+    LRESULT count = SendMessageW(control, countMessage, 0, 0);
     for (LRESULT i = 0; i < count; ++i) {
-        std::wstring text(static_cast<std::size_t>(SendMessageW(combo, CB_GETLBTEXTLEN, i, 0)) + 1, L'\0');
+        std::wstring text(static_cast<std::size_t>(SendMessageW(control, lengthMessage, i, 0)) + 1, L'\0');
         text.resize(static_cast<std::size_t>(
-            SendMessageW(combo, CB_GETLBTEXT, i, reinterpret_cast<LPARAM>(text.data()))));
+            SendMessageW(control, textMessage, i, reinterpret_cast<LPARAM>(text.data()))));
         items.push_back(text);
     }
     return items;
+}
+
+inline std::vector<std::wstring> ComboItems(HWND dialog, int id) {
+    return ItemTexts(GetDlgItem(dialog, id), CB_GETCOUNT, CB_GETLBTEXTLEN, CB_GETLBTEXT);
+}
+
+inline std::vector<std::wstring> ListBoxItems(HWND dialog, int id) {
+    return ItemTexts(GetDlgItem(dialog, id), LB_GETCOUNT, LB_GETTEXTLEN, LB_GETTEXT);
 }
 
 // The texts of a list view's row, column by column.

@@ -71,18 +71,7 @@ public:
 
     void Click(int id) { SendMessageW(Item(id), BM_CLICK, 0, 0); }
 
-    std::vector<std::wstring> LogLines() const {
-        std::vector<std::wstring> lines;
-        HWND list = Item(1026);
-        LRESULT count = SendMessageW(list, LB_GETCOUNT, 0, 0);
-        for (LRESULT i = 0; i < count; ++i) {
-            std::wstring line(static_cast<std::size_t>(SendMessageW(list, LB_GETTEXTLEN, i, 0)) + 1, L'\0');
-            line.resize(static_cast<std::size_t>(
-                SendMessageW(list, LB_GETTEXT, i, reinterpret_cast<LPARAM>(line.data()))));
-            lines.push_back(line);
-        }
-        return lines;
-    }
+    std::vector<std::wstring> LogLines() const { return ListBoxItems(window, 1026); }
 
     // Closes the window with its Close button and waits until the run has ended.
     bool Close() { return End(IDCANCEL); }
