@@ -1,5 +1,6 @@
 #include "platform/text.h"
 #include "settings/action_settings_file.h"
+#include "support/booth_actions.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -11,24 +12,12 @@
 namespace cassivo {
 namespace {
 
+using testing::NamesOf;
+using testing::StoredAction;
 using testing::TempFolder;
 
 CPhotoBoothAction Action(const std::wstring& name, ReaderState state = ReaderState::IDLE, int amount = 0) {
-    CPhotoBoothAction action;
-    action.name = name;
-    action.state = state;
-    action.pattern = L"Ready";
-    action.amount = amount;
-    action.command = L"Payment accepted";
-    action.Normalize();
-    return action;
-}
-
-std::vector<std::wstring> NamesOf(const ActionList& list) {
-    std::vector<std::wstring> names;
-    for (const CPhotoBoothAction& action : list)
-        names.push_back(action.name);
-    return names;
+    return StoredAction(name, state, amount, L"Ready", testing::kAccepted);
 }
 
 // A working copy with something in every list, so that changes and their absence both show.

@@ -4,6 +4,7 @@
 #include "settings/key_material.h"
 #include "settings/registry_settings.h"
 #include "settings/settings_password.h"
+#include "support/booth_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -108,14 +109,7 @@ TEST_F(RealRegistry, ValuesKeepTheirTypesAndBytes) {
 
 TEST_F(RealRegistry, SettingsSurviveSaveAndLoad) {
     auto action = [](const std::wstring& name, ReaderState state, int amount) {
-        CPhotoBoothAction a;
-        a.name = name;
-        a.state = state;
-        a.pattern = L"Ready \u00e9";
-        a.amount = amount;
-        a.command = L"Payment accepted";
-        a.Normalize();
-        return a;
+        return testing::StoredAction(name, state, amount, L"Ready \u00e9", testing::kAccepted);
     };
     Settings settings;
     settings.debugLevel = 6;

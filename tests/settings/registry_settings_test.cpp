@@ -1,5 +1,6 @@
 #include "settings/memory_registry_key.h"
 #include "settings/registry_settings.h"
+#include "support/booth_actions.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 
 namespace cassivo {
 namespace {
+
+using testing::NamesOf;
 
 RegistryValue Raw(std::uint32_t type, std::vector<std::uint8_t> data) {
     return {type, std::move(data)};
@@ -28,19 +31,7 @@ RegistryValue Unterminated(const std::wstring& text) {
 }
 
 CPhotoBoothAction Action(const std::wstring& name, int amount = 0) {
-    CPhotoBoothAction action;
-    action.name = name;
-    action.pattern = L"Ready";
-    action.amount = amount;
-    action.Normalize();
-    return action;
-}
-
-std::vector<std::wstring> NamesOf(const ActionList& list) {
-    std::vector<std::wstring> names;
-    for (const CPhotoBoothAction& action : list)
-        names.push_back(action.name);
-    return names;
+    return testing::StoredAction(name, ReaderState::IDLE, amount);
 }
 
 TEST(RegistrySettings, FirstRunKeepsDefaultsAndWritesThemAll) {

@@ -6,6 +6,7 @@
 
 #include <string>
 #include <utility>
+#include <vector>
 
 namespace cassivo::testing {
 
@@ -21,6 +22,22 @@ inline CPhotoBoothAction MakeAction(std::wstring name, ReaderState state, std::w
     action.pattern = std::move(pattern);
     action.command = std::move(command);
     return action;
+}
+
+// An action as the settings keep it: with the amount it requests (0: none), normalised.
+inline CPhotoBoothAction StoredAction(std::wstring name, ReaderState state, int amount,
+                                      std::wstring pattern = L"Ready", std::wstring command = L"") {
+    CPhotoBoothAction action = MakeAction(std::move(name), state, std::move(pattern), std::move(command));
+    action.amount = amount;
+    action.Normalize();
+    return action;
+}
+
+inline std::vector<std::wstring> NamesOf(const ActionList& list) {
+    std::vector<std::wstring> names;
+    for (const CPhotoBoothAction& action : list)
+        names.push_back(action.name);
+    return names;
 }
 
 } // namespace cassivo::testing
