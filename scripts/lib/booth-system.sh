@@ -25,12 +25,10 @@ system_cleanup() {
 # One display for every Wine process of the scenario, so they see each other's windows, and the
 # Wine prefix ready before anything links into it.
 system_prepare() {
-    if [[ -z "${DISPLAY:-}" ]]; then
-        start_xvfb
-        local started=$?
-        system_pids+=($xvfb_pid)
-        ((started == 0)) || { echo "Xvfb did not start"; exit 1; }
-    fi
+    use_display
+    local started=$?
+    [[ -n $xvfb_pid ]] && system_pids+=("$xvfb_pid")
+    ((started == 0)) || { echo "Xvfb did not start"; exit 1; }
     prepare_wine_prefix || exit 1
 }
 

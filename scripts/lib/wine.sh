@@ -28,6 +28,18 @@ start_xvfb() {
     export DISPLAY=":$num"
 }
 
+# use_display: the display in DISPLAY, or a private one (start_xvfb) when there is none; xvfb_pid
+# is then that one's pid, else empty. False when the private display did not come up.
+use_display() {
+    xvfb_pid=""
+    [[ -n ${DISPLAY:-} ]] || start_xvfb
+}
+
+# stop_xvfb: ends the display that start_xvfb or use_display started, if any.
+stop_xvfb() {
+    [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+}
+
 # prepare_wine_prefix: makes $WINEPREFIX a Wine prefix the first time (wineboot, on a display of
 # its own when there is none); concurrent callers wait for the first one under a lock beside the
 # prefix. Wine links the user's folders (Documents, Desktop, ...) to the home folder, which every
@@ -39,11 +51,10 @@ prepare_wine_prefix() {
         flock 9
         wine_environment
         if [[ ! -f $WINEPREFIX/.cassivo-ready ]]; then
-            xvfb_pid=""
-            [[ -n ${DISPLAY:-} ]] || start_xvfb || exit 1
+            use_display || exit 1
             "$wine_program" wineboot --init >/dev/null 2>&1
             "$wineserver_program" -w
-            [[ -n $xvfb_pid ]] && kill "$xvfb_pid" && wait "$xvfb_pid" 2>/dev/null
+            stop_xvfb
             touch "$WINEPREFIX/.cassivo-ready" || exit 1
         fi
         for folder in "$WINEPREFIX/drive_c/users/$(id -un)"/*; do

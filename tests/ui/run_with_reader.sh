@@ -12,21 +12,18 @@ shot=$4
 root=$(cd "$(dirname "$0")/../.." && pwd)
 port=12
 tmp=$(mktemp -d)
-xvfb_pid=""
 source "$root/scripts/lib/wine.sh"
 source "$root/scripts/lib/mdb-sim.sh"
 link=$(wine_com_port $port)
 cleanup() {
     mdb_sim_stop_all
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+    stop_xvfb
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 
 # The screenshot needs to know the display: start one of our own when none is given.
-if [[ -z "${DISPLAY:-}" ]]; then
-    start_xvfb || { echo "Xvfb did not start"; exit 1; }
-fi
+use_display || { echo "Xvfb did not start"; exit 1; }
 prepare_wine_prefix || exit 1
 
 mdb_sim_start "$link" --quiet || { echo "mdb-sim did not link $link"; exit 1; }
