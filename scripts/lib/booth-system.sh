@@ -5,7 +5,9 @@
 # calls the functions below. Every wait has a deadline.
 
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)
+source "$root/scripts/lib/wait.sh"
 source "$root/scripts/lib/wine.sh"
+source "$root/scripts/lib/mdb-sim.sh"
 wine_run=("$root/scripts/wine-run")
 settings_key='HKCU\Software\OrvaneSystems\Cassivo\100'
 system_tmp=$(mktemp -d)
@@ -15,43 +17,38 @@ com_port=${COM_PORT:-3}
 system_cleanup() {
     exec 8>&- 9>&- 2>/dev/null
     for pid in "${system_pids[@]}"; do kill "$pid" 2>/dev/null; done
+    mdb_sim_stop_all
     for pid in "${system_pids[@]}"; do wait "$pid" 2>/dev/null; done
-    rm -f "$WINEPREFIX/dosdevices/com$com_port"
     if [[ -n "${KEEP_TEMP:-}" ]]; then echo "kept $system_tmp"; else rm -rf "$system_tmp"; fi
 }
 
-# One display for every Wine process of the scenario, so they see each other's windows.
-system_display() {
-    if [[ -z "${DISPLAY:-}" ]]; then
-        start_xvfb
-        local started=$?
-        system_pids+=($xvfb_pid)
-        ((started == 0)) || { echo "Xvfb did not start"; exit 1; }
-    fi
+# One display for every Wine process of the scenario, so they see each other's windows, and the
+# Wine prefix ready before anything links into it.
+system_prepare() {
+    use_display
+    local started=$?
+    [[ -n $xvfb_pid ]] && system_pids+=("$xvfb_pid")
+    ((started == 0)) || { echo "Xvfb did not start"; exit 1; }
+    prepare_wine_prefix || exit 1
 }
 
 # wait_for FILE EXTENDED-REGEX [SECONDS]: true once a line of FILE matches.
 wait_for() {
     local file=$1 pattern=$2 seconds=${3:-30}
-    local deadline=$((SECONDS + seconds))
-    while ((SECONDS < deadline)); do
-        grep -Eq -- "$pattern" "$file" 2>/dev/null && return 0
-        sleep 0.2
-    done
+    wait_until "$seconds" grep -Eqs -- "$pattern" "$file" && return 0
     echo "  (no line matching '$pattern' in $(basename "$file") after ${seconds}s)"
     return 1
 }
 
 count_lines() { grep -Ec -- "$2" "$1" 2>/dev/null || true; }
 
+# has_lines FILE EXTENDED-REGEX N: true when at least N lines of FILE match.
+has_lines() { (($(count_lines "$1" "$2") >= $3)); }
+
 # wait_count FILE EXTENDED-REGEX N [SECONDS]: true once N lines of FILE match.
 wait_count() {
     local file=$1 pattern=$2 count=$3 seconds=${4:-30}
-    local deadline=$((SECONDS + seconds))
-    while ((SECONDS < deadline)); do
-        (($(count_lines "$file" "$pattern") >= count)) && return 0
-        sleep 0.2
-    done
+    wait_until "$seconds" has_lines "$file" "$pattern" "$count" && return 0
     echo "  (fewer than $count lines matching '$pattern' in $(basename "$file") after ${seconds}s)"
     return 1
 }
@@ -114,16 +111,12 @@ action() {
           enable: $enable, cancel: $cancel, amount: $amount, product: $product, command: $command}'
 }
 
-# start_mdb_sim ARGS...: the adapter on COM$com_port; commands go to it with `echo X >&8`.
+# start_mdb_sim ARGS...: the adapter on COM$com_port (its pid in mdb_sim_pid); commands go to it
+# with `echo X >&8`.
 start_mdb_sim() {
-    rm -f "$WINEPREFIX/dosdevices/com$com_port"
-    mkfifo "$system_tmp/mdb.in"
-    "$MDB_SIM" --link "$WINEPREFIX/dosdevices/com$com_port" --transcript "$system_tmp/wire.txt" "$@" \
-        <"$system_tmp/mdb.in" >"$system_tmp/mdb.out" 2>&1 &
-    mdb_pid=$!
-    system_pids+=($mdb_pid)
-    exec 8>"$system_tmp/mdb.in"
-    wait_for_link "$WINEPREFIX/dosdevices/com$com_port" 10 || { echo "mdb-sim did not start"; exit 1; }
+    mdb_sim_start --commands "$system_tmp/mdb.in" "$(wine_com_port "$com_port")" \
+        --transcript "$system_tmp/wire.txt" "$@" >"$system_tmp/mdb.out" 2>&1 ||
+        { echo "mdb-sim did not start"; exit 1; }
 }
 
 # start_booth_sim ARGS...: the photo booth application; commands go to it with `echo X >&9`.
@@ -144,10 +137,10 @@ stop_booth_sim() {
     wait "$booth_pid" 2>/dev/null
 }
 
-documents() { echo "$WINEPREFIX/drive_c/users/$(id -un)/Documents"; }
+diagnostic_log() { echo "$(wine_documents)/VUR2URA.log"; }
 
 start_cassivo() {
-    rm -f "$(documents)/VUR2URA.log"
+    rm -f "$(diagnostic_log)"
     "${wine_run[@]}" "$CASSIVO" >"$system_tmp/cassivo.out" 2>&1 &
     cassivo_pid=$!
     system_pids+=($cassivo_pid)
@@ -156,19 +149,13 @@ start_cassivo() {
 # Ends cassivo.exe the way an operator does (its window is closed) and waits for it.
 stop_cassivo() {
     "${wine_run[@]}" taskkill /IM cassivo.exe >/dev/null 2>&1
-    local deadline=$((SECONDS + 30))
-    while kill -0 "$cassivo_pid" 2>/dev/null; do
-        if ((SECONDS >= deadline)); then
-            echo "  (cassivo.exe did not end when its window was closed)"
-            kill "$cassivo_pid"
-            return 1
-        fi
-        sleep 0.2
-    done
+    if ! wait_until 30 process_ended "$cassivo_pid"; then
+        echo "  (cassivo.exe did not end when its window was closed)"
+        kill "$cassivo_pid"
+        return 1
+    fi
     wait "$cassivo_pid"
 }
-
-diagnostic_log() { echo "$(documents)/VUR2URA.log"; }
 
 # The Linux pid of a Wine process of this prefix whose name begins with $1 (cassivo.exe,
 # wineserver).

@@ -10,8 +10,7 @@ BOOTH_SIM=$3
 MDB_SIM=$4
 export WINEPREFIX=$(realpath -m "$5")
 source "$(dirname "$0")/lib.sh"
-system_display
-"${wine_run[@]}" reg query 'HKCU\Software' >/dev/null 2>&1 # the prefix exists before anything links into it
+system_prepare
 
 case "$scenario" in
 authorization-first)

@@ -22,8 +22,7 @@ SCREENSHOTS=${10}
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
 source "$(dirname "$0")/../e2e/lib.sh"
-system_display
-"${wine_run[@]}" reg query 'HKCU\Software' >/dev/null 2>&1 # creates the prefix
+system_prepare
 
 install_dir="$WINEPREFIX/drive_c/Program Files/Cassivo"
 menu_dir="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Cassivo"
@@ -37,7 +36,7 @@ key_missing() { ! "${wine_run[@]}" reg query "$1" >/dev/null 2>&1; }
 # the prefix to end.
 uninstall() {
     "${wine_run[@]}" "$install_dir/uninstall.exe" "$@" || return 1
-    timeout 90 /usr/lib/wine/wineserver -w
+    timeout 90 "$wineserver_program" -w
 }
 
 installed_checks() { # version
@@ -86,7 +85,7 @@ check "the settings hold no startupMinimized before Cassivo saves them" test -z 
 
 echo "--- silent upgrade to $newer over the running program"
 check "silent upgrade exits 0" "${wine_run[@]}" "$newer_setup" /S
-check "the running Cassivo closed" bash -c "for i in \$(seq 50); do kill -0 $cassivo_pid 2>/dev/null || exit 0; sleep 0.2; done; exit 1"
+check "the running Cassivo closed" wait_until 10 process_ended "$cassivo_pid"
 check "Cassivo saved its settings as it closed" test "$(reg_value startupMinimized)" = 0x0
 check "the actions are kept" grep -q '"name":"Paid"' <<<"$(reg_value Fotivo_action03)"
 installed_checks "$newer"

@@ -5,29 +5,24 @@
 #   run_with_com_ports.sh TEST.exe MDB_SIM WINEPREFIX
 set -u
 test_exe=$1
-sim=$2
+MDB_SIM=$2
 export WINEPREFIX=$3
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/lib/wine.sh"
+source "$root/scripts/lib/mdb-sim.sh"
 tmp=$(mktemp -d)
-pids=()
 cleanup() {
-    for pid in "${pids[@]}"; do kill "$pid" 2>/dev/null; wait "$pid" 2>/dev/null; done
-    rm -f "$WINEPREFIX/dosdevices/com9" "$WINEPREFIX/dosdevices/com10"
+    mdb_sim_stop_all
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 
-"$root/scripts/wine-run" "$test_exe" --gtest_list_tests >/dev/null # creates the prefix if needed
-documents="$WINEPREFIX/drive_c/users/$(id -un)/Documents"
+prepare_wine_prefix || exit 1
+documents=$(wine_documents)
 rm -f "$documents/VUR2URA.log"
 
 for n in 9 10; do
-    "$sim" --quiet --link "$WINEPREFIX/dosdevices/com$n" --record-bytes "$tmp/com$n.bytes" </dev/null &
-    pids+=($!)
-done
-source "$root/scripts/lib/wine.sh"
-for n in 9 10; do
-    wait_for_link "$WINEPREFIX/dosdevices/com$n"
+    mdb_sim_start "$(wine_com_port $n)" --quiet --record-bytes "$tmp/com$n.bytes"
 done
 
 "$root/scripts/wine-run" "$test_exe"

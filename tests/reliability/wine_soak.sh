@@ -31,8 +31,7 @@ seconds_of_day() { echo "$1" | awk -F'[:. ]' '{ print $1 * 3600 + $2 * 60 + $3 }
 # A figure of payment-audit's output: figure LABEL.
 figure() { awk -F': *' -v label="  $1" '$1 == label { print $2 }' "$soak_audit"; }
 
-system_display
-"${wine_run[@]}" reg query 'HKCU\Software' >/dev/null 2>&1 # the prefix exists before anything links into it
+system_prepare
 
 # Selection first: the payment is requested while the reader is idle, whenever the booth is ready.
 actions=("$(action Enable INIT Ready)"

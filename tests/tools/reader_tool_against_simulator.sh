@@ -6,30 +6,27 @@
 #   reader_tool_against_simulator.sh READER MDB_SIM [--wine PREFIX]
 set -u
 reader=$1
-sim=$2
+MDB_SIM=$2
 root=$(cd "$(dirname "$0")/../.." && pwd)
+source "$root/scripts/lib/wait.sh"
 source "$root/scripts/lib/wine.sh"
+source "$root/scripts/lib/mdb-sim.sh"
 tmp=$(mktemp -d)
-sim_pid=""
 cleanup() {
-    [[ -n "$sim_pid" ]] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-    [[ -n "${comdir:-}" && "${wine:-}" == yes ]] && rm -f "$comdir/com7"
+    mdb_sim_stop_all
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 
 if [[ "${3:-}" == "--wine" ]]; then
-    wine=yes
     export WINEPREFIX=$4
-    comdir=$WINEPREFIX/dosdevices
+    prepare_wine_prefix || exit 1
+    port=$(wine_com_port 7)
     run=("$root/scripts/wine-run" "$reader")
-    # Make sure the prefix exists before linking into it.
-    "$root/scripts/wine-run" "$reader" --help >/dev/null
 else
-    wine=no
-    comdir=$tmp/com
-    mkdir -p "$comdir"
-    export CASSIVO_COM_DIR=$comdir
+    export CASSIVO_COM_DIR=$tmp/com
+    mkdir -p "$CASSIVO_COM_DIR"
+    port=$CASSIVO_COM_DIR/com7
     run=("$reader")
 fi
 
@@ -42,16 +39,9 @@ check() { # description, condition...
 
 start_sim() {
     : >"$tmp/transcript.txt"
-    "$sim" --quiet --link "$comdir/com7" --transcript "$tmp/transcript.txt" --result-delay 1200 "$@" </dev/null &
-    sim_pid=$!
-    wait_for_link "$comdir/com7" && return
+    mdb_sim_start "$port" --quiet --transcript "$tmp/transcript.txt" --result-delay 1200 "$@" && return
     echo "mdb-sim did not start"
     exit 1
-}
-stop_sim() {
-    kill "$sim_pid" 2>/dev/null
-    wait "$sim_pid" 2>/dev/null
-    sim_pid=""
 }
 
 "${run[@]}" vend >"$tmp/out.txt" 2>&1
@@ -69,12 +59,12 @@ check "detect names the port" grep -q "Adapter found on COM7" "$tmp/out.txt"
 check "detect shows the versions" grep -q "F/W 3.0.4.2, H/W: 2.1" "$tmp/out.txt"
 check "detect shows the configuration" grep -q "Feature level=3, currency=1978" "$tmp/out.txt"
 
-stop_sim
+mdb_sim_stop_all
 # A customer presents a card every two seconds while the reader is idle.
 start_sim --customer-every 2
 "${run[@]}" vend 150 3 --ports 7-7 --authorization-first --timeout 40 >"$tmp/out.txt" 2>&1
 status=$?
-stop_sim
+mdb_sim_stop_all
 cat "$tmp/out.txt" | sed 's/^/    /'
 check "authorization-first vend approved (exit 0)" test $status -eq 0
 check "vend request on the wire" grep -q "< D,REQ,1.50,3" "$tmp/transcript.txt"
@@ -83,29 +73,24 @@ check "vend ended after the approval" grep -q "< D,END$" "$tmp/transcript.txt"
 start_sim --decline-every 1
 "${run[@]}" vend 150 3 --ports 7-7 --selection-first --timeout 40 >"$tmp/out.txt" 2>&1
 status=$?
-stop_sim
+mdb_sim_stop_all
 check "selection-first vend declined (exit 3)" test $status -eq 3
 check "declined outcome printed" grep -q "Outcome: declined" "$tmp/out.txt"
 check "no vend end after a decline" bash -c "! grep -q '< D,END$' '$tmp/transcript.txt'"
 check "stop sequence sent" grep -q "< D,END,-1" "$tmp/transcript.txt"
 
 # An adapter unplugged while the tool monitors it: the port is given up.
-mkfifo "$tmp/sim.in"
-"$sim" --quiet --link "$comdir/com7" --transcript "$tmp/transcript.txt" <"$tmp/sim.in" &
-sim_pid=$!
-exec 8>"$tmp/sim.in"
-wait_for_link "$comdir/com7"
+mdb_sim_start --commands "$tmp/sim.in" "$port" --quiet --transcript "$tmp/transcript.txt"
 "${run[@]}" monitor --ports 7-7 >"$tmp/out.txt" 2>&1 &
 monitor_pid=$!
-for _ in $(seq 200); do grep -q "state INIT" "$tmp/out.txt" && break; sleep 0.1; done
+wait_until 20 grep -q "state INIT" "$tmp/out.txt"
 echo unplug >&8
-for _ in $(seq 150); do kill -0 $monitor_pid 2>/dev/null || break; sleep 0.1; done
-if kill -0 $monitor_pid 2>/dev/null; then
-    kill $monitor_pid
-    status=124
-else
+if wait_until 15 process_ended $monitor_pid; then
     wait $monitor_pid
     status=$?
+else
+    kill $monitor_pid
+    status=124
 fi
 exec 8>&-
 check "unplugged adapter noticed by the monitor (exit 2)" test $status -eq 2

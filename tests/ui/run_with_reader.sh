@@ -6,34 +6,27 @@
 #   run_with_reader.sh TEST.exe MDB_SIM WINEPREFIX SCREENSHOT.png
 set -u
 test_exe=$1
-sim=$2
+MDB_SIM=$2
 export WINEPREFIX=$3
 shot=$4
 root=$(cd "$(dirname "$0")/../.." && pwd)
 port=12
-link="$WINEPREFIX/dosdevices/com$port"
 tmp=$(mktemp -d)
-sim_pid=""
-xvfb_pid=""
+source "$root/scripts/lib/wine.sh"
+source "$root/scripts/lib/mdb-sim.sh"
+link=$(wine_com_port $port)
 cleanup() {
-    [[ -n "$sim_pid" ]] && kill "$sim_pid" 2>/dev/null && wait "$sim_pid" 2>/dev/null
-    [[ -n "$xvfb_pid" ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-    rm -f "$link"
+    mdb_sim_stop_all
+    stop_xvfb
     rm -rf "$tmp"
 }
 trap cleanup EXIT
 
 # The screenshot needs to know the display: start one of our own when none is given.
-source "$root/scripts/lib/wine.sh"
-if [[ -z "${DISPLAY:-}" ]]; then
-    start_xvfb || { echo "Xvfb did not start"; exit 1; }
-fi
+use_display || { echo "Xvfb did not start"; exit 1; }
+prepare_wine_prefix || exit 1
 
-"$root/scripts/wine-run" "$test_exe" --gtest_list_tests >/dev/null # creates the prefix if needed
-
-"$sim" --quiet --link "$link" </dev/null &
-sim_pid=$!
-wait_for_link "$link" || { echo "mdb-sim did not link $link"; exit 1; }
+mdb_sim_start "$link" --quiet || { echo "mdb-sim did not link $link"; exit 1; }
 
 rm -f "$shot"
 CASSIVO_TEST_COM_PORT=$port CASSIVO_SCREENSHOT_DIR=$tmp "$root/scripts/wine-run" "$test_exe" &

@@ -13,14 +13,13 @@ MDB_SIM=$4
 export WINEPREFIX=$(realpath -m "$5")
 HOLD_FILE=$6
 source "$(dirname "$0")/../e2e/lib.sh"
-system_display
-"${wine_run[@]}" reg query 'HKCU\Software' >/dev/null 2>&1 # the prefix exists before anything links into it
+system_prepare
 
 other_port=$((com_port + 1))
-documents_away="$(documents).away"
+documents_away="$(wine_documents).away"
 fault_cleanup() {
-    [[ -e $documents_away || -L $documents_away ]] && mv -T "$documents_away" "$(documents)"
-    rm -f "$WINEPREFIX/dosdevices/com$other_port"
+    [[ -e $documents_away || -L $documents_away ]] && mv -T "$documents_away" "$(wine_documents)"
+    rm -f "$(wine_com_port "$other_port")"
     system_cleanup
 }
 trap fault_cleanup EXIT
@@ -122,7 +121,7 @@ adapter_moved_to_another_port)
     check "the reader is waiting for the photo booth (INIT)" wait_for "$wire" '> d,STATUS,INIT' 20
     echo unplug >&8
     check "the lost adapter is noticed" wait_for "$(diagnostic_log)" 'Unable to connect to VUR2URA interface' 40
-    echo "plug $WINEPREFIX/dosdevices/com$other_port" >&8
+    echo "plug $(wine_com_port "$other_port")" >&8
     check "reconnected on COM$other_port" \
         wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$other_port" 40
     echo "status Ready" >&9
@@ -258,20 +257,20 @@ diagnostic_log_locked_or_not_writable)
 documents_folder_missing)
     reg_settings "${fault_settings[@]}"
     rm -f "$(diagnostic_log)"
-    mv -T "$(documents)" "$documents_away"
+    mv -T "$(wine_documents)" "$documents_away"
     start_mdb_sim --result-delay 1500
     start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
     start_cassivo
     check "connected without a Documents folder (D,2 on the wire)" wait_for "$wire" '< D,2$' 40
     next_payment_works
-    check "the Documents folder was not made up" test ! -e "$(documents)"
-    mv -T "$documents_away" "$(documents)"
+    check "the Documents folder was not made up" test ! -e "$(wine_documents)"
+    mv -T "$documents_away" "$(wine_documents)"
     check "once the folder is back the next line creates the log" wait_for "$(diagnostic_log)" 'Tx: D,STATUS' 15
     next_payment_works
     ;;
 journal_locked_by_another_program)
     reg_settings "${fault_settings[@]}"
-    journal="$(documents)/Cassivo/payments-$(date +%Y-%m).csv"
+    journal="$(wine_documents)/Cassivo/payments-$(date +%Y-%m).csv"
     rm -f "$journal"
     start_mdb_sim --result-delay 1500
     start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
@@ -297,7 +296,7 @@ journal_locked_by_another_program)
     ;;
 killed_at_random_moments)
     reg_settings "${fault_settings[@]}"
-    journal_folder="$(documents)/Cassivo"
+    journal_folder="$(wine_documents)/Cassivo"
     rm -rf "$journal_folder"
     start_mdb_sim --result-delay 1500
     start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
