@@ -48,12 +48,15 @@ bool ParsePorts(const std::string& text, Arguments& arguments) {
     return true;
 }
 
+constexpr const char* kPortsProblem =
+    "takes FIRST-LAST, two port numbers from 1 to 255, the first not above the last";
+
 void AddPorts(CLI::App& command, Arguments& arguments) {
-    command.add_option_function<std::string>("--ports", [&arguments](const std::string& text) {
+    auto read = [&arguments](const std::string& text) {
         if (!ParsePorts(text, arguments))
-            throw CLI::ValidationError(
-                "--ports", "takes FIRST-LAST, two port numbers from 1 to 255, the first not above the last");
-    });
+            throw CLI::ValidationError("--ports", kPortsProblem);
+    };
+    command.add_option_function<std::string>("--ports", read)->type_name("FIRST-LAST");
 }
 
 } // namespace
@@ -61,7 +64,7 @@ void AddPorts(CLI::App& command, Arguments& arguments) {
 bool ParseArguments(const std::vector<std::string>& words, Arguments& arguments, std::string& problem) {
     arguments = {};
     CLI::App app("cassivo-reader");
-    app.require_subcommand(1);
+    app.require_subcommand(0, 1);
     CLI::App* detect = app.add_subcommand("detect");
     CLI::App* vend = app.add_subcommand("vend");
     CLI::App* monitor = app.add_subcommand("monitor");
@@ -71,7 +74,9 @@ bool ParseArguments(const std::vector<std::string>& words, Arguments& arguments,
     vend->add_option("AMOUNT", arguments.amount)->required()->check(CLI::Range(1, INT_MAX));
     vend->add_option("PRODUCT", arguments.product)->check(CLI::Range(0, INT_MAX));
     vend->add_flag("--selection-first{true},--authorization-first{false}", arguments.selectionFirst);
-    vend->add_option("--timeout", arguments.timeoutSeconds)->check(CLI::Range(1, 86400));
+    vend->add_option("--timeout", arguments.timeoutSeconds)
+        ->type_name("SECONDS")
+        ->check(CLI::Range(1, 86400));
 
     switch (tool::ParseCommandLine(app, words, problem)) {
     case tool::CommandLine::Bad:
@@ -82,8 +87,12 @@ bool ParseArguments(const std::vector<std::string>& words, Arguments& arguments,
     case tool::CommandLine::Run:
         break;
     }
-    arguments.action = detect->parsed()  ? Action::Detect
-                       : vend->parsed()  ? Action::Vend
+    if (app.get_subcommands().empty()) {
+        problem = "no command given (detect, vend or monitor)";
+        return false;
+    }
+    arguments.action = detect->parsed()    ? Action::Detect
+                       : vend->parsed()    ? Action::Vend
                        : monitor->parsed() ? Action::Monitor
                                            : Action::Help;
     return true;

@@ -6,11 +6,27 @@
 
 namespace cassivo::tool {
 
+namespace {
+
+// Names the first word that was not expected (CLI11 lists them all, last first).
+std::string ExtraWordProblem(const std::vector<std::string>& extras, const CLI::ExtrasError& error) {
+    if (extras.empty())
+        return error.what();
+    const std::string& word = extras.front();
+    return (word.starts_with('-') ? "unknown option '" : "unexpected argument '") + word + "'";
+}
+
+} // namespace
+
 CommandLine ParseCommandLine(CLI::App& app, const std::vector<std::string>& words, std::string& problem) {
     try {
-        app.parse(std::vector<std::string>(words.rbegin(), words.rend())); // CLI11 takes them last first
+        // CLI11 takes the words last first.
+        app.parse(std::vector<std::string>(words.rbegin(), words.rend()));
     } catch (const CLI::Success&) { // --help
         return CommandLine::Help;
+    } catch (const CLI::ExtrasError& error) {
+        problem = ExtraWordProblem(app.remaining(true), error);
+        return CommandLine::Bad;
     } catch (const CLI::Error& error) {
         problem = error.what();
         return CommandLine::Bad;
