@@ -10,7 +10,7 @@ if(WIN32)
     # them, and a build on Windows points them elsewhere.
     set(CASSIVO_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source folder")
     set(CASSIVO_JSON_HEADERS /usr/include CACHE PATH "The folder that holds nlohmann/json.hpp's nlohmann/")
-    set(CASSIVO_UTF8CPP_HEADERS /usr/include/utf8cpp CACHE PATH "The folder that holds utfcpp's utf8.h and utf8/")
+    set(CASSIVO_UTF8CPP_HEADERS /usr/include/utf8cpp CACHE PATH "The folder that holds utf8.h and utf8/")
     set(CASSIVO_CLI11_HEADERS /usr/include CACHE PATH "The folder that holds CLI11's CLI/")
     set(CASSIVO_PUGIXML_SOURCE ${CMAKE_SOURCE_DIR}/.deps/pugixml/src CACHE PATH "pugixml's src folder")
 
@@ -20,18 +20,17 @@ if(WIN32)
     add_subdirectory(${CASSIVO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
     # nlohmann/json, utfcpp and CLI11 are header-only: a build-local include folder that holds
-    # only their headers.
+    # only their headers, under the names of their packages' targets.
     set(CASSIVO_DEPS_INCLUDE ${CMAKE_BINARY_DIR}/deps-include)
     file(COPY ${CASSIVO_JSON_HEADERS}/nlohmann DESTINATION ${CASSIVO_DEPS_INCLUDE})
-    file(COPY ${CASSIVO_UTF8CPP_HEADERS}/utf8.h ${CASSIVO_UTF8CPP_HEADERS}/utf8 DESTINATION ${CASSIVO_DEPS_INCLUDE})
+    file(COPY ${CASSIVO_UTF8CPP_HEADERS}/utf8.h ${CASSIVO_UTF8CPP_HEADERS}/utf8
+        DESTINATION ${CASSIVO_DEPS_INCLUDE})
     file(COPY ${CASSIVO_CLI11_HEADERS}/CLI DESTINATION ${CASSIVO_DEPS_INCLUDE})
-    foreach(library json utf8cpp cli11)
-        add_library(cassivo_${library} INTERFACE)
-        target_include_directories(cassivo_${library} SYSTEM INTERFACE ${CASSIVO_DEPS_INCLUDE})
-    endforeach()
-    add_library(nlohmann_json::nlohmann_json ALIAS cassivo_json)
-    add_library(utf8cpp ALIAS cassivo_utf8cpp)
-    add_library(CLI11::CLI11 ALIAS cassivo_cli11)
+    add_library(cassivo_header_libraries INTERFACE)
+    target_include_directories(cassivo_header_libraries SYSTEM INTERFACE ${CASSIVO_DEPS_INCLUDE})
+    add_library(nlohmann_json::nlohmann_json ALIAS cassivo_header_libraries)
+    add_library(utf8cpp ALIAS cassivo_header_libraries)
+    add_library(CLI11::CLI11 ALIAS cassivo_header_libraries)
 
     # pugixml from its upstream source, unpacked by scripts/install-deps.
     if(NOT EXISTS ${CASSIVO_PUGIXML_SOURCE}/pugixml.cpp)

@@ -15,14 +15,6 @@ bool IsScalarValue(char32_t c) {
     return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
 }
 
-bool IsLeadSurrogate(char32_t c) {
-    return c >= 0xD800 && c <= 0xDBFF;
-}
-
-bool IsTrailSurrogate(char32_t c) {
-    return c >= 0xDC00 && c <= 0xDFFF;
-}
-
 // The characters of a wide string, UTF-16 where wchar_t has 16 bits and UTF-32 elsewhere; what is
 // no character (a lone surrogate, a number beyond U+10FFFF) is U+FFFD. The result is valid UTF-32,
 // so utfcpp's unchecked functions may take it.
@@ -34,7 +26,7 @@ std::u32string ToUtf32(std::wstring_view text) {
         if constexpr (kWideIsUtf16) {
             c &= 0xFFFF;
             char32_t next = i + 1 < text.size() ? static_cast<char32_t>(text[i + 1]) & 0xFFFF : 0;
-            if (IsLeadSurrogate(c) && IsTrailSurrogate(next)) {
+            if (c >= 0xD800 && c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) { // a surrogate pair
                 c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
                 ++i;
             }
