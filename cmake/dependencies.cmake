@@ -10,6 +10,8 @@ if(WIN32)
     # them, and a build on Windows points them elsewhere.
     set(CASSIVO_GTEST_SOURCE /usr/src/googletest CACHE PATH "GoogleTest's source folder")
     set(CASSIVO_JSON_HEADERS /usr/include CACHE PATH "The folder that holds nlohmann/json.hpp's nlohmann/")
+    set(CASSIVO_UTF8CPP_HEADERS /usr/include/utf8cpp CACHE PATH "The folder that holds utf8.h and utf8/")
+    set(CASSIVO_CLI11_HEADERS /usr/include CACHE PATH "The folder that holds CLI11's CLI/")
     set(CASSIVO_PUGIXML_SOURCE ${CMAKE_SOURCE_DIR}/.deps/pugixml/src CACHE PATH "pugixml's src folder")
 
     # GoogleTest from its source.
@@ -17,12 +19,18 @@ if(WIN32)
     set(INSTALL_GTEST OFF CACHE BOOL "" FORCE)
     add_subdirectory(${CASSIVO_GTEST_SOURCE} ${CMAKE_BINARY_DIR}/googletest EXCLUDE_FROM_ALL SYSTEM)
 
-    # nlohmann/json is header-only: a build-local include folder that holds only nlohmann/.
-    set(CASSIVO_JSON_INCLUDE ${CMAKE_BINARY_DIR}/deps-include)
-    file(COPY ${CASSIVO_JSON_HEADERS}/nlohmann DESTINATION ${CASSIVO_JSON_INCLUDE})
-    add_library(cassivo_json INTERFACE)
-    target_include_directories(cassivo_json SYSTEM INTERFACE ${CASSIVO_JSON_INCLUDE})
-    add_library(nlohmann_json::nlohmann_json ALIAS cassivo_json)
+    # nlohmann/json, utfcpp and CLI11 are header-only: a build-local include folder that holds
+    # only their headers, under the names of their packages' targets.
+    set(CASSIVO_DEPS_INCLUDE ${CMAKE_BINARY_DIR}/deps-include)
+    file(COPY ${CASSIVO_JSON_HEADERS}/nlohmann DESTINATION ${CASSIVO_DEPS_INCLUDE})
+    file(COPY ${CASSIVO_UTF8CPP_HEADERS}/utf8.h ${CASSIVO_UTF8CPP_HEADERS}/utf8
+        DESTINATION ${CASSIVO_DEPS_INCLUDE})
+    file(COPY ${CASSIVO_CLI11_HEADERS}/CLI DESTINATION ${CASSIVO_DEPS_INCLUDE})
+    add_library(cassivo_header_libraries INTERFACE)
+    target_include_directories(cassivo_header_libraries SYSTEM INTERFACE ${CASSIVO_DEPS_INCLUDE})
+    add_library(nlohmann_json::nlohmann_json ALIAS cassivo_header_libraries)
+    add_library(utf8cpp ALIAS cassivo_header_libraries)
+    add_library(CLI11::CLI11 ALIAS cassivo_header_libraries)
 
     # pugixml from its upstream source, unpacked by scripts/install-deps.
     if(NOT EXISTS ${CASSIVO_PUGIXML_SOURCE}/pugixml.cpp)
@@ -36,6 +44,8 @@ else()
     find_package(GTest REQUIRED)
     find_package(nlohmann_json REQUIRED)
     find_package(pugixml REQUIRED)
+    find_package(utf8cpp REQUIRED)
+    find_package(CLI11 REQUIRED)
     find_package(OpenSSL REQUIRED)
     find_package(Threads REQUIRED)
 endif()

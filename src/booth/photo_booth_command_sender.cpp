@@ -1,6 +1,6 @@
 #include "booth/photo_booth_command_sender.h"
 
-#include "booth/utf16_text.h"
+#include "platform/text.h"
 
 #include <algorithm>
 #include <array>

@@ -1,104 +1,80 @@
 #include "platform/text.h"
 
+#include <utf8.h>
+
+#include <iterator>
+
 namespace cassivo {
 
 namespace {
 
-void AppendUtf8(std::string& out, char32_t cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
-}
-
-void AppendWide(std::wstring& out, char32_t cp) {
-    if constexpr (sizeof(wchar_t) == 2) {
-        if (cp >= 0x10000) {
-            cp -= 0x10000;
-            out += static_cast<wchar_t>(0xD800 + (cp >> 10));
-            out += static_cast<wchar_t>(0xDC00 + (cp & 0x3FF));
-            return;
-        }
-    }
-    out += static_cast<wchar_t>(cp);
-}
-
+constexpr bool kWideIsUtf16 = sizeof(wchar_t) == 2;
 constexpr char32_t kReplacement = 0xFFFD;
+
+bool IsScalarValue(char32_t c) {
+    return c <= 0x10FFFF && (c < 0xD800 || c > 0xDFFF);
+}
+
+// The characters of a wide string, UTF-16 where wchar_t has 16 bits and UTF-32 elsewhere; what is
+// no character (a lone surrogate, a number beyond U+10FFFF) is U+FFFD. The result is valid UTF-32,
+// so utfcpp's unchecked functions may take it.
+std::u32string ToUtf32(std::wstring_view text) {
+    std::u32string characters;
+    characters.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        char32_t c = static_cast<char32_t>(text[i]);
+        if constexpr (kWideIsUtf16) {
+            c &= 0xFFFF;
+            char32_t next = i + 1 < text.size() ? static_cast<char32_t>(text[i + 1]) & 0xFFFF : 0;
+            if (c >= 0xD800 && c <= 0xDBFF && next >= 0xDC00 && next <= 0xDFFF) { // a surrogate pair
+                c = 0x10000 + ((c - 0xD800) << 10) + (next - 0xDC00);
+                ++i;
+            }
+        }
+        characters.push_back(IsScalarValue(c) ? c : kReplacement);
+    }
+    return characters;
+}
+
+// UTF-8 with every invalid sequence replaced by U+FFFD.
+std::string ValidUtf8(const std::string& text) {
+    std::string valid;
+    valid.reserve(text.size());
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(valid), kReplacement);
+    return valid;
+}
 
 } // namespace
 
 std::string WideToUtf8(const std::wstring& text) {
+    const std::u32string characters = ToUtf32(text);
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
-        char32_t cp = static_cast<char32_t>(text[i]);
-        if constexpr (sizeof(wchar_t) == 2) {
-            cp &= 0xFFFF;
-            if (cp >= 0xD800 && cp <= 0xDBFF && i + 1 < text.size()) {
-                char32_t low = static_cast<char32_t>(text[i + 1]) & 0xFFFF;
-                if (low >= 0xDC00 && low <= 0xDFFF) {
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-                    ++i;
-                }
-            }
-        }
-        if ((cp >= 0xD800 && cp <= 0xDFFF) || cp > 0x10FFFF)
-            cp = kReplacement;
-        AppendUtf8(out, cp);
-    }
+    utf8::unchecked::utf32to8(characters.begin(), characters.end(), std::back_inserter(out));
     return out;
 }
 
 std::wstring Utf8ToWide(const std::string& text) {
+    const std::string valid = ValidUtf8(text);
     std::wstring out;
-    out.reserve(text.size());
-    size_t i = 0;
-    while (i < text.size()) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        int extra = 0;
-        char32_t cp = 0;
-        char32_t minimum = 0;
-        if (c < 0x80) {
-            cp = c;
-        } else if ((c & 0xE0) == 0xC0) {
-            extra = 1, cp = c & 0x1F, minimum = 0x80;
-        } else if ((c & 0xF0) == 0xE0) {
-            extra = 2, cp = c & 0x0F, minimum = 0x800;
-        } else if ((c & 0xF8) == 0xF0) {
-            extra = 3, cp = c & 0x07, minimum = 0x10000;
-        } else {
-            out += static_cast<wchar_t>(kReplacement);
-            ++i;
-            continue;
-        }
-        size_t j = 1;
-        for (; j <= static_cast<size_t>(extra); ++j) {
-            if (i + j >= text.size() || (static_cast<unsigned char>(text[i + j]) & 0xC0) != 0x80)
-                break;
-            cp = (cp << 6) | (static_cast<unsigned char>(text[i + j]) & 0x3F);
-        }
-        if (j <= static_cast<size_t>(extra)) {
-            out += static_cast<wchar_t>(kReplacement);
-            i += j;
-            continue;
-        }
-        if (cp < minimum || cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF))
-            cp = kReplacement;
-        AppendWide(out, cp);
-        i += j;
-    }
+    out.reserve(valid.size());
+    if constexpr (kWideIsUtf16)
+        utf8::unchecked::utf8to16(valid.begin(), valid.end(), std::back_inserter(out));
+    else
+        utf8::unchecked::utf8to32(valid.begin(), valid.end(), std::back_inserter(out));
     return out;
+}
+
+std::u16string ToUtf16(std::wstring_view text) {
+    if constexpr (kWideIsUtf16) {
+        return std::u16string(text.begin(), text.end());
+    } else {
+        const std::string utf8 = WideToUtf8(std::wstring(text));
+        std::u16string units;
+        units.reserve(text.size());
+        utf8::unchecked::utf8to16(utf8.begin(), utf8.end(), std::back_inserter(units));
+        return units;
+    }
 }
 
 } // namespace cassivo

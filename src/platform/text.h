@@ -2,12 +2,17 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 namespace cassivo {
 
 // UTF-8 for JSON, XML and the saved event log. Invalid input is replaced, never rejected.
 std::string WideToUtf8(const std::wstring& text);
 std::wstring Utf8ToWide(const std::string& text);
+
+// UTF-16 code units, the form the photo booth application receives. On Windows a wide string
+// already is UTF-16 and is copied as it is; elsewhere characters UTF-16 cannot carry become U+FFFD.
+std::u16string ToUtf16(std::wstring_view text);
 
 // The 8-bit code page of the process (Windows: the ANSI code page; elsewhere Latin-1), used for
 // the serial line. Characters the code page lacks become its default character.

@@ -25,7 +25,17 @@ TEST(ReaderCommandLine, AcceptedCommands) {
          false,
          5},
         {{"monitor", "--ports", "10-12"}, Action::Monitor, 10, 12, 0, 1, true, 60},
+        {{"vend", "150", "--authorization-first", "--selection-first"},
+         Action::Vend,
+         1,
+         19,
+         150,
+         1,
+         true,
+         60},
         {{"--help"}, Action::Help, 1, 19, 0, 1, true, 60},
+        {{"help"}, Action::Help, 1, 19, 0, 1, true, 60},
+        {{"vend", "--help"}, Action::Help, 1, 19, 0, 1, true, 60},
     };
     for (const Case& c : cases) {
         Arguments arguments;
@@ -41,30 +51,34 @@ TEST(ReaderCommandLine, AcceptedCommands) {
     }
 }
 
-TEST(ReaderCommandLine, RefusedWithAReason) {
-    std::vector<std::vector<std::string>> refused = {
-        {},
-        {"pay"},
-        {"vend"},
-        {"vend", "0"},
-        {"vend", "-5"},
-        {"vend", "1.50"},
-        {"vend", "150", "x"},
-        {"vend", "150", "3", "4"},
-        {"vend", "150", "--timeout"},
-        {"vend", "150", "--timeout", "0"},
-        {"detect", "--ports", "9-3"},
-        {"detect", "--ports", "0-3"},
-        {"detect", "--ports", "3"},
-        {"detect", "--timeout", "5"},
-        {"monitor", "extra"},
-        {"vend", "99999999999"},
+TEST(ReaderCommandLine, RefusedWithAReasonThatNamesTheProblem) {
+    const struct {
+        std::vector<std::string> words;
+        std::string named; // a part of the problem
+    } refused[] = {
+        {{}, "no command"},
+        {{"pay"}, "pay"},
+        {{"vend"}, "AMOUNT"},
+        {{"vend", "0"}, "AMOUNT"},
+        {{"vend", "-5"}, "AMOUNT"},
+        {{"vend", "1.50"}, "AMOUNT"},
+        {{"vend", "150", "x"}, "PRODUCT"},
+        {{"vend", "150", "3", "4"}, "4"},
+        {{"vend", "150", "--timeout"}, "--timeout"},
+        {{"vend", "150", "--timeout", "0"}, "--timeout"},
+        {{"detect", "--ports", "9-3"}, "--ports"},
+        {{"detect", "--ports", "0-3"}, "--ports"},
+        {{"detect", "--ports", "3"}, "--ports"},
+        {{"detect", "--timeout", "5"}, "--timeout"},
+        {{"detect", "--bogus"}, "--bogus"},
+        {{"monitor", "extra"}, "extra"},
+        {{"vend", "99999999999"}, "AMOUNT"},
     };
-    for (const auto& words : refused) {
+    for (const auto& c : refused) {
         Arguments arguments;
         std::string problem;
-        EXPECT_FALSE(ParseArguments(words, arguments, problem)) << (words.empty() ? "" : words.back());
-        EXPECT_FALSE(problem.empty());
+        EXPECT_FALSE(ParseArguments(c.words, arguments, problem)) << c.named;
+        EXPECT_NE(problem.find(c.named), std::string::npos) << problem;
     }
 }
 

@@ -45,8 +45,13 @@ start_sim() {
 }
 
 "${run[@]}" vend >"$tmp/out.txt" 2>&1
-check "bad usage exits 64 with the usage text" test $? -eq 64
-check "usage text printed" grep -q "usage:" "$tmp/out.txt"
+check "bad usage exits 64" test $? -eq 64
+check "bad usage names the problem" grep -q "AMOUNT is required" "$tmp/out.txt"
+check "bad usage points to --help" grep -q -- "--help" "$tmp/out.txt"
+
+"${run[@]}" --help >"$tmp/out.txt" 2>&1
+check "--help exits 0" test $? -eq 0
+check "--help prints the usage" grep -q "usage:" "$tmp/out.txt"
 
 "${run[@]}" detect --ports 5-7 >"$tmp/out.txt" 2>&1
 check "no adapter exits 2" test $? -eq 2

@@ -5,6 +5,7 @@
 #include "event_output.h"
 #include "reaction_schedule.h"
 #include "sim_options.h"
+#include "tool_command_line.h"
 
 #include "platform/text.h"
 
@@ -190,10 +191,8 @@ int wmain(int argc, wchar_t** argv) {
     using namespace boothsim;
     SimOptions options;
     std::wstring error;
-    if (!ParseOptions(std::vector<std::wstring>(argv + 1, argv + argc), options, error)) {
-        WriteUtf8(stderr, L"booth-sim: " + error + L"\nTry booth-sim --help.\n");
-        return 2;
-    }
+    if (!ParseOptions(std::vector<std::wstring>(argv + 1, argv + argc), options, error))
+        return cassivo::tool::ReportBadUsage("booth-sim", cassivo::WideToUtf8(error));
     if (options.help) {
         WriteUtf8(stdout, HelpText());
         return 0;

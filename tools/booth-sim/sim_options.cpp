@@ -1,6 +1,11 @@
 #include "sim_options.h"
 
-#include <cwchar>
+#include "platform/text.h"
+#include "tool_command_line.h"
+
+#include <CLI/CLI.hpp>
+
+#include <algorithm>
 
 namespace boothsim {
 namespace {
@@ -59,24 +64,6 @@ bool ParseWindows(const std::wstring& list, int mode, std::vector<WindowKind>& w
     return true;
 }
 
-bool ParseInt(const std::wstring& text, int low, int high, int& value) {
-    wchar_t* end = nullptr;
-    long parsed = std::wcstol(text.c_str(), &end, 10);
-    if (text.empty() || *end != 0 || parsed < low || parsed > high)
-        return false;
-    value = static_cast<int>(parsed);
-    return true;
-}
-
-bool ParseSeconds(const std::wstring& text, unsigned& ms) {
-    wchar_t* end = nullptr;
-    double seconds = std::wcstod(text.c_str(), &end);
-    if (text.empty() || *end != 0 || !(seconds >= 0 && seconds <= 3600))
-        return false;
-    ms = static_cast<unsigned>(seconds * 1000 + 0.5);
-    return true;
-}
-
 } // namespace
 
 const wchar_t* KindName(WindowKind kind) {
@@ -87,66 +74,68 @@ const wchar_t* KindName(WindowKind kind) {
 }
 
 bool ParseOptions(const std::vector<std::wstring>& args, SimOptions& options, std::wstring& error) {
-    std::wstring windowList;
+    if (std::ranges::find(args, L"/?") != args.end()) {
+        options.help = true;
+        return true;
+    }
+    using cassivo::Utf8ToWide;
+    std::string windowList;
+    std::string status = cassivo::WideToUtf8(options.status);
+    std::string viscoraVersion = cassivo::WideToUtf8(options.viscoraVersion);
+    std::string logFile = cassivo::WideToUtf8(options.logFile);
+    CLI::App app("booth-sim");
+    app.add_option("--mode", options.mode)->check(CLI::Range(0, 2));
+    app.add_option("--windows", windowList);
+    app.add_option("--status", status);
+    app.add_option("--viscora-version", viscoraVersion);
+    app.add_option("--static-texts", options.staticTexts)->check(CLI::Range(0, 9));
+    app.add_option("--log", logFile);
+
+    // A reaction follows the order of its options, so each is taken as it is parsed.
     unsigned pendingDelayMs = 0;
     bool delayPending = false;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::wstring& flag = args[i];
-        if (flag == L"--help" || flag == L"-h" || flag == L"/?") {
-            options.help = true;
-            continue;
-        }
-        if (i + 1 >= args.size()) {
-            error =
-                flag.starts_with(L"--") ? flag + L" needs a value" : L"unknown argument \"" + flag + L"\"";
-            return false;
-        }
-        const std::wstring& value = args[++i];
-        if (flag == L"--mode") {
-            if (!ParseInt(value, 0, 2, options.mode)) {
-                error = L"--mode takes 0, 1 or 2";
-                return false;
-            }
-        } else if (flag == L"--windows") {
-            windowList = value;
-        } else if (flag == L"--status") {
-            options.status = value;
-        } else if (flag == L"--viscora-version") {
-            options.viscoraVersion = value;
-        } else if (flag == L"--static-texts") {
-            if (!ParseInt(value, 0, 9, options.staticTexts)) {
-                error = L"--static-texts takes a number from 0 to 9";
-                return false;
-            }
-        } else if (flag == L"--log") {
-            options.logFile = value;
-        } else if (flag == L"--on") {
-            if (delayPending) {
-                error = L"--after must be followed by --show";
-                return false;
-            }
-            options.reactions.push_back(Reaction{value, {}});
-        } else if (flag == L"--after" || flag == L"--show") {
-            if (options.reactions.empty()) {
-                error = flag + L" must follow --on";
-                return false;
-            }
-            if (flag == L"--after") {
-                if (!ParseSeconds(value, pendingDelayMs)) {
-                    error = L"--after takes seconds from 0 to 3600";
-                    return false;
-                }
-                delayPending = true;
-            } else {
-                options.reactions.back().steps.push_back(ReactionStep{pendingDelayMs, value});
-                pendingDelayMs = 0;
-                delayPending = false;
-            }
-        } else {
-            error = L"unknown option \"" + flag + L"\"";
-            return false;
-        }
+    auto startReaction = [&](const std::string& command) {
+        if (delayPending)
+            throw CLI::ValidationError("--after", "must be followed by --show");
+        options.reactions.push_back(Reaction{Utf8ToWide(command), {}});
+    };
+    auto delayNextStep = [&](double seconds) {
+        if (options.reactions.empty())
+            throw CLI::ValidationError("--after", "must follow --on");
+        if (!(seconds >= 0 && seconds <= 3600))
+            throw CLI::ValidationError("--after", "takes seconds from 0 to 3600");
+        pendingDelayMs = static_cast<unsigned>(seconds * 1000 + 0.5);
+        delayPending = true;
+    };
+    auto addStep = [&](const std::string& shown) {
+        if (options.reactions.empty())
+            throw CLI::ValidationError("--show", "must follow --on");
+        options.reactions.back().steps.push_back(ReactionStep{pendingDelayMs, Utf8ToWide(shown)});
+        pendingDelayMs = 0;
+        delayPending = false;
+    };
+    app.add_option_function<std::string>("--on", startReaction)->trigger_on_parse();
+    app.add_option_function<double>("--after", delayNextStep)->type_name("SECONDS")->trigger_on_parse();
+    app.add_option_function<std::string>("--show", addStep)->trigger_on_parse();
+
+    std::vector<std::string> words;
+    for (const std::wstring& arg : args)
+        words.push_back(cassivo::WideToUtf8(arg));
+    std::string problem;
+    switch (cassivo::tool::ParseCommandLine(app, words, problem)) {
+    case cassivo::tool::CommandLine::Bad:
+        error = Utf8ToWide(problem);
+        return false;
+    case cassivo::tool::CommandLine::Help:
+        options.help = true;
+        return true;
+    case cassivo::tool::CommandLine::Run:
+        break;
     }
+    options.status = Utf8ToWide(status);
+    options.viscoraVersion = Utf8ToWide(viscoraVersion);
+    options.logFile = Utf8ToWide(logFile);
+
     if (delayPending) {
         error = L"--after must be followed by --show";
         return false;
@@ -160,7 +149,7 @@ bool ParseOptions(const std::vector<std::wstring>& args, SimOptions& options, st
         options.windows = DefaultWindows(options.mode);
         return true;
     }
-    return ParseWindows(windowList, options.mode, options.windows, error);
+    return ParseWindows(Utf8ToWide(windowList), options.mode, options.windows, error);
 }
 
 std::wstring HelpText() {

@@ -127,10 +127,8 @@ int main(int argc, char** argv) {
     std::vector<std::string> words(argv + 1, argv + argc);
     Arguments arguments;
     std::string problem;
-    if (!ParseArguments(words, arguments, problem)) {
-        std::fprintf(stderr, "cassivo-reader: %s\n\n%s", problem.c_str(), kUsage);
-        return kExitUsage;
-    }
+    if (!ParseArguments(words, arguments, problem))
+        return tool::ReportBadUsage("cassivo-reader", problem);
     if (arguments.action == Action::Help) {
         std::printf("%s", kUsage);
         return 0;

@@ -1,6 +1,9 @@
 #include "reader_command_line.h"
 
-#include <cctype>
+#include "tool_command_line.h"
+
+#include <CLI/CLI.hpp>
+
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -45,84 +48,53 @@ bool ParsePorts(const std::string& text, Arguments& arguments) {
     return true;
 }
 
+constexpr const char* kPortsProblem =
+    "takes FIRST-LAST, two port numbers from 1 to 255, the first not above the last";
+
+void AddPorts(CLI::App& command, Arguments& arguments) {
+    auto read = [&arguments](const std::string& text) {
+        if (!ParsePorts(text, arguments))
+            throw CLI::ValidationError("--ports", kPortsProblem);
+    };
+    command.add_option_function<std::string>("--ports", read)->type_name("FIRST-LAST");
+}
+
 } // namespace
 
 bool ParseArguments(const std::vector<std::string>& words, Arguments& arguments, std::string& problem) {
     arguments = {};
-    if (words.empty()) {
-        problem = "no command given";
+    CLI::App app("cassivo-reader");
+    app.require_subcommand(0, 1);
+    CLI::App* detect = app.add_subcommand("detect");
+    CLI::App* vend = app.add_subcommand("vend");
+    CLI::App* monitor = app.add_subcommand("monitor");
+    app.add_subcommand("help");
+    for (CLI::App* command : {detect, vend, monitor})
+        AddPorts(*command, arguments);
+    vend->add_option("AMOUNT", arguments.amount)->required()->check(CLI::Range(1, INT_MAX));
+    vend->add_option("PRODUCT", arguments.product)->check(CLI::Range(0, INT_MAX));
+    vend->add_flag("--selection-first{true},--authorization-first{false}", arguments.selectionFirst);
+    vend->add_option("--timeout", arguments.timeoutSeconds)
+        ->type_name("SECONDS")
+        ->check(CLI::Range(1, 86400));
+
+    switch (tool::ParseCommandLine(app, words, problem)) {
+    case tool::CommandLine::Bad:
         return false;
-    }
-    const std::string& command = words[0];
-    if (command == "--help" || command == "-h" || command == "help") {
+    case tool::CommandLine::Help:
         arguments.action = Action::Help;
         return true;
+    case tool::CommandLine::Run:
+        break;
     }
-    if (command == "detect")
-        arguments.action = Action::Detect;
-    else if (command == "vend")
-        arguments.action = Action::Vend;
-    else if (command == "monitor")
-        arguments.action = Action::Monitor;
-    else {
-        problem = "unknown command '" + command + "'";
+    if (app.get_subcommands().empty()) {
+        problem = "no command given (detect, vend or monitor)";
         return false;
     }
-
-    std::vector<std::string> positional;
-    for (size_t i = 1; i < words.size(); ++i) {
-        const std::string& word = words[i];
-        bool hasValue = i + 1 < words.size();
-        if (word == "--ports") {
-            if (!hasValue || !ParsePorts(words[++i], arguments)) {
-                problem =
-                    "--ports takes FIRST-LAST, two port numbers from 1 to 255, the first not above the last";
-                return false;
-            }
-        } else if (word == "--timeout" && arguments.action == Action::Vend) {
-            long seconds;
-            if (!hasValue || !ParseNumber(words[++i], 1, 86400, seconds)) {
-                problem = "--timeout takes a number of seconds from 1 to 86400";
-                return false;
-            }
-            arguments.timeoutSeconds = static_cast<int>(seconds);
-        } else if (word == "--selection-first" && arguments.action == Action::Vend) {
-            arguments.selectionFirst = true;
-        } else if (word == "--authorization-first" && arguments.action == Action::Vend) {
-            arguments.selectionFirst = false;
-        } else if (!word.empty() && word[0] == '-' && word.size() > 1 &&
-                   !std::isdigit(static_cast<unsigned char>(word[1]))) {
-            problem = "unknown option '" + word + "' for " + command;
-            return false;
-        } else {
-            positional.push_back(word);
-        }
-    }
-
-    if (arguments.action != Action::Vend) {
-        if (!positional.empty()) {
-            problem = "unexpected argument '" + positional[0] + "'";
-            return false;
-        }
-        return true;
-    }
-    long value;
-    if (positional.empty() || !ParseNumber(positional[0], 1, INT_MAX, value)) {
-        problem = "vend needs an AMOUNT above 0 in the smallest currency unit";
-        return false;
-    }
-    arguments.amount = static_cast<int>(value);
-    if (positional.size() > 1) {
-        if (!ParseNumber(positional[1], 0, INT_MAX, value)) {
-            problem = "PRODUCT must be a whole number from 0 up";
-            return false;
-        }
-        arguments.product = static_cast<int>(value);
-    }
-    if (positional.size() > 2) {
-        problem = "unexpected argument '" + positional[2] + "'";
-        return false;
-    }
+    arguments.action = detect->parsed()    ? Action::Detect
+                       : vend->parsed()    ? Action::Vend
+                       : monitor->parsed() ? Action::Monitor
+                                           : Action::Help;
     return true;
 }
 

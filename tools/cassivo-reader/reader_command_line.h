@@ -1,6 +1,8 @@
 // The command line of cassivo-reader, the reader test tool.
 #pragma once
 
+#include "tool_command_line.h"
+
 #include <string>
 #include <vector>
 
@@ -23,11 +25,11 @@ constexpr int kExitApproved = 0;
 constexpr int kExitNoAdapter = 2;
 constexpr int kExitDeclined = 3;
 constexpr int kExitCancelled = 4;
-constexpr int kExitUsage = 64;
+constexpr int kExitUsage = tool::kExitUsage;
 
 extern const char* const kUsage;
 
-// False with a message for arguments that make no sense.
+// False with a message for arguments that make no sense; --help, -h and help are Action::Help.
 bool ParseArguments(const std::vector<std::string>& words, Arguments& arguments, std::string& problem);
 
 } // namespace cassivo::reader_tool

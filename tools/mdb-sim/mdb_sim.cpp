@@ -2,9 +2,13 @@
 // It links the pty where it is told (a folder of comN links, or a Wine prefix's dosdevices/comN),
 // answers like the adapter, and writes a time-stamped transcript of everything on the line.
 #include "adapter_model.h"
+#include "tool_command_line.h"
+
+#include <CLI/CLI.hpp>
 
 #include <cerrno>
 #include <chrono>
+#include <climits>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,6 +16,7 @@
 #include <deque>
 #include <fcntl.h>
 #include <filesystem>
+#include <map>
 #include <poll.h>
 #include <sstream>
 #include <string>
@@ -303,86 +308,56 @@ bool ParseConfig(const std::string& text, std::vector<int>& numbers) {
     return !numbers.empty();
 }
 
-int Usage(const std::string& problem) {
-    std::fprintf(stderr, "mdb-sim: %s\n\n%s", problem.c_str(), kUsage);
-    return 64;
+const std::map<std::string, std::string> kLineEnds = {{"crlf", "\r\n"}, {"cr", "\r"}, {"lf", "\n"}};
+
+// Binds the command line to options; seconds are kept as milliseconds.
+void AddOptions(CLI::App& app, Options& options) {
+    mdbsim::AdapterOptions& adapter = options.adapter;
+    const CLI::Range fromZero(0, INT_MAX);
+    auto seconds = [&](const char* name, std::uint64_t& ms) {
+        app.add_option_function<std::uint64_t>(name, [&ms](std::uint64_t value) { ms = value * 1000; })
+            ->check(fromZero);
+    };
+    app.add_option("--link", options.link)->required();
+    app.add_option("--transcript", options.transcript);
+    app.add_option("--record-bytes", options.recordBytes);
+    app.add_option("--firmware", adapter.firmwareVersion);
+    app.add_option("--hardware", adapter.hardwareVersion);
+    auto readConfig = [&adapter](const std::string& list) {
+        if (!ParseConfig(list, adapter.configuration))
+            throw CLI::ValidationError("--config", "takes numbers separated by commas");
+    };
+    app.add_option_function<std::string>("--config", readConfig)->type_name("LIST");
+    app.add_option("--funds", adapter.creditFunds)->check(fromZero);
+    app.add_option("--result-delay", adapter.resultDelayMs)->check(fromZero);
+    app.add_option("--result-reports", adapter.resultReports)->check(fromZero);
+    seconds("--customer-every", adapter.customerEveryMs);
+    seconds("--walk-away", adapter.walkAwayMs);
+    app.add_option("--decline-every", adapter.declineEvery)->check(fromZero);
+    app.add_flag("--manual-result", adapter.manualResult);
+    auto readLineEnd = [&options](const std::string& name) { options.eol = kLineEnds.at(name); };
+    app.add_option_function<std::string>("--eol", readLineEnd)->check(CLI::IsMember(kLineEnds));
+    app.add_option("--split-ms", options.splitMs)->check(fromZero);
+    app.add_option("--garbage-every", options.garbageEvery)->check(fromZero);
+    app.add_flag("--quiet", options.quiet);
 }
 
 } // namespace
 
 int main(int argc, char** argv) {
     Options options;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](const char* name) -> const char* {
-            if (i + 1 >= argc) {
-                std::fprintf(stderr, "mdb-sim: %s needs a value\n", name);
-                std::exit(64);
-            }
-            return argv[++i];
-        };
-        auto number = [&](const char* name) -> long {
-            const char* text = value(name);
-            char* end = nullptr;
-            long result = std::strtol(text, &end, 10);
-            if (!*text || *end || result < 0) {
-                std::fprintf(stderr, "mdb-sim: %s takes a number, not '%s'\n", name, text);
-                std::exit(64);
-            }
-            return result;
-        };
-        if (arg == "--help" || arg == "-h") {
-            std::printf("%s", kUsage);
-            return 0;
-        } else if (arg == "--link") {
-            options.link = value("--link");
-        } else if (arg == "--transcript") {
-            options.transcript = value("--transcript");
-        } else if (arg == "--record-bytes") {
-            options.recordBytes = value("--record-bytes");
-        } else if (arg == "--firmware") {
-            options.adapter.firmwareVersion = value("--firmware");
-        } else if (arg == "--hardware") {
-            options.adapter.hardwareVersion = value("--hardware");
-        } else if (arg == "--config") {
-            if (!ParseConfig(value("--config"), options.adapter.configuration))
-                return Usage("--config takes numbers separated by commas");
-        } else if (arg == "--funds") {
-            options.adapter.creditFunds = static_cast<int>(number("--funds"));
-        } else if (arg == "--result-delay") {
-            options.adapter.resultDelayMs = static_cast<std::uint64_t>(number("--result-delay"));
-        } else if (arg == "--result-reports") {
-            options.adapter.resultReports = static_cast<int>(number("--result-reports"));
-        } else if (arg == "--customer-every") {
-            options.adapter.customerEveryMs = static_cast<std::uint64_t>(number("--customer-every")) * 1000;
-        } else if (arg == "--walk-away") {
-            options.adapter.walkAwayMs = static_cast<std::uint64_t>(number("--walk-away")) * 1000;
-        } else if (arg == "--decline-every") {
-            options.adapter.declineEvery = static_cast<int>(number("--decline-every"));
-        } else if (arg == "--manual-result") {
-            options.adapter.manualResult = true;
-        } else if (arg == "--eol") {
-            std::string eol = value("--eol");
-            if (eol == "crlf")
-                options.eol = "\r\n";
-            else if (eol == "cr")
-                options.eol = "\r";
-            else if (eol == "lf")
-                options.eol = "\n";
-            else
-                return Usage("--eol takes crlf, cr or lf");
-        } else if (arg == "--split-ms") {
-            options.splitMs = static_cast<int>(number("--split-ms"));
-        } else if (arg == "--garbage-every") {
-            options.garbageEvery = static_cast<int>(number("--garbage-every"));
-        } else if (arg == "--quiet") {
-            options.quiet = true;
-        } else {
-            return Usage("unknown argument " + arg);
-        }
+    CLI::App app("mdb-sim");
+    AddOptions(app, options);
+    std::string problem;
+    switch (cassivo::tool::ParseCommandLine(app, std::vector<std::string>(argv + 1, argv + argc), problem)) {
+    case cassivo::tool::CommandLine::Bad:
+        return cassivo::tool::ReportBadUsage("mdb-sim", problem);
+    case cassivo::tool::CommandLine::Help:
+        std::printf("%s", kUsage);
+        return 0;
+    case cassivo::tool::CommandLine::Run:
+        break;
     }
-    if (options.link.empty())
-        return Usage("--link is required");
 
     std::signal(SIGINT, [](int) { stopRequested = 1; });
     std::signal(SIGTERM, [](int) { stopRequested = 1; });

@@ -1,0 +1,1 @@
+cassivo_add_fuzzer(text_conversion_fuzz SOURCES text_conversion.cpp LIBS cassivo_platform utf8cpp)
