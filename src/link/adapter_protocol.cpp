@@ -42,8 +42,8 @@ int LeadingInteger(const std::wstring& text) {
     return static_cast<int>(value);
 }
 
-bool ParseVersionReply(const std::wstring& line, const wchar_t* prefix, const wchar_t* otherPrefix, int minimum,
-                       std::wstring& version) {
+bool ParseVersionReply(const std::wstring& line, const wchar_t* prefix, const wchar_t* otherPrefix,
+                       int minimum, std::wstring& version) {
     if (!StartsWith(line, prefix) && !(otherPrefix && StartsWith(line, otherPrefix)))
         return false;
     std::wstring rest = line.substr(2);
@@ -59,7 +59,7 @@ bool ParseVersionReply(const std::wstring& line, const wchar_t* prefix, const wc
 LineKind ClassifyLine(const std::wstring& line) {
     if (StartsWith(line, L"D,ERR,"))
         return line.find(L"cashless master is off") != std::wstring::npos ? LineKind::MasterOff
-                                                                           : LineKind::OtherError;
+                                                                          : LineKind::OtherError;
     struct Row {
         const wchar_t* prefix;
         LineKind kind;
@@ -76,7 +76,9 @@ LineKind ClassifyLine(const std::wstring& line) {
     return LineKind::Ignored;
 }
 
-bool InitReportsAlwaysIdle(const std::wstring& line) { return StartsWith(line, L"d,STATUS,INIT,1"); }
+bool InitReportsAlwaysIdle(const std::wstring& line) {
+    return StartsWith(line, L"d,STATUS,INIT,1");
+}
 
 int ReadConfiguration(const std::wstring& line, ReaderConfiguration& config) {
     if (!StartsWith(line, L"d,STATUS,"))

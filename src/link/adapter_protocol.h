@@ -22,7 +22,8 @@ inline constexpr const wchar_t* kEndSession = L"D,END";
 inline constexpr const wchar_t* kEndAnySession = L"D,END,-1";
 
 // The stop sequence, in order.
-inline constexpr const wchar_t* kStopSequence[] = {kCancelRequest, kEndAnySession, kReaderDisable, kMasterOff};
+inline constexpr const wchar_t* kStopSequence[] = {kCancelRequest, kEndAnySession, kReaderDisable,
+                                                   kMasterOff};
 
 // Assembles received bytes into lines. CR or LF ends a line; lines that end empty are dropped,
 // so CR LF gives one line. A partial line stays until its end arrives, however long that takes.
@@ -39,8 +40,8 @@ private:
 // A handshake reply: the line must begin with one of the prefixes, the rest must hold a comma
 // at a position above 0, and the decimal number at its start (blanks and sign allowed) must be
 // at least minimum. On success version is the text before that comma.
-bool ParseVersionReply(const std::wstring& line, const wchar_t* prefix, const wchar_t* otherPrefix, int minimum,
-                       std::wstring& version);
+bool ParseVersionReply(const std::wstring& line, const wchar_t* prefix, const wchar_t* otherPrefix,
+                       int minimum, std::wstring& version);
 inline bool ParseFirmwareReply(const std::wstring& line, std::wstring& version) {
     return ParseVersionReply(line, L"v,", nullptr, 3, version);
 }
@@ -51,15 +52,15 @@ inline bool ParseHardwareReply(const std::wstring& line, std::wstring& version) 
 // What a received line means, by the first matching row of the adapter's reply table.
 enum class LineKind {
     Ignored,
-    MasterOff,     // "D,ERR," containing "cashless master is off"
-    OtherError,    // any other "D,ERR,"
-    Reset,         // "d,STATUS,RESET,"
-    Init,          // "d,STATUS,INIT,"
-    Idle,          // "d,STATUS,IDLE,"
-    Credit,        // "d,STATUS,CREDIT,"
-    Vend,          // "d,STATUS,VEND"
+    MasterOff,      // "D,ERR," containing "cashless master is off"
+    OtherError,     // any other "D,ERR,"
+    Reset,          // "d,STATUS,RESET,"
+    Init,           // "d,STATUS,INIT,"
+    Idle,           // "d,STATUS,IDLE,"
+    Credit,         // "d,STATUS,CREDIT,"
+    Vend,           // "d,STATUS,VEND"
     ResultApproved, // "d,STATUS,RESULT,1,"
-    ResultOther,   // any other "d,STATUS,RESULT,"
+    ResultOther,    // any other "d,STATUS,RESULT,"
 };
 
 LineKind ClassifyLine(const std::wstring& line);

@@ -51,17 +51,18 @@ TEST(Handshake, FirmwareAndHardwareReplies) {
         bool accepted;
         std::wstring version;
     } cases[] = {
-        {L"v,3.1,x", false, true, L"3.1"},     {L"v,3.02,MDB", false, true, L"3.02"},
-        {L"v,10,x", false, true, L"10"},       {L"v, +3,x", false, true, L" +3"},
-        {L"v,2.9,x", false, false, L""},       {L"v,3.1", false, false, L""},
-        {L"v,,3", false, false, L""},          {L"h,3.1,x", false, false, L""},
-        {L"V,3.1,x", false, false, L""},       {L"h,2,x", true, true, L"2"},
-        {L"v,2,x", true, true, L"2"},          {L"h,1.9,x", true, false, L""},
+        {L"v,3.1,x", false, true, L"3.1"},      {L"v,3.02,MDB", false, true, L"3.02"},
+        {L"v,10,x", false, true, L"10"},        {L"v, +3,x", false, true, L" +3"},
+        {L"v,2.9,x", false, false, L""},        {L"v,3.1", false, false, L""},
+        {L"v,,3", false, false, L""},           {L"h,3.1,x", false, false, L""},
+        {L"V,3.1,x", false, false, L""},        {L"h,2,x", true, true, L"2"},
+        {L"v,2,x", true, true, L"2"},           {L"h,1.9,x", true, false, L""},
         {L"d,STATUS,IDLE,x", true, false, L""}, {L"h,abc,x", true, false, L""},
     };
     for (const Case& c : cases) {
         std::wstring version;
-        bool accepted = c.hardware ? ParseHardwareReply(c.line, version) : ParseFirmwareReply(c.line, version);
+        bool accepted =
+            c.hardware ? ParseHardwareReply(c.line, version) : ParseFirmwareReply(c.line, version);
         EXPECT_EQ(accepted, c.accepted) << c.line;
         if (c.accepted) {
             EXPECT_EQ(version, c.version) << c.line;
@@ -125,11 +126,17 @@ TEST(VendRequest, PriceFieldFollowsDecimalPlaces) {
         int amount, places, product;
         std::wstring text;
     } cases[] = {
-        {150, 2, 3, L"D,REQ,1.50,3"}, {5, 3, 3, L"D,REQ,0.005,3"},   {150, 0, 3, L"D,REQ,150.0,3"},
-        {199, 2, 12, L"D,REQ,1.99,12"}, {7, 2, 12, L"D,REQ,0.07,12"}, {250, 2, 7, L"D,REQ,2.50,7"},
+        {150, 2, 3, L"D,REQ,1.50,3"},
+        {5, 3, 3, L"D,REQ,0.005,3"},
+        {150, 0, 3, L"D,REQ,150.0,3"},
+        {199, 2, 12, L"D,REQ,1.99,12"},
+        {7, 2, 12, L"D,REQ,0.07,12"},
+        {250, 2, 7, L"D,REQ,2.50,7"},
         {150, 1, 3, L"D,REQ,15.0,3"},
         // Places no reader has, as a garbled configuration line may claim: no request at all.
-        {150, 10, 3, L""}, {150, 2147483647, 3, L""}, {150, -2147483647 - 1, 3, L""},
+        {150, 10, 3, L""},
+        {150, 2147483647, 3, L""},
+        {150, -2147483647 - 1, 3, L""},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FormatVendRequest(c.amount, c.places, c.product), c.text);
@@ -139,7 +146,12 @@ TEST(LeadingIntegerText, BlanksSignAndStop) {
     struct Case {
         std::wstring text;
         int value;
-    } cases[] = {{L"3.1", 3}, {L"  -12x", -12}, {L"+7", 7}, {L"", 0}, {L"abc", 0}, {L"99999999999", 2147483647},
+    } cases[] = {{L"3.1", 3},
+                 {L"  -12x", -12},
+                 {L"+7", 7},
+                 {L"", 0},
+                 {L"abc", 0},
+                 {L"99999999999", 2147483647},
                  {L"-99999999999", -2147483647 - 1}};
     for (const Case& c : cases)
         EXPECT_EQ(LeadingInteger(c.text), c.value) << c.text;
