@@ -19,13 +19,20 @@ using WindowHandle = std::uintptr_t;
 constexpr std::size_t kCaptionBufferChars = 256;
 constexpr std::size_t kTextBufferChars = 1024;
 
-// The system error that the callers act on: the receiver runs with higher privileges.
+// The system errors that the callers act on: the receiver runs with higher privileges; the
+// receiver did not answer in time (or has stopped answering messages altogether).
 constexpr std::uint32_t kErrorAccessDenied = 5;
+constexpr std::uint32_t kErrorTimeout = 1460;
+
+// How long a WM_COPYDATA message waits for the receiver to handle it. A photo booth application
+// that takes longer, or has stopped answering, is not waited for: the window's thread goes on.
+constexpr std::uint32_t kCopyDataTimeoutMs = 2000;
 
 // What came of a WM_COPYDATA message.
 struct CopyDataOutcome {
     std::intptr_t result = 0;    // what the receiver's window procedure returned
     std::uint32_t lastError = 0; // the system's error for the call; 0 when it reported none
+    bool handled = false;        // the receiver's window procedure handled the message and returned
 };
 
 class Desktop {
@@ -47,7 +54,9 @@ public:
     virtual void EnumerateChildWindows(WindowHandle parent, const ChildVisitor& visit) = 0;
 
     // Sends WM_COPYDATA (wParam 0) carrying dwData and the byteCount bytes at data, and returns
-    // once the receiver has handled it. The bytes only need to live for the call.
+    // once the receiver has handled it, or after kCopyDataTimeoutMs at the latest (at once when the
+    // receiver has stopped answering messages): then handled is false and lastError is
+    // kErrorTimeout. The bytes only need to live for the call.
     virtual CopyDataOutcome SendCopyData(WindowHandle target, std::uintptr_t dwData, const void* data,
                                          std::uint32_t byteCount) = 0;
 };

@@ -84,9 +84,18 @@ public:
         COPYDATASTRUCT message{static_cast<ULONG_PTR>(dwData), static_cast<DWORD>(byteCount),
                                const_cast<void*>(data)};
         SetLastError(ERROR_SUCCESS);
-        LRESULT result = SendMessageW(ToHwnd(target), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&message));
-        return CopyDataOutcome{static_cast<std::intptr_t>(result),
-                               static_cast<std::uint32_t>(GetLastError())};
+        DWORD_PTR result = 0;
+        // Bounded, and at once for an application that has stopped answering: a photo booth
+        // application that hangs must not hang the window's thread with it.
+        LRESULT handled =
+            SendMessageTimeoutW(ToHwnd(target), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&message),
+                                SMTO_NORMAL | SMTO_ABORTIFHUNG, kCopyDataTimeoutMs, &result);
+        DWORD error = GetLastError();
+        // A time-out that the system reports without an error code is a time-out all the same.
+        if (handled == 0 && error == ERROR_SUCCESS)
+            error = ERROR_TIMEOUT;
+        return CopyDataOutcome{static_cast<std::intptr_t>(result), static_cast<std::uint32_t>(error),
+                               handled != 0};
     }
 };
 

@@ -9,7 +9,24 @@ namespace cassivo {
 
 namespace {
 constexpr std::uint64_t kRepeatIntervalMs = 1000;
+
+std::wstring Seconds(std::uint64_t ms) {
+    return std::to_wstring(ms / 1000) + L" s";
+}
 } // namespace
+
+// The reader reports how long it may take over a command; it gives the vending machine its own
+// time for the vend too. Half of it leaves the other half for the end of the vend to reach the
+// reader before it gives up by itself; never so short that a photo booth application restarting
+// or a window being found again is missed, never so long that the customer stands waiting.
+std::uint64_t AcknowledgementWaitMs(int readerTimeoutSeconds) {
+    constexpr int kUnreportedSeconds = 10;
+    constexpr int kShortestMs = 3000;
+    constexpr int kLongestMs = 15000;
+    int seconds = readerTimeoutSeconds > 0 ? readerTimeoutSeconds : kUnreportedSeconds;
+    long long half = static_cast<long long>(seconds) * 1000 / 2;
+    return static_cast<std::uint64_t>(std::clamp<long long>(half, kShortestMs, kLongestMs));
+}
 
 void ActionEngine::RunActions(const ActionList& actions, const PhotoBoothStatus& status,
                               const TickSnapshot& snapshot, ActionRunTime when) {
@@ -65,6 +82,57 @@ bool ActionEngine::ActionMatches(const CPhotoBoothAction& action, const std::wst
     return false;
 }
 
+// The approval is on record before the photo booth hears of it, and the photo booth has the
+// acknowledgement before the session may complete the sale with "D,END": a customer is charged
+// only for a vend the photo booth was told of. A command that can never reach it ends the vend as
+// failed at once; a photo booth window that is not there (yet) is tried again at the next tick
+// until WatchApprovedVend gives up.
+void ActionEngine::Acknowledge(CommandDelivery delivery) {
+    switch (delivery) {
+    case CommandDelivery::Delivered:
+    case CommandDelivery::NothingToSend: // the operator's choice: the photo booth needs no message
+        if (journal)
+            journal->BoothTold();
+        if (!session.AcknowledgeVend())
+            events.AddLogLine(L"The photo booth was told of the payment, but the connection to the MDB-USB "
+                              L"interface has been lost: the sale cannot be completed");
+        return;
+    case CommandDelivery::NoWindow:
+        return;
+    case CommandDelivery::TooLong:
+        EndApprovedVendAsFailed(L"the photo booth command is too long to send");
+        return;
+    case CommandDelivery::Refused:
+        EndApprovedVendAsFailed(L"the photo booth application does not accept messages from Cassivo");
+        return;
+    case CommandDelivery::NoAnswer:
+        EndApprovedVendAsFailed(L"the photo booth application did not answer");
+        return;
+    }
+}
+
+void ActionEngine::WatchApprovedVend(std::uint64_t now) {
+    if (session.GetReaderState() != ReaderState::RESULT ||
+        session.GetTransactionStatus() != TransactionSucceeded) {
+        approvedSince.reset();
+        return;
+    }
+    if (!approvedSince)
+        approvedSince = now;
+    std::uint64_t wait = AcknowledgementWaitMs(session.GetConfiguration().responseTimeout);
+    if (now - *approvedSince >= wait)
+        EndApprovedVendAsFailed(L"the photo booth application could not be told within " + Seconds(wait));
+}
+
+void ActionEngine::EndApprovedVendAsFailed(const std::wstring& why) {
+    if (journal)
+        journal->Take();
+    if (session.EndVendAsFailed())
+        events.AddLogLine(L"Approved payment not acknowledged: " + why +
+                          L". The vend is ended as failed, the customer is not charged");
+    approvedSince.reset();
+}
+
 bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle target,
                                  const TickSnapshot& snapshot) {
     std::wstring line = L"Action: '" + action.name + L"', " + ReaderStateName(snapshot.readerState);
@@ -76,7 +144,7 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
         if (!action.command.empty())
             line += L", cmd: " + action.command;
     };
-    auto send = [&] { SendPhotoBoothCommand(desktop, events, target, action.command); };
+    auto send = [&] { return SendPhotoBoothCommand(desktop, events, target, action.command); };
 
     switch (snapshot.readerState) {
     case ReaderState::OFF:
@@ -148,15 +216,7 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             return false;
         appendCommand();
         events.AddLogLine(line);
-        if (journal)
-            journal->Take();
-        // The photo booth takes the acknowledgement before the session may complete the sale with
-        // "D,END": a photo booth that is slow or hangs must not leave a customer charged for
-        // nothing.
-        send();
-        if (journal)
-            journal->BoothTold();
-        session.SetTransactionStatus(TransactionComplete);
+        Acknowledge(send());
         return true;
     default:
         return false;

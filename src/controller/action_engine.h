@@ -10,6 +10,7 @@
 #include "actions/photo_booth_action.h"
 #include "booth/desktop.h"
 #include "booth/event_sink.h"
+#include "booth/photo_booth_command_sender.h"
 #include "booth/photo_booth_finder.h"
 #include "controller/journal_feed.h"
 #include "controller/tick_snapshot.h"
@@ -30,6 +31,10 @@ struct ActionRunTime {
     std::uint64_t now = 0;
     bool early = false;
 };
+
+// How long an approved vend waits for the photo booth to be told of it before it is ended as
+// failed, from the response time-out (seconds) the reader reports in its configuration.
+std::uint64_t AcknowledgementWaitMs(int readerTimeoutSeconds);
 
 class ActionEngine {
 public:
@@ -53,11 +58,19 @@ public:
     // to target. False when the state called for nothing (nothing logged, nothing sent).
     bool ExecuteAction(const CPhotoBoothAction& action, WindowHandle target, const TickSnapshot& snapshot);
 
+    // Ends an approved vend as failed once it has waited AcknowledgementWaitMs without the photo
+    // booth being told of it (no photo booth window, or no action that acknowledges it). Called at
+    // every tick, after the actions.
+    void WatchApprovedVend(std::uint64_t now);
+
     // The payment journal's feed: the approval is on record before the photo booth hears of it,
     // and the acknowledgement before the sale may be completed.
     void SetJournal(JournalFeed* feed) { journal = feed; }
 
 private:
+    void Acknowledge(CommandDelivery delivery);
+    void EndApprovedVendAsFailed(const std::wstring& why);
+
     // The compiled expression of pattern, or nothing when it does not compile.
     const std::optional<std::wregex>& Compiled(const std::wstring& pattern);
 
@@ -71,6 +84,7 @@ private:
     const Settings& settings;
     std::map<std::wstring, std::optional<std::wregex>> expressions;
     JournalFeed* journal = nullptr;
+    std::optional<std::uint64_t> approvedSince; // when a tick first saw the approved vend waiting
 };
 
 } // namespace cassivo

@@ -22,7 +22,25 @@ PaymentController::PaymentController(CVUR2URA& session, const Settings& settings
     engine.SetJournal(&journalFeed);
 }
 
+// A tick asked for while one runs (the system may deliver a window event while the tick waits for
+// the photo booth to take a message) runs after it, never inside it.
 void PaymentController::OnTimer(Tick tick) {
+    if (ticking) {
+        if (!deferredTick || tick == Tick::Regular)
+            deferredTick = tick;
+        return;
+    }
+    ticking = true;
+    RunTick(tick);
+    while (deferredTick) {
+        Tick next = *deferredTick;
+        deferredTick.reset();
+        RunTick(next);
+    }
+    ticking = false;
+}
+
+void PaymentController::RunTick(Tick tick) {
     session.SetInstantReaction(settings.instantReaction);
     OnReaderChange();
     TickSnapshot snapshot = TakeTickSnapshot(session);
@@ -44,6 +62,7 @@ void PaymentController::OnTimer(Tick tick) {
         NoStatusRule(message);
         SetWindowTextIfChanged(view, ViewText::BoothStatus, message);
     }
+    engine.WatchApprovedVend(clock.NowMs());
     // What this tick acted on: a change that came while it ran is still news for OnReaderChange.
     tickState = snapshot.readerState;
     tickStatus = snapshot.transactionStatus;

@@ -32,6 +32,7 @@
 #include "settings/settings.h"
 
 #include <cstdint>
+#include <optional>
 #include <string>
 
 namespace cassivo {
@@ -59,6 +60,8 @@ public:
     // status. A connect attempt runs on the session's reader thread; the tick never waits for it.
     // An early tick is a whole tick, but executes no action that was executed less than a second
     // before, so that an action repeated while its state matches runs at most once a second.
+    // An approved vend that the photo booth could not be told of in time is ended as failed.
+    // Ticks never nest: one asked for while a tick runs runs right after it.
     void OnTimer(Tick tick = Tick::Regular);
     // Disconnects when connected; otherwise starts a scan of the port range unless one runs
     // already. The scan's outcome is logged when it ends. Does not move the time of the next
@@ -80,6 +83,7 @@ public:
     void AttachJournal(PaymentJournal& journal) { journalFeed.Attach(&journal); }
 
 private:
+    void RunTick(Tick tick);
     void SuperviseConnection(const TickSnapshot& snapshot);
     void ReconnectStep();
     void NoStatusRule(std::wstring& message);
@@ -99,6 +103,8 @@ private:
     ReaderState tickState = ReaderState::OFF;
     TransactionStatus tickStatus = TransactionNone;
     ConnectionMode tickMode = ConnectionMode::Fotivo; // the connection mode the last tick searched for
+    bool ticking = false;                             // a tick runs
+    std::optional<Tick> deferredTick;                 // asked for while it ran
 };
 
 } // namespace cassivo

@@ -10,10 +10,11 @@ namespace cassivo {
 
 namespace {
 
-constexpr PaymentEventKind kKinds[] = {
-    PaymentEventKind::Requested,    PaymentEventKind::Approved,    PaymentEventKind::BoothTold,
-    PaymentEventKind::Completed,    PaymentEventKind::Declined,    PaymentEventKind::Cancelled,
-    PaymentEventKind::CustomerLeft, PaymentEventKind::ReaderReset, PaymentEventKind::LostWithAdapter};
+constexpr PaymentEventKind kKinds[] = {PaymentEventKind::Requested,       PaymentEventKind::Approved,
+                                       PaymentEventKind::BoothTold,       PaymentEventKind::Completed,
+                                       PaymentEventKind::Declined,        PaymentEventKind::Cancelled,
+                                       PaymentEventKind::CustomerLeft,    PaymentEventKind::ReaderReset,
+                                       PaymentEventKind::LostWithAdapter, PaymentEventKind::VendFailed};
 
 template <typename Number> bool ReadNumber(const std::string& text, Number& value) {
     const char* end = text.data() + text.size();
@@ -51,6 +52,8 @@ std::string PaymentEventName(PaymentEventKind kind) {
         return "reader reset";
     case PaymentEventKind::LostWithAdapter:
         return "lost with the adapter";
+    case PaymentEventKind::VendFailed:
+        return "not delivered, vend ended as failed";
     }
     return "";
 }

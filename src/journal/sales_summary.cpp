@@ -3,6 +3,7 @@
 #include "journal/journal_file.h"
 
 #include <cstdio>
+#include <set>
 
 namespace cassivo {
 
@@ -58,6 +59,8 @@ std::string MonthKeyOf(CalendarDate date) {
     return text;
 }
 
+void AddRow(const JournalRow& row, CalendarDate today, SalesSummary& summary);
+
 } // namespace
 
 CalendarDate PreviousDay(CalendarDate date) {
@@ -72,11 +75,19 @@ CalendarDate PreviousDay(CalendarDate date) {
 }
 
 SalesSummary SummariseRows(const std::vector<JournalRow>& rows, CalendarDate today) {
+    // An approved vend that was then ended as failed is no sale: the customer was not charged.
+    std::set<long long> failedVends;
+    for (const JournalRow& row : rows)
+        if (row.event == PaymentEventKind::VendFailed)
+            failedVends.insert(row.payment);
     SalesSummary summary;
     for (const JournalRow& row : rows)
-        AddRow(row, today, summary);
+        if (row.event != PaymentEventKind::Approved || !failedVends.contains(row.payment))
+            AddRow(row, today, summary);
     return summary;
 }
+
+namespace {
 
 void AddRow(const JournalRow& row, CalendarDate today, SalesSummary& summary) {
     CalendarDate date;
@@ -96,13 +107,15 @@ void AddRow(const JournalRow& row, CalendarDate today, SalesSummary& summary) {
         Count(row, summary.lastMonth);
 }
 
+} // namespace
+
 SalesSummary ReadSalesSummary(const std::filesystem::path& folder, CalendarDate today) {
-    SalesSummary summary;
+    std::vector<JournalRow> rows;
     for (CalendarDate month : {PreviousMonth(today), today}) {
         ScanJournalFile(JournalFilePath(folder, MonthKeyOf(month)),
-                        [&](const JournalRow& row) { AddRow(row, today, summary); });
+                        [&](const JournalRow& row) { rows.push_back(row); });
     }
-    return summary;
+    return SummariseRows(rows, today);
 }
 
 } // namespace cassivo

@@ -1,6 +1,6 @@
 // The sales summary: for today, yesterday, this month and last month, the approved payments
-// (count and sum), the declined, the cancelled and the customers who walked away, counted from
-// the journal files.
+// (count and sum; an approved vend ended as failed is none), the declined, the cancelled and the customers
+// who walked away, counted from the journal files.
 #pragma once
 
 #include "journal/journal_row.h"
@@ -38,10 +38,9 @@ struct CalendarDate {
 // The day before date.
 CalendarDate PreviousDay(CalendarDate date);
 
-// Counts the rows: a row belongs to the day and month of its time's date.
+// Counts the rows: a row belongs to the day and month of its time's date. An approval whose vend
+// was then ended as failed is not counted; the sums' places are those of the newest approval.
 SalesSummary SummariseRows(const std::vector<JournalRow>& rows, CalendarDate today);
-// Adds the row to summary; the sums' places become those of an approval.
-void AddRow(const JournalRow& row, CalendarDate today, SalesSummary& summary);
 // The summary of this month's and last month's files in folder; a missing file counts nothing.
 SalesSummary ReadSalesSummary(const std::filesystem::path& folder, CalendarDate today);
 

@@ -9,6 +9,7 @@ enum class PaymentEventKind {
     Approved,       // the reader approved the vend
     BoothTold,      // the photo booth was sent the acknowledgement of the approved vend
     Completed,      // "D,END" went out: the sale is complete
+    VendFailed,     // the approved vend was ended as failed: the photo booth could not be told of it
     Declined,       // the reader reported another result while the request was outstanding
     Cancelled,      // the photo booth withdrew the payment: a cancel went out to the reader
     CustomerLeft,   // the customer's session ended without a vend

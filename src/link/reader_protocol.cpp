@@ -14,10 +14,32 @@ constexpr std::uint64_t kSilenceLimitMs = 10 * kPollIntervalMs;
 
 void ReaderProtocol::Reset(bool alwaysIdle) {
     configuration = {};
-    requestAmount = 0;
-    transactionStatus = TransactionNone;
-    readerState = ReaderState::OFF;
+    End();
     alwaysIdleRequested = alwaysIdle;
+}
+
+void ReaderProtocol::End() {
+    readerState = ReaderState::OFF;
+    transactionStatus = TransactionNone;
+    requestAmount = 0;
+    endingAsFailed = false;
+    failedVendReported = false;
+}
+
+bool ReaderProtocol::AcknowledgeVend() {
+    if (transactionStatus != TransactionSucceeded)
+        return false;
+    SetStatus(TransactionComplete);
+    return true;
+}
+
+bool ReaderProtocol::EndVendAsFailed() {
+    if (transactionStatus != TransactionSucceeded)
+        return false;
+    SetStatus(TransactionFailed);
+    endingAsFailed = true;
+    failedVendReported = false;
+    return true;
 }
 
 ReaderProtocol::Commands ReaderProtocol::Begin(std::uint64_t now) {
@@ -98,6 +120,20 @@ void ReaderProtocol::FailOpenSession() {
         SetStatus(TransactionFailed);
 }
 
+// A reader that leaves RESULT on its own while the approved vend waits for the photo booth has not
+// completed it, and will not: the vend has failed, and the photo booth is not to be told of it
+// any more. The same goes for a vend being ended as failed whose end was not yet sent.
+void ReaderProtocol::MoveTo(ReaderState state, std::uint64_t now) {
+    if (readerState == ReaderState::RESULT && state != ReaderState::RESULT) {
+        if (transactionStatus == TransactionSucceeded || (endingAsFailed && !failedVendReported))
+            Report(PaymentEventKind::VendFailed);
+        if (transactionStatus == TransactionSucceeded)
+            SetStatus(TransactionFailed);
+        endingAsFailed = false;
+    }
+    SetState(state, now);
+}
+
 void ReaderProtocol::AddVendRequest(Commands& commands) {
     if (requestAmount <= 0)
         return;
@@ -125,15 +161,17 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
     case adapter::LineKind::MasterOff:
         FailOpenSession();
         SetState(ReaderState::OFF, now);
+        endingAsFailed = false;
         commands.push_back(alwaysIdleRequested ? adapter::kMasterOnSelectionFirst
                                                : adapter::kMasterOnAuthorizationFirst);
         break;
     case adapter::LineKind::Reset:
         FailOpenSession();
         SetState(ReaderState::OFF, now);
+        endingAsFailed = false;
         break;
     case adapter::LineKind::Init:
-        SetState(ReaderState::INIT, now);
+        MoveTo(ReaderState::INIT, now);
         alwaysIdleActive = adapter::InitReportsAlwaysIdle(line);
         if (TimeInState(now) > kStaleOutcomeMs)
             SetStatus(TransactionNone);
@@ -144,7 +182,7 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
         OnIdle(now, commands);
         break;
     case adapter::LineKind::Credit:
-        SetState(ReaderState::CREDIT, now);
+        MoveTo(ReaderState::CREDIT, now);
         if (alwaysIdleActive)
             break;
         if (requestAmount > 0)
@@ -155,7 +193,7 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
         }
         break;
     case adapter::LineKind::Vend:
-        SetState(ReaderState::VEND, now);
+        MoveTo(ReaderState::VEND, now);
         if (requestAmount > 0)
             transactionStatus = TransactionPending; // the amount stays for the result
         else {
@@ -165,6 +203,15 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
         break;
     case adapter::LineKind::ResultApproved:
         SetState(ReaderState::RESULT, now);
+        if (endingAsFailed) {
+            // Sent again at every approval line until the reader has left the vend.
+            commands.push_back(adapter::kEndAnySession);
+            if (!failedVendReported)
+                Report(PaymentEventKind::VendFailed);
+            failedVendReported = true;
+            nextPollTime = now + kPollAfterResultMs;
+            break;
+        }
         // A vend can be approved between two polls, so that no VEND line was ever seen, and the
         // previous payment's outcome may still be on record. An approval while our request is
         // still outstanding is this vend's success all the same; only an approval with nothing
@@ -204,7 +251,7 @@ void ReaderProtocol::OnIdle(std::uint64_t now, Commands& commands) {
         Report(PaymentEventKind::CustomerLeft, requestAmount);
         SetStatus(TransactionFailed); // the customer's session ended without a vend
     }
-    SetState(ReaderState::IDLE, now);
+    MoveTo(ReaderState::IDLE, now);
     if (requestAmount < 0) {
         Report(PaymentEventKind::Cancelled);
         requestAmount = 0; // a cancel with nothing left to cancel

@@ -29,8 +29,9 @@ public:
     Commands OnTime(std::uint64_t now);
     // One received line.
     Commands OnLine(const std::wstring& line, std::uint64_t now);
-    // The connection has been closed on purpose: the reader is OFF.
-    void End() { readerState = ReaderState::OFF; }
+    // The connection has ended, on purpose or lost: the reader is OFF, and the payment in hand,
+    // whatever its state, ends with it. Nothing is left that could be acknowledged or completed.
+    void End();
     // True when nothing at all, not even an error line, has come from the adapter for ten poll
     // intervals: the adapter has stopped answering, and the connection is as good as unplugged.
     bool AdapterSilent(std::uint64_t now) const;
@@ -57,6 +58,14 @@ public:
     bool SetRequest(int amount, int product);
     // On, a new request (a payment or a cancel) makes the poll due at once rather than at its time.
     void SetInstantReaction(bool on) { instantReaction = on; }
+    // The photo booth has been told of the approved vend: the sale may be completed ("D,END").
+    // False, and nothing changes, unless a vend is approved and waiting for that.
+    bool AcknowledgeVend();
+    // The photo booth cannot be told of the approved vend: it is ended as failed towards the
+    // reader ("D,END,-1" at each result line while the reader stays in RESULT), so that the
+    // customer is not charged, and the transaction has failed. False, and nothing changes, unless
+    // a vend is approved and waiting.
+    bool EndVendAsFailed();
     bool ReaderEnabled() const { return readerEnabled; }
     void SetReaderEnabled(bool enabled) { readerEnabled = enabled; }
     bool AlwaysIdleActive() const { return alwaysIdleActive; }
@@ -65,6 +74,8 @@ public:
 
 private:
     void FailOpenSession();
+    // A status line other than a result or a reset moves the reader to state.
+    void MoveTo(ReaderState state, std::uint64_t now);
     void OnIdle(std::uint64_t now, Commands& commands);
     void AddVendRequest(Commands& commands);
     void Report(PaymentEventKind kind, int amount = 0);
@@ -81,6 +92,8 @@ private:
     std::uint64_t nextPollTime = 0;
     std::uint64_t lastLineTime = 0;
     bool unformedRequestNoticed = false; // the notice of a request that cannot be formed, this vend
+    bool endingAsFailed = false;         // the approved vend is being ended as failed
+    bool failedVendReported = false;     // and its payment event has been reported
     bool instantReaction = false;
     std::vector<std::wstring> notices;
     std::vector<PaymentEvent> paymentEvents;

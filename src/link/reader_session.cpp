@@ -97,6 +97,16 @@ void CVUR2URA::SetTransactionStatus(TransactionStatus status) {
     protocol.SetStatus(status);
 }
 
+bool CVUR2URA::AcknowledgeVend() {
+    std::lock_guard<std::mutex> guard(lock);
+    return protocol.AcknowledgeVend();
+}
+
+bool CVUR2URA::EndVendAsFailed() {
+    std::lock_guard<std::mutex> guard(lock);
+    return protocol.EndVendAsFailed();
+}
+
 int CVUR2URA::GetRequestAmount() const {
     std::lock_guard<std::mutex> guard(lock);
     return protocol.RequestAmount();
@@ -169,6 +179,7 @@ std::wstring CVUR2URA::GetDeviceInfo() const {
 }
 
 void CVUR2URA::MarkIdleLocked() {
+    protocol.End(); // a payment in hand is lost with the connection
     phase = Phase::Idle;
     portName.clear();
 }

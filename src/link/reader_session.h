@@ -84,6 +84,13 @@ public:
     std::uint64_t GetTimeInState() const;
     TransactionStatus GetTransactionStatus() const;
     void SetTransactionStatus(TransactionStatus status);
+    // The photo booth has been told of the approved vend: the session completes it with "D,END".
+    // False when no approved vend waits for that (none, or lost with the connection meanwhile).
+    bool AcknowledgeVend();
+    // The photo booth cannot be told of the approved vend: the session ends it as failed towards
+    // the reader ("D,END,-1"), so that the customer is not charged. False when no approved vend
+    // waits.
+    bool EndVendAsFailed();
     int GetRequestAmount() const;
     // A positive amount requests a payment and enables the reader; -1 cancels; 0 withdraws.
     void SetRequest(int amount, int product);

@@ -72,28 +72,66 @@ TEST_F(PhotoBoothCommandSenderTest, CountsUtf16UnitsUpToTheBufferSize) {
     }
 }
 
-TEST_F(PhotoBoothCommandSenderTest, NoCommandOrNoTargetDoesNothing) {
-    SendPhotoBoothCommand(desktop, events, booth, L"");
-    SendPhotoBoothCommand(desktop, events, 0, L"Payment accepted");
-    EXPECT_TRUE(desktop.sent.empty());
-    EXPECT_TRUE(events.lines.empty());
-}
-
-TEST_F(PhotoBoothCommandSenderTest, ReportsOnlyAMessageRefusedForHigherPrivileges) {
-    desktop.RefuseMessages(booth, kErrorAccessDenied);
-    SendPhotoBoothCommand(desktop, events, booth, L"Payment accepted");
-    EXPECT_EQ(events.lines,
-              (std::vector<std::wstring>{
-                  L"Sending photo booth command: Payment accepted",
-                  L"Photo booth command could not be delivered: the photo booth application runs "
-                  L"with higher privileges than Cassivo"}));
-
-    // A window that has closed in the meantime simply does not get the command.
-    events.lines.clear();
-    desktop.Close(booth);
-    SendPhotoBoothCommand(desktop, events, booth, L"Payment cancelled");
-    EXPECT_EQ(events.lines, std::vector<std::wstring>{L"Sending photo booth command: Payment cancelled"});
-    EXPECT_TRUE(desktop.sent.empty());
+// Only a message the photo booth application handled counts as delivered; every other outcome
+// says why, so that the caller knows whether to try again, and the operator reads why in the log.
+TEST_F(PhotoBoothCommandSenderTest, SaysWhetherTheCommandWasDeliveredAndWhyNot) {
+    const std::wstring sending = L"Sending photo booth command: Payment accepted";
+    const struct {
+        const char* what;
+        std::wstring command;
+        bool noTarget;
+        bool closed;
+        std::uint32_t refusal;
+        CommandDelivery delivery;
+        std::vector<std::wstring> lines;
+    } cases[] = {
+        {"delivered", L"Payment accepted", false, false, 0, CommandDelivery::Delivered, {sending}},
+        {"no command", L"", false, false, 0, CommandDelivery::NothingToSend, {}},
+        {"no window", L"Payment accepted", true, false, 0, CommandDelivery::NoWindow, {}},
+        {"window closed meanwhile",
+         L"Payment accepted",
+         false,
+         true,
+         0,
+         CommandDelivery::NoWindow,
+         {sending, L"Photo booth command not delivered: the photo booth window has closed"}},
+        {"higher privileges",
+         L"Payment accepted",
+         false,
+         false,
+         kErrorAccessDenied,
+         CommandDelivery::Refused,
+         {sending, L"Photo booth command could not be delivered: the photo booth application runs with "
+                   L"higher privileges than Cassivo"}},
+        {"not answering",
+         L"Payment accepted",
+         false,
+         false,
+         kErrorTimeout,
+         CommandDelivery::NoAnswer,
+         {sending, L"Photo booth command may not have been received: the photo booth application did not "
+                   L"answer within 2 s"}},
+        {"too long",
+         std::wstring(1024, L'a'),
+         false,
+         false,
+         0,
+         CommandDelivery::TooLong,
+         {L"Photo booth command not sent: it is too long to send (1024 characters, at most 1023)"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeDesktop windows;
+        WindowHandle target = windows.AddWindow(L"Orvane Systems Photobooth - Ready");
+        if (c.closed)
+            windows.Close(target);
+        if (c.refusal != 0)
+            windows.RefuseMessages(target, c.refusal);
+        RecordedEvents log;
+        EXPECT_EQ(SendPhotoBoothCommand(windows, log, c.noTarget ? 0 : target, c.command), c.delivery);
+        EXPECT_EQ(log.lines, c.lines);
+        EXPECT_EQ(windows.sent.size(), c.delivery == CommandDelivery::Delivered ? 1u : 0u);
+    }
 }
 
 } // namespace

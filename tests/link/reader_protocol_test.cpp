@@ -315,6 +315,74 @@ TEST(SessionPaymentEvents, TheAcknowledgedVendIsCompletedWithDEnd) {
     EXPECT_EQ(events[1].kind, PaymentEventKind::Completed);
 }
 
+// An approved vend ends one of three ways, each once: acknowledged and completed with "D,END";
+// ended as failed with "D,END,-1" (the photo booth could not be told), sent at every approval line
+// until the reader leaves the vend; or left by the reader itself before it was acknowledged.
+// Only an approved vend that still waits can be acknowledged or ended as failed, and a lost
+// connection takes the vend with it.
+TEST(SessionPaymentEvents, AnApprovedVendEndsCompletedEndedAsFailedOrLeft) {
+    using Kind = PaymentEventKind;
+    enum class Then { Acknowledge, EndAsFailed, Nothing, LoseConnection };
+    const struct {
+        const char* name;
+        Then then;
+        std::vector<std::wstring> sentAtTheNextTwoApprovals;
+        TransactionStatus statusInIdle;
+        std::vector<Kind> events;
+    } cases[] = {
+        {"acknowledged",
+         Then::Acknowledge,
+         {L"D,END", L"D,END"},
+         TransactionComplete,
+         {Kind::Approved, Kind::Completed, Kind::Completed}}, // each "D,END" goes on record
+        {"ended as failed",
+         Then::EndAsFailed,
+         {L"D,END,-1", L"D,END,-1"},
+         TransactionFailed,
+         {Kind::Approved, Kind::VendFailed}},
+        {"left by the reader", Then::Nothing, {}, TransactionFailed, {Kind::Approved, Kind::VendFailed}},
+        {"connection lost", Then::LoseConnection, {}, TransactionNone, {Kind::Approved}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ReaderProtocol protocol;
+        protocol.OnLine(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", 1000);
+        protocol.SetRequest(150, 3);
+        protocol.OnLine(L"d,STATUS,RESULT,1,1.50", 2000);
+        ASSERT_EQ(protocol.Status(), TransactionSucceeded);
+        switch (c.then) {
+        case Then::Acknowledge:
+            EXPECT_TRUE(protocol.AcknowledgeVend());
+            EXPECT_FALSE(protocol.EndVendAsFailed()) << "acknowledged is final";
+            break;
+        case Then::EndAsFailed:
+            EXPECT_TRUE(protocol.EndVendAsFailed());
+            EXPECT_FALSE(protocol.AcknowledgeVend()) << "ended as failed is final";
+            break;
+        case Then::Nothing:
+            break;
+        case Then::LoseConnection:
+            protocol.End();
+            EXPECT_FALSE(protocol.AcknowledgeVend());
+            EXPECT_FALSE(protocol.EndVendAsFailed());
+            break;
+        }
+        ReaderProtocol::Commands sent;
+        if (c.then != Then::Nothing && c.then != Then::LoseConnection)
+            for (std::uint64_t at : {2500, 3000})
+                for (const std::wstring& command : protocol.OnLine(L"d,STATUS,RESULT,1,1.50", at))
+                    sent.push_back(command);
+        EXPECT_EQ(sent, c.sentAtTheNextTwoApprovals);
+        if (c.then != Then::LoseConnection)
+            protocol.OnLine(L"d,STATUS,IDLE,", 3500);
+        EXPECT_EQ(protocol.Status(), c.statusInIdle);
+        std::vector<Kind> kinds;
+        for (const PaymentEvent& event : protocol.TakePaymentEvents())
+            kinds.push_back(event.kind);
+        EXPECT_EQ(kinds, c.events);
+    }
+}
+
 TEST(SessionNames, StatesAndStatuses) {
     EXPECT_EQ(ReaderStateName(ReaderState::RESULT), L"RESULT");
     EXPECT_EQ(ReaderStateName(static_cast<ReaderState>(6)), L"UNKNOWN");

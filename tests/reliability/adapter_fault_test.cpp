@@ -187,5 +187,26 @@ TEST(AdapterFaults, AdapterFallsSilent) {
     }
 }
 
+// The adapter is given up (here it falls silent) after the reader approved a vend that the tick
+// had not yet acknowledged, and no connect attempt follows (automatic connect is off). The vend is
+// lost with the link: the photo booth is never told "Payment accepted" for it, nothing is
+// completed, and the reader shows OFF.
+TEST(AdapterFaults, AnApprovalLostWithTheAdapterIsNeverAcknowledged) {
+    PaymentRig rig;
+    ASSERT_TRUE(rig.ReachIdle());
+    ASSERT_TRUE(rig.PayUntil(PaymentRig::Moment::ApprovedNotYetAcknowledged));
+    rig.adapter.silent = true;
+    rig.RunReader(11000);
+    ASSERT_FALSE(rig.session.IsConnected());
+    rig.ticking = true;
+    rig.Run(3000);
+    EXPECT_EQ(rig.Acknowledgements(), 0u);
+    EXPECT_EQ(rig.adapter.Count("D,END"), 0);
+    EXPECT_EQ(rig.session.GetReaderState(), ReaderState::OFF);
+    EXPECT_EQ(rig.session.GetTransactionStatus(), TransactionNone);
+    EXPECT_TRUE(rig.TickRuns());
+    EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
+}
+
 } // namespace
 } // namespace cassivo

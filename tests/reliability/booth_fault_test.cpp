@@ -1,9 +1,14 @@
 // Faults of the photo booth application, in process: its window closes in the middle of a payment
 // and comes back, or it takes its time over the acknowledgement while the reader goes on.
+#include "journal/journal_file.h"
+#include "journal/payment_journal.h"
+#include "journal/sales_summary.h"
 #include "reliability/payment_rig.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +16,43 @@ namespace cassivo {
 namespace {
 
 using testing::PaymentRig;
+
+// The rig with a payment journal in a folder of its own.
+struct JournalledRig : PaymentRig {
+    JournalledRig() { controller.AttachJournal(journal); }
+
+    std::vector<JournalRow> Rows() const {
+        std::vector<JournalRow> rows;
+        for (const std::string& month : JournalMonths(folder.path))
+            ScanJournalFile(JournalFilePath(folder.path, month),
+                            [&](const JournalRow& row) { rows.push_back(row); });
+        return rows;
+    }
+    std::vector<std::string> Events() const {
+        std::vector<std::string> events;
+        for (const JournalRow& row : Rows())
+            events.push_back(PaymentEventName(row.event));
+        return events;
+    }
+    // Today's sales as the summary counts them.
+    SalesFigures Today() const {
+        std::vector<JournalRow> rows = Rows();
+        if (rows.empty())
+            return {};
+        const std::string& time = rows.back().time;
+        CalendarDate today{std::stoi(time.substr(0, 4)), std::stoi(time.substr(5, 2)),
+                           std::stoi(time.substr(8, 2))};
+        return SummariseRows(rows, today).today;
+    }
+    bool Logged(const std::wstring& text) const {
+        std::vector<std::wstring> lines = view.LogTexts();
+        return std::any_of(lines.begin(), lines.end(),
+                           [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+    }
+
+    testing::TempFolder folder;
+    PaymentJournal journal{folder.path, [](const std::wstring&) {}};
+};
 
 // The photo booth application goes away at each moment of a payment and is started again ten
 // seconds later. A vend approved meanwhile is acknowledged once, after the restart, and only then
@@ -59,6 +101,79 @@ TEST(BoothFaults, PhotoBoothSlowToTakeTheAcknowledgement) {
     ASSERT_TRUE(rig.ReachIdle());
     rig.desktop.whileHandling = [&] { rig.RunReader(2000); };
     EXPECT_TRUE(rig.Pay());
+    EXPECT_EQ(rig.adapter.model.Completed(), 1);
+    EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
+}
+
+// The photo booth cannot be told of an approved vend: it does not answer (it hangs, or takes
+// longer than the bound), it runs with higher privileges, or it has gone and is not back before
+// the reader's time runs out. The customer is not charged: the vend is ended as failed ("D,END,-1",
+// never "D,END"), the event log says so, the journal has the failed vend's row and the sales
+// summary counts no sale. Once the photo booth is reachable again, the next payment works.
+TEST(BoothFaults, AnApprovalThePhotoBoothCannotBeToldOfIsEndedAsFailed) {
+    const struct {
+        const char* name;
+        std::uint32_t refusal; // 0: the window is closed instead
+        const wchar_t* why;
+    } cases[] = {
+        {"does not answer", kErrorTimeout, L"the photo booth application did not answer"},
+        {"higher privileges", kErrorAccessDenied,
+         L"the photo booth application does not accept messages from Cassivo"},
+        {"gone for longer than the reader waits", 0,
+         L"the photo booth application could not be told within 15 s"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JournalledRig rig;
+        ASSERT_TRUE(rig.ReachIdle());
+        ASSERT_TRUE(rig.PayUntil(PaymentRig::Moment::VendRequested));
+        if (c.refusal != 0)
+            rig.desktop.RefuseMessages(rig.booth, c.refusal);
+        else
+            rig.CloseBooth();
+        rig.adapter.model.Approve();
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Idle; }));
+        rig.Run(2000);
+
+        EXPECT_EQ(rig.Acknowledgements(), 0u);
+        EXPECT_EQ(rig.adapter.Count("D,END"), 0);
+        EXPECT_GE(rig.adapter.Count("D,END,-1"), 1);
+        EXPECT_EQ(rig.adapter.model.Completed(), 0);
+        EXPECT_TRUE(rig.Logged(std::wstring(L"Approved payment not acknowledged: ") + c.why +
+                               L". The vend is ended as failed, the customer is not charged"));
+        EXPECT_EQ(rig.Events(),
+                  (std::vector<std::string>{"requested", "approved", "not delivered, vend ended as failed"}));
+        EXPECT_EQ(rig.Today().approved, 0);
+        EXPECT_EQ(rig.Today().approvedSum, 0);
+
+        if (c.refusal != 0)
+            rig.desktop.RefuseMessages(rig.booth, 0);
+        else
+            rig.Show(L"Ready");
+        rig.Run(2000);
+        EXPECT_EQ(rig.Acknowledgements(), 0u) << "told of the failed vend after all";
+        EXPECT_TRUE(rig.Pay());
+        EXPECT_EQ(rig.Today().approved, 1);
+        EXPECT_EQ(rig.Today().approvedSum, 250);
+        EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
+    }
+}
+
+// The system may deliver a window event while the tick waits for the photo booth to take
+// "Payment accepted" (here the photo booth changes its caption as it handles the message, and the
+// event asks for a tick at once). That tick runs after the one that sends, never inside it: the
+// photo booth hears of the vend once.
+TEST(BoothFaults, AWindowEventWhileThePhotoBoothTakesTheAcknowledgementStartsNoTickInsideIt) {
+    PaymentRig rig;
+    ASSERT_TRUE(rig.ReachIdle());
+    int nested = 0;
+    rig.desktop.whileHandling = [&] {
+        rig.Show(L"Ready, printing");
+        if (nested++ == 0)
+            rig.controller.OnTimer(Tick::Early);
+    };
+    EXPECT_TRUE(rig.Pay());
+    EXPECT_EQ(rig.Acknowledgements(), 1u);
     EXPECT_EQ(rig.adapter.model.Completed(), 1);
     EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
 }

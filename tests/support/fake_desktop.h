@@ -61,7 +61,8 @@ public:
             return std::find(closing.begin(), closing.end(), w.handle) != closing.end();
         });
     }
-    // From now on the system refuses messages to window with this error.
+    // From now on the system refuses messages to window with this error (kErrorTimeout: the
+    // application does not answer).
     void RefuseMessages(WindowHandle window, std::uint32_t error) { Find(window)->refusal = error; }
 
     void EnumerateTopLevelWindows(const TopLevelVisitor& visit) override {
@@ -90,15 +91,15 @@ public:
                                  std::uint32_t byteCount) override {
         FakeWindow* window = Find(target);
         if (window == nullptr)
-            return {0, kErrorInvalidWindowHandle};
+            return {0, kErrorInvalidWindowHandle, false};
         if (window->refusal != 0)
-            return {0, window->refusal};
+            return {0, window->refusal, false};
         SentMessage message{target, dwData, byteCount, std::u16string(byteCount / 2, u'\0')};
         std::memcpy(message.units.data(), data, message.units.size() * sizeof(char16_t));
         // The sender keeps a terminating zero after the data; a receiver would not see it.
         std::memcpy(&message.unitAfterData, static_cast<const char*>(data) + byteCount, sizeof(char16_t));
         sent.push_back(message);
-        return {1, 0};
+        return {1, 0, true};
     }
 
     std::vector<SentMessage> sent;
