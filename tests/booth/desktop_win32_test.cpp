@@ -157,5 +157,29 @@ TEST_F(BoothSimTest, KioskCaptionReadIn255CharactersAndTextSentInUtf16) {
     EXPECT_EQ(events.lines, std::vector<std::wstring>{L"Sending photo booth command: " + command});
 }
 
+// A photo booth application that has stopped answering is not waited for: the command comes back
+// as not answered (it would be delivered had the sender waited for the application), and once
+// the application answers again the next command is delivered.
+TEST_F(BoothSimTest, AHangingPhotoBoothIsNotWaitedFor) {
+    BoothSimProcess sim(CASSIVO_BOOTH_SIM, {L"--mode", L"2", L"--status", L"Ready"});
+    ASSERT_NO_FATAL_FAILURE(StartSim(sim, 2));
+    WindowHandle kiosk = WindowsOf(sim)[0].handle;
+    ASSERT_TRUE(sim.Input(L"hang 8"));
+    ASSERT_TRUE(sim.WaitForLogLine(L"hang 8")) << sim.Log();
+    EXPECT_EQ(SendPhotoBoothCommand(SystemDesktop(), events, kiosk, L"Payment accepted"),
+              CommandDelivery::NoAnswer);
+    EXPECT_FALSE(sim.HasLogLine(L"answering")) << "waited until the application answered";
+    EXPECT_EQ(events.lines.back(),
+              L"Photo booth command may not have been received: the photo booth application "
+              L"did not answer within 2 s");
+
+    ASSERT_TRUE(sim.WaitForLogLine(L"answering")) << sim.Log();
+    EXPECT_EQ(SendPhotoBoothCommand(SystemDesktop(), events, kiosk, L"Payment cancelled"),
+              CommandDelivery::Delivered);
+    EXPECT_TRUE(sim.HasLogLine(L"WM_COPYDATA to kiosk: dwData=301 cbData=34 text=\"Payment cancelled\""))
+        << sim.Log();
+    EXPECT_TRUE(sim.Stop());
+}
+
 } // namespace
 } // namespace cassivo

@@ -2,7 +2,8 @@
 // customer's money safe:
 // - a vend is acknowledged to the photo booth ("Payment accepted") only after the reader approved
 //   it, and at most once;
-// - "D,END" (which completes the sale) goes out only for a vend already acknowledged;
+// - "D,END" (which completes the sale) goes out only for a vend already acknowledged, and an
+//   approved vend is either completed or ended as failed ("D,END,-1"), never both;
 // - a vend request goes out only for a price and product that an action set (its event log line)
 //   after the previous vend began: never one left over from an earlier customer;
 // - a vend is never reported both accepted and cancelled.
@@ -34,6 +35,7 @@ public:
         bool over = false; // the reader has left the vend (idle, reset)
         int acknowledgements = 0;
         int ends = 0;
+        bool endedAsFailed = false; // "D,END,-1" while approved and not acknowledged
     };
 
     void OnCommand(const std::string& command) {
@@ -41,8 +43,17 @@ public:
             Vend* vend = Current();
             if (vend == nullptr || vend->acknowledgements != 1)
                 Breach("D,END sent for a vend the photo booth was not told about");
+            if (vend != nullptr && vend->endedAsFailed)
+                Breach("D,END sent for a vend ended as failed");
             if (vend != nullptr)
                 ++vend->ends;
+        } else if (command == "D,END,-1") {
+            Vend* vend = Current();
+            if (vend != nullptr && vend->approved && !vend->over && vend->acknowledgements == 0) {
+                if (vend->ends > 0)
+                    Breach("D,END,-1 sent for a vend already completed");
+                vend->endedAsFailed = true;
+            }
         } else if (command.rfind("D,REQ,", 0) == 0 && command != "D,REQ,-1") {
             int amount = 0, product = 0;
             if (!ParseRequest(command, amount, product)) {
@@ -111,7 +122,7 @@ public:
     }
 
     struct Totals {
-        int vends = 0, approved = 0, acknowledged = 0, ended = 0, declined = 0;
+        int vends = 0, approved = 0, acknowledged = 0, ended = 0, declined = 0, endedAsFailed = 0;
     };
     Totals Tally() const {
         Totals totals = folded;
@@ -136,6 +147,7 @@ private:
         totals.acknowledged += vend.acknowledgements > 0;
         totals.ended += vend.ends > 0;
         totals.declined += vend.declined;
+        totals.endedAsFailed += vend.endedAsFailed;
     }
     void Count(const Vend& vend) { Add(folded, vend); }
 

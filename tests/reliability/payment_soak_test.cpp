@@ -52,7 +52,8 @@ enum class Kind {
     ResetWhileCard,
     ResetWhileVend,
     ResetAfterApproval,
-    ResetAfterAcknowledgement
+    ResetAfterAcknowledgement,
+    BoothNotAnswering // approved while the photo booth does not answer: ended as failed
 };
 
 const char* KindName(Kind kind) {
@@ -73,6 +74,8 @@ const char* KindName(Kind kind) {
         return "reader reset, approved";
     case Kind::ResetAfterAcknowledgement:
         return "reader reset, acknowledged";
+    case Kind::BoothNotAnswering:
+        return "photo booth not answering";
     }
     return "?";
 }
@@ -130,6 +133,12 @@ class Soak {
 public:
     Soak(unsigned seed, bool instantReaction) : rig(Cadence(instantReaction)), random(seed) {
         rig.controller.AttachJournal(journal);
+        // A window event that the system delivers while the photo booth handles a message asks
+        // for a tick then and there, now and again.
+        rig.desktop.whileHandling = [this] {
+            if (Between(0, 3) == 0)
+                rig.controller.OnTimer(Tick::Early);
+        };
     }
     ~Soak() {
         std::error_code ignored;
@@ -154,6 +163,17 @@ public:
             return "card not seen";
 
         switch (kind) {
+        case Kind::BoothNotAnswering: {
+            if (!rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }))
+                return "no vend";
+            rig.desktop.RefuseMessages(rig.booth, kErrorTimeout);
+            int endedAsFailed = rig.adapter.Count("D,END,-1");
+            rig.adapter.model.Approve();
+            if (!rig.RunUntil([&] { return rig.adapter.Count("D,END,-1") > endedAsFailed; }))
+                return "the vend not ended as failed";
+            rig.desktop.RefuseMessages(rig.booth, 0); // it answers the failure's report
+            break;
+        }
         case Kind::Approved:
         case Kind::Declined:
             if (!rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }))
@@ -200,7 +220,7 @@ public:
             break;
         }
         }
-        if (kind >= Kind::ResetWhileCard) {
+        if (kind >= Kind::ResetWhileCard && kind <= Kind::ResetAfterAcknowledgement) {
             // The next tick comes only after the session has seen the reset.
             rig.ticking = false;
             rig.adapter.model.Reset();
@@ -241,6 +261,7 @@ public:
             {Kind::CancelledByBooth, 10},  {Kind::WalkedAway, 10},
             {Kind::ResetWhileCard, 6},     {Kind::ResetWhileVend, 6},
             {Kind::ResetAfterApproval, 6}, {Kind::ResetAfterAcknowledgement, 5},
+            {Kind::BoothNotAnswering, 4},
         };
         int total = 0;
         for (const auto& w : weights)
@@ -300,21 +321,23 @@ TEST_P(PaymentSoak, ThousandsOfPaymentsKeepEveryRule) {
                 soak.rig.clock.NowMs() / 3600000.0, soak.rig.ticks);
     for (const auto& [kind, count] : outcomes)
         std::printf("  %-32s %d\n", KindName(kind), count);
-    std::printf("  vends %d, approved %d, acknowledged %d, completed %d (adapter: %d), declined %d\n",
+    std::printf("  vends %d, approved %d, acknowledged %d, completed %d (adapter: %d), ended as failed %d, "
+                "declined %d\n",
                 totals.vends, totals.approved, totals.acknowledged, totals.ended,
-                soak.rig.adapter.model.Completed(), totals.declined);
+                soak.rig.adapter.model.Completed(), totals.endedAsFailed, totals.declined);
     std::printf("  memory: RSS %ld kB at start, %ld kB at end; peak %ld kB at start, %ld kB at end\n",
                 startRss, MemoryKb("VmRSS"), startPeak, MemoryKb("VmHWM"));
 
     JournalTally journal = TallyJournal(soak.journalFolder);
     std::printf(
         "  journal: %d payments; requested %d, approved %d, booth told %d, completed %d, declined %d, "
-        "reader reset %d, customer left %d, cancelled %d, lost %d\n",
+        "reader reset %d, customer left %d, cancelled %d, lost %d, ended as failed %d\n",
         journal.payments, journal.events[PaymentEventKind::Requested],
         journal.events[PaymentEventKind::Approved], journal.events[PaymentEventKind::BoothTold],
         journal.events[PaymentEventKind::Completed], journal.events[PaymentEventKind::Declined],
         journal.events[PaymentEventKind::ReaderReset], journal.events[PaymentEventKind::CustomerLeft],
-        journal.events[PaymentEventKind::Cancelled], journal.events[PaymentEventKind::LostWithAdapter]);
+        journal.events[PaymentEventKind::Cancelled], journal.events[PaymentEventKind::LostWithAdapter],
+        journal.events[PaymentEventKind::VendFailed]);
 
     EXPECT_EQ(problems, std::vector<std::string>{});
     EXPECT_EQ(soak.rig.ledger.breaches, std::vector<std::string>{});
@@ -331,12 +354,14 @@ TEST_P(PaymentSoak, ThousandsOfPaymentsKeepEveryRule) {
     EXPECT_EQ(journal.events[PaymentEventKind::Completed], totals.ended);
     EXPECT_EQ(journal.events[PaymentEventKind::Declined], totals.declined);
     EXPECT_EQ(journal.events[PaymentEventKind::Declined], outcomes[Kind::Declined]);
-    EXPECT_EQ(journal.events[PaymentEventKind::Approved], outcomes[Kind::Approved] +
-                                                              outcomes[Kind::ResetAfterApproval] +
-                                                              outcomes[Kind::ResetAfterAcknowledgement]);
-    EXPECT_EQ(journal.events[PaymentEventKind::ReaderReset], journal.payments -
-                                                                 journal.events[PaymentEventKind::Completed] -
-                                                                 journal.events[PaymentEventKind::Declined]);
+    EXPECT_EQ(journal.events[PaymentEventKind::Approved],
+              outcomes[Kind::Approved] + outcomes[Kind::ResetAfterApproval] +
+                  outcomes[Kind::ResetAfterAcknowledgement] + outcomes[Kind::BoothNotAnswering]);
+    EXPECT_EQ(journal.events[PaymentEventKind::VendFailed], totals.endedAsFailed);
+    EXPECT_EQ(journal.events[PaymentEventKind::VendFailed], outcomes[Kind::BoothNotAnswering]);
+    EXPECT_EQ(journal.events[PaymentEventKind::ReaderReset],
+              journal.payments - journal.events[PaymentEventKind::Completed] -
+                  journal.events[PaymentEventKind::Declined] - journal.events[PaymentEventKind::VendFailed]);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cadences, PaymentSoak, ::testing::Values(true, false),

@@ -166,9 +166,12 @@ photo_booth_closed_mid_payment_and_restarted)
     next_payment_works manually
     ;;
 photo_booth_not_answering)
-    # The photo booth hangs just as the approval comes: cassivo.exe's tick waits in SendMessage
-    # until it answers, while the reader thread goes on polling.
+    # The photo booth hangs just as the approval comes. cassivo.exe waits for it a bounded time,
+    # then ends the vend as failed ("D,END,-1", never "D,END": the customer is not charged for what
+    # the photo booth may never have heard of), and its window goes on meanwhile; the reader
+    # thread goes on polling.
     hang_seconds=15
+    journal="$(wine_documents)/Cassivo/payments-$(date +%Y-%m).csv"
     start_with_a_vend_waiting
     echo "hang $hang_seconds" >&9
     check "the photo booth stops answering" wait_for "$booth" "hang $hang_seconds" 10
@@ -176,19 +179,23 @@ photo_booth_not_answering)
     check "the reader approves" wait_for "$wire" '> d,STATUS,RESULT,1,' 15
     check "cassivo.exe sends Payment accepted" \
         wait_for "$(diagnostic_log)" 'Sending photo booth command: Payment accepted' 10
-    polls=$(count_lines "$wire" '< D,STATUS$')
-    sleep 5
-    check "the reader thread goes on polling meanwhile" test "$(count_lines "$wire" '< D,STATUS$')" -ge $((polls + 3))
-    check "no D,END while the photo booth has not taken the message" test "$(count_lines "$wire" '< D,END$')" -eq 0
-    check "the photo booth answers again" wait_for "$booth" '^[0-9:.]+ answering$' $((hang_seconds + 10))
-    check "and takes Payment accepted" wait_for "$booth" "$accepted" 10
-    check "the vend is ended after that" wait_for "$wire" '< D,END$' 15
+    check "and does not wait for the photo booth beyond its bound" \
+        wait_for "$(diagnostic_log)" 'Approved payment not acknowledged: the photo booth application did not answer' 5
+    check "the vend is ended as failed on the wire" wait_for "$wire" '< D,END,-1$' 10
     held=$(tr -d '\r' <"$(diagnostic_log)" | awk -F': ' '
         function at(t) { split(t, p, ":"); return p[1] * 3600 + p[2] * 60 + p[3] }
         sent && $2 == "MDB Status" { print at($1) - sent; exit }
         /Sending photo booth command: Payment accepted$/ { sent = at($1) }')
     echo "recorded: the tick waited about ${held:-?} s for the photo booth (it hung for ${hang_seconds} s)"
-    check "acknowledged once" test "$(count_lines "$booth" "$accepted")" -eq 1
+    check "the window's thread went on within the bound" test "${held:-99}" -le 3
+    polls=$(count_lines "$wire" '< D,STATUS$')
+    sleep 3
+    check "the reader thread goes on polling meanwhile" test "$(count_lines "$wire" '< D,STATUS$')" -ge $((polls + 2))
+    check "the tick goes on while the photo booth hangs" \
+        wait_for "$(diagnostic_log)" 'MDB Status: IDLE' 10
+    check "the failed vend is in the journal" wait_for "$journal" ',"not delivered, vend ended as failed",' 5
+    check "the photo booth answers again" wait_for "$booth" '^[0-9:.]+ answering$' $((hang_seconds + 10))
+    check "no D,END for the vend the photo booth was not told of" test "$(count_lines "$wire" '< D,END$')" -eq 0
     next_payment_works manually
     ;;
 registry_values_of_wrong_types)
