@@ -13,9 +13,10 @@ public:
     // Where the main window keeps its settings under HKEY_CURRENT_USER.
     std::wstring settingsKeyPath = kSettingsKeyPath;
 
-    // Registers the common controls and the program for a restart by the Restart Manager, runs
-    // the main window, and returns false once it has closed and the reader is disconnected: the
-    // program then ends.
+    // Gives way to a Cassivo already running with the same settings key (its window is brought
+    // to the front). Otherwise registers the common controls and the program for a restart by the
+    // Restart Manager, runs the main window, and returns false once it has closed and the reader
+    // is disconnected: the program then ends.
     bool InitInstance();
 };
 

@@ -12,6 +12,7 @@
 #include "ui/password_dialog.h"
 #include "ui/rect_geometry.h"
 #include "ui/resource.h"
+#include "ui/running_instance.h"
 #include "ui/sales_summary_dialog.h"
 #include "ui/settings_dialog.h"
 
@@ -83,6 +84,7 @@ bool CCassivoDlg::OnInitDialog() {
     debugLevel = settings.debugLevel;
 
     LayoutMainWindow();
+    MarkRunningInstanceWindow(Handle(), settingsKeyPath);
 
     if (settings.startupMinimized) {
         WINDOWPLACEMENT placement{};
@@ -189,6 +191,7 @@ void CCassivoDlg::LayoutMainWindow() {
 }
 
 void CCassivoDlg::OnDestroy() {
+    UnmarkRunningInstanceWindow(Handle(), settingsKeyPath);
     session.SetChangeNotice(nullptr);
     if (textHook != nullptr)
         UnhookWinEvent(textHook);

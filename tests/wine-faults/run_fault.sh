@@ -320,6 +320,39 @@ killed_at_random_moments)
     next_payment_works
     check "every approval on the wire has its row, none twice, numbers running on" journal_follows_wire
     ;;
+started_twice)
+    # A second click on the Start-menu entry, or a manual start beside the one with Windows, while
+    # Cassivo runs minimised with the adapter connected.
+    reg_settings "${fault_settings[@]}" startupMinimized=dword:1
+    journal="$(wine_documents)/Cassivo/payments-$(date +%Y-%m).csv"
+    rm -f "$journal"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Busy "${booth_reactions[@]}"
+    start_cassivo
+    log=$(diagnostic_log)
+    check "connected on COM$com_port" wait_for "$log" "Connected to VUR2URA interface on COM$com_port" 40
+    first_pid=$cassivo_pid
+    "${wine_run[@]}" "$CASSIVO" >"$system_tmp/second.out" 2>&1 &
+    second_pid=$!
+    system_pids+=($second_pid)
+    second_rc="still running"
+    wait_until 5 process_ended "$second_pid" && { wait "$second_pid"; second_rc=$?; }
+    check "the second start ends within 5 s with exit code 0 ($second_rc)" test "$second_rc" = 0
+    check "and says so in the diagnostic log" \
+        wait_for "$log" 'Cassivo is already running: its window was brought to the front, this start ends' 5
+    check "the first goes on" kill -0 "$first_pid"
+    echo "status Ready" >&9
+    next_payment_works
+    check "acknowledged once" test "$(count_lines "$booth" "$accepted")" -eq 1
+    check "one program on the adapter (one D,2 on the wire)" test "$(count_lines "$wire" '< D,2$')" -eq 1
+    check "cassivo.exe ends when its window is closed" stop_cassivo
+    start_cassivo
+    check "a start after it was closed runs (D,2 on the wire)" wait_count "$wire" '< D,2$' 2 40
+    next_payment_works
+    check "every acknowledgement has its approval and booth told rows, in order, none twice" journal_follows_booth
+    check "no payment number twice among the approvals" \
+        test -z "$(tr -d '\r' <"$journal" | grep ',approved,' | cut -d, -f2 | sort | uniq -d)"
+    ;;
 *)
     echo "unknown fault $fault"
     exit 64
