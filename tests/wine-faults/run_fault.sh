@@ -196,7 +196,11 @@ photo_booth_not_answering)
     check "the failed vend is in the journal" wait_for "$journal" ',"not delivered, vend ended as failed",' 5
     check "the photo booth answers again" wait_for "$booth" '^[0-9:.]+ answering$' $((hang_seconds + 10))
     check "no D,END for the vend the photo booth was not told of" test "$(count_lines "$wire" '< D,END$')" -eq 0
-    next_payment_works manually
+    # The photo booth went on showing "Ready": the next payment was asked for meanwhile.
+    check "the next payment is requested" wait_count "$wire" '< D,REQ,1\.50,3$' 2 30
+    echo approve >&8
+    check "the next payment is acknowledged to the photo booth" wait_count "$booth" "$accepted" 1 30
+    check "and ended on the wire" wait_count "$wire" '< D,END$' 1 15
     ;;
 registry_values_of_wrong_types)
     # Values whose type or size is wrong are ignored one by one: each setting keeps its default
