@@ -15,14 +15,15 @@ constexpr std::uint32_t kPauseMs = 100;
 // and four drains' budgets more (below a second) while the adapter sends without pause.
 constexpr auto kStopWait = std::chrono::seconds(3);
 // A round reads for at most this long, or this many bytes, before the stop request and the poll
-// schedule are looked at again: at 115200 baud 200 ms is about 2300 bytes; the byte budget ends
-// the round first on an adapter (a USB port) that delivers faster, or on a clock that stands still.
+// schedule are looked at again. On a real line the time ends it: at 115200 baud 200 ms is about
+// 2,300 bytes. The byte budget, above what a line carries in that time, ends it where the clock
+// stands still (a driver of its own) or on a port that delivers faster (a USB adapter).
 constexpr std::uint64_t kRoundReadMs = 200;
-constexpr std::size_t kRoundReadBytes = 4096;
+constexpr std::size_t kRoundReadBytes = 16384;
 // Each command of the stop sequence is followed by reading what the adapter answers, until a read
 // time-out, or until this budget is spent.
 constexpr std::uint64_t kDrainReadMs = 100;
-constexpr std::size_t kDrainReadBytes = 2048;
+constexpr std::size_t kDrainReadBytes = 4096;
 // Windows numbers its serial ports COM1 to COM256. The scan keeps to them, so that a port range
 // from a damaged registry cannot keep the scan going for hours.
 constexpr int kLowestPort = 1;
