@@ -11,7 +11,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ReaderConfiguration config;
     std::wstring line;
     for (std::size_t i = 0; i < size; ++i) {
-        if (!assembler.Feed(data[i], line))
+        if (assembler.Feed(data[i], line) != LineAssembler::Fed::Line)
             continue;
         ReadConfiguration(line, config);
         ClassifyLine(line);

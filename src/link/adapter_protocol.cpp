@@ -10,16 +10,25 @@ bool StartsWith(const std::wstring& text, const wchar_t* prefix) {
     return text.compare(0, std::wcslen(prefix), prefix) == 0;
 }
 
-bool LineAssembler::Feed(std::uint8_t byte, std::wstring& line) {
-    if (byte != '\r' && byte != '\n') {
-        buffer += static_cast<wchar_t>(byte);
-        return false;
+LineAssembler::Fed LineAssembler::Feed(std::uint8_t byte, std::wstring& line) {
+    if (byte == '\r' || byte == '\n') {
+        discarding = false;
+        if (buffer.empty())
+            return Fed::Partial;
+        line = std::move(buffer);
+        buffer.clear();
+        return Fed::Line;
     }
-    if (buffer.empty())
-        return false;
+    if (discarding)
+        return Fed::Partial;
+    if (buffer.size() < kLineLimit) {
+        buffer += static_cast<wchar_t>(byte);
+        return Fed::Partial;
+    }
+    discarding = true;
     line = std::move(buffer);
     buffer.clear();
-    return true;
+    return Fed::Overlong;
 }
 
 int LeadingInteger(const std::wstring& text) {

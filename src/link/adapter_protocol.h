@@ -3,6 +3,7 @@
 // lines and the vend request text. No I/O happens here.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -27,14 +28,26 @@ inline constexpr const wchar_t* kStopSequence[] = {kCancelRequest, kEndAnySessio
 
 // Assembles received bytes into lines. CR or LF ends a line; lines that end empty are dropped,
 // so CR LF gives one line. A partial line stays until its end arrives, however long that takes.
+// A line is kLineLimit characters at most: the byte that would make it longer marks it overlong,
+// and everything up to its end is discarded, so the line after it is read whole and a device that
+// never sends a line end costs no more than the limit.
 class LineAssembler {
 public:
-    // True when the byte completed a non-empty line, which is moved into line.
-    bool Feed(std::uint8_t byte, std::wstring& line);
+    // A configuration status line is about 40 characters; no adapter line comes near this.
+    static constexpr std::size_t kLineLimit = 256;
+
+    enum class Fed {
+        Partial,  // nothing complete yet (also every byte of an overlong line after its first kLineLimit)
+        Line,     // a non-empty line ended and was moved into line
+        Overlong, // the line passed its limit: line holds its first kLineLimit characters, for the
+                  // traffic log; the rest up to its end is discarded
+    };
+    Fed Feed(std::uint8_t byte, std::wstring& line);
     const std::wstring& Pending() const { return buffer; }
 
 private:
     std::wstring buffer;
+    bool discarding = false;
 };
 
 // A handshake reply: the line must begin with one of the prefixes, the rest must hold a comma

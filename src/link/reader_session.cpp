@@ -11,8 +11,19 @@ namespace cassivo {
 namespace {
 constexpr std::uint32_t kPauseMs = 100;
 // How long Disconnect waits for the reader thread's stop sequence: four commands with a pause
-// between them and a read time-out after each take about half a second.
+// between them and a read time-out after each take about half a second, at most a round's budget
+// and four drains' budgets more (below a second) while the adapter sends without pause.
 constexpr auto kStopWait = std::chrono::seconds(3);
+// A round reads for at most this long, or this many bytes, before the stop request and the poll
+// schedule are looked at again. On a real line the time ends it: at 115200 baud 200 ms is about
+// 2,300 bytes. The byte budget, above what a line carries in that time, ends it where the clock
+// stands still (a driver of its own) or on a port that delivers faster (a USB adapter).
+constexpr std::uint64_t kRoundReadMs = 200;
+constexpr std::size_t kRoundReadBytes = 16384;
+// Each command of the stop sequence is followed by reading what the adapter answers, until a read
+// time-out, or until this budget is spent.
+constexpr std::uint64_t kDrainReadMs = 100;
+constexpr std::size_t kDrainReadBytes = 4096;
 // Windows numbers its serial ports COM1 to COM256. The scan keeps to them, so that a port range
 // from a damaged registry cannot keep the scan going for hours.
 constexpr int kLowestPort = 1;
@@ -25,6 +36,8 @@ CVUR2URA::CVUR2URA(Clock& clock, ReaderSessionPlatform platform)
 CVUR2URA::~CVUR2URA() {
     Disconnect();
     // A thread held in the port beyond Disconnect's wait must still end before the session goes.
+    // It does within a bound: every port call returns within its time-out, and every stretch of
+    // reading has a budget, whatever the adapter sends.
     if (readerThread.joinable())
         readerThread.join();
 }
@@ -353,12 +366,15 @@ std::unique_ptr<SerialPort> CVUR2URA::Scan(int firstPort, int endPort) {
 
 bool CVUR2URA::Handshake(SerialPort& port, std::wstring& firmware, std::wstring& hardware) {
     std::wstring line;
-    ReadLine(port, line); // one stale line, or one read time-out
+    ReadBudget stale = Budget(kRoundReadBytes, kRoundReadMs);
+    ReadLine(port, line, stale); // one stale line, or one read time-out
     Send(port, {adapter::kVersion});
-    if (!ReadLine(port, line) || !adapter::ParseFirmwareReply(line, firmware))
+    ReadBudget firmwareReply = Budget(kRoundReadBytes, kRoundReadMs);
+    if (!ReadLine(port, line, firmwareReply) || !adapter::ParseFirmwareReply(line, firmware))
         return false;
     Send(port, {adapter::kHardware});
-    return ReadLine(port, line) && adapter::ParseHardwareReply(line, hardware);
+    ReadBudget hardwareReply = Budget(kRoundReadBytes, kRoundReadMs);
+    return ReadLine(port, line, hardwareReply) && adapter::ParseHardwareReply(line, hardware);
 }
 
 // Master off goes out, then the session shows itself connected; the first poll is due at once.
@@ -369,6 +385,7 @@ void CVUR2URA::StartServing(SerialPort& port, const std::wstring& firmware, cons
         commands = protocol.Begin(clock.NowMs());
     }
     Send(port, commands);
+    overlongDropped = overlongNoticed = false;
     {
         std::lock_guard<std::mutex> guard(lock);
         phase = Phase::Connected;
@@ -380,8 +397,10 @@ void CVUR2URA::StartServing(SerialPort& port, const std::wstring& firmware, cons
     phaseChanged.notify_all();
 }
 
-// The poll when it is due, then every line that has arrived, each answered as the protocol says.
-// An adapter that has stopped answering altogether is given up as if it had been unplugged.
+// The poll when it is due, then every line that has arrived within the round's budget, each
+// answered as the protocol says. An adapter that has stopped answering altogether is given up as
+// if it had been unplugged; so is one that sends only overlong lines, which never reach the
+// protocol: it answers nothing a reader would say.
 bool CVUR2URA::ServeRound(SerialPort& port) {
     ReaderProtocol::Commands commands;
     bool silent;
@@ -402,7 +421,8 @@ bool CVUR2URA::ServeRound(SerialPort& port) {
     Send(port, commands);
     bool noticed = false;
     std::wstring line;
-    while (ReadLine(port, line)) {
+    ReadBudget budget = Budget(kRoundReadBytes, kRoundReadMs);
+    while (ReadLine(port, line, budget)) {
         std::uint64_t now = clock.NowMs();
         bool changed;
         {
@@ -423,6 +443,13 @@ bool CVUR2URA::ServeRound(SerialPort& port) {
         if (changed)
             Notify(); // the window's thread reacts now, not at its next tick
     }
+    if (overlongDropped && !overlongNoticed) {
+        overlongNoticed = true;
+        noticed = true;
+        std::lock_guard<std::mutex> guard(lock);
+        notices.push_back(L"MDB-USB interface on " + portName + L" sent a line of more than " +
+                          std::to_wstring(adapter::LineAssembler::kLineLimit) + L" characters, dropped");
+    }
     if (noticed)
         Notify();
     return port.IsOpen();
@@ -436,7 +463,8 @@ void CVUR2URA::RunStopSequence(SerialPort& port) {
         first = false;
         Send(port, {command});
         std::wstring line;
-        while (ReadLine(port, line)) {
+        ReadBudget drain = Budget(kDrainReadBytes, kDrainReadMs);
+        while (ReadLine(port, line, drain)) {
         }
     }
 }
@@ -449,12 +477,25 @@ void CVUR2URA::Send(SerialPort& port, const ReaderProtocol::Commands& commands) 
     }
 }
 
-bool CVUR2URA::ReadLine(SerialPort& port, std::wstring& line) {
+CVUR2URA::ReadBudget CVUR2URA::Budget(std::size_t bytes, std::uint64_t ms) {
+    return {bytes, clock.NowMs() + ms};
+}
+
+bool CVUR2URA::ReadLine(SerialPort& port, std::wstring& line, ReadBudget& budget) {
     std::uint8_t byte = 0;
-    while (port.ReadByte(byte)) {
-        if (receiveBuffer.Feed(byte, line)) {
+    while (budget.bytes > 0 && clock.NowMs() < budget.deadline && port.ReadByte(byte)) {
+        --budget.bytes;
+        switch (receiveBuffer.Feed(byte, line)) {
+        case adapter::LineAssembler::Fed::Line:
             LogTraffic(L"Rx: " + line);
             return true;
+        case adapter::LineAssembler::Fed::Overlong:
+            LogTraffic(L"Rx: " + line + L"... (dropped: more than " +
+                       std::to_wstring(adapter::LineAssembler::kLineLimit) + L" characters)");
+            overlongDropped = true;
+            break;
+        case adapter::LineAssembler::Fed::Partial:
+            break;
         }
     }
     return false;

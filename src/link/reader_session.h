@@ -19,6 +19,7 @@
 #include "platform/clock.h"
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -64,8 +65,10 @@ public:
     std::vector<PaymentEvent> TakePaymentEvents();
     bool IsScanning() const;
     // Asks the reader thread to stop and waits for it a bounded time (the stop sequence, the port
-    // closed by the thread itself); state OFF. A thread held in the port beyond the bound finishes
-    // by itself later, and the next connect attempt after that succeeds. True when it was connected.
+    // closed by the thread itself); state OFF. Whatever the adapter sends, the thread sees the
+    // request within a round's read budget and ends its stop sequence within a second. A thread
+    // held in a driver call beyond the wait finishes by itself later, and the next connect attempt
+    // after that succeeds. True when it was connected.
     bool Disconnect();
     bool IsConnected() const;
     std::wstring GetPortName() const;
@@ -119,7 +122,16 @@ private:
     bool ServeRound(SerialPort& port);
     void RunStopSequence(SerialPort& port);
     void Send(SerialPort& port, const ReaderProtocol::Commands& commands);
-    bool ReadLine(SerialPort& port, std::wstring& line);
+    // How much one stretch of reading may take before the reader thread looks again at the stop
+    // request and the poll schedule: an adapter that sends without pause holds it no longer.
+    struct ReadBudget {
+        std::size_t bytes;
+        std::uint64_t deadline; // in the session clock's milliseconds
+    };
+    ReadBudget Budget(std::size_t bytes, std::uint64_t ms);
+    // The next line, within budget: false on a read time-out, a closed port or a spent budget, the
+    // partial line kept for the next call. An overlong line is dropped and reading goes on.
+    bool ReadLine(SerialPort& port, std::wstring& line, ReadBudget& budget);
     bool StopWanted() const;
     // The pause between two rounds: until the next poll is due, at most the usual pause, ended
     // early by a new request or a stop request.
@@ -149,6 +161,8 @@ private:
 
     // The reader thread's own (or the Attach driver's).
     adapter::LineAssembler receiveBuffer;
+    bool overlongDropped = false; // since the adapter was found
+    bool overlongNoticed = false; // the event log has been told, this connection
     std::unique_ptr<SerialPort> attachedPort;
 
     std::thread readerThread;

@@ -8,12 +8,18 @@
 namespace cassivo::adapter {
 namespace {
 
-std::vector<std::wstring> Assemble(LineAssembler& assembler, const std::string& bytes) {
+// The lines the bytes complete; the heads of the overlong lines go into overlong.
+std::vector<std::wstring> Assemble(LineAssembler& assembler, const std::string& bytes,
+                                   std::vector<std::wstring>* overlong = nullptr) {
     std::vector<std::wstring> lines;
     std::wstring line;
-    for (unsigned char byte : bytes)
-        if (assembler.Feed(byte, line))
+    for (unsigned char byte : bytes) {
+        LineAssembler::Fed fed = assembler.Feed(byte, line);
+        if (fed == LineAssembler::Fed::Line)
             lines.push_back(line);
+        else if (fed == LineAssembler::Fed::Overlong && overlong)
+            overlong->push_back(line);
+    }
     return lines;
 }
 
@@ -40,8 +46,33 @@ TEST(LineFraming, PartialLineContinuesInLaterReads) {
     LineAssembler assembler;
     EXPECT_TRUE(Assemble(assembler, "d,STATUS,ID").empty());
     EXPECT_EQ(Assemble(assembler, "LE,#,3\r\n"), std::vector<std::wstring>{L"d,STATUS,IDLE,#,3"});
-    std::string longLine(10000, 'x');
-    EXPECT_EQ(Assemble(assembler, longLine + "\n").at(0).size(), 10000u);
+}
+
+TEST(LineFraming, AnOverlongLineIsDroppedUpToItsEndAndTheNextOneIsReadWhole) {
+    const std::size_t limit = LineAssembler::kLineLimit;
+    const std::string full(limit, 'a'), over(limit + 1, 'a');
+    const std::wstring head(limit, L'a');
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::vector<std::wstring> lines;
+        int overlong;
+        std::wstring pending;
+    } cases[] = {
+        {"at the limit", full + "\n", {head}, 0, L""},
+        {"one over", over + "\r\nd,STATUS,IDLE,\r\n", {L"d,STATUS,IDLE,"}, 1, L""},
+        {"never ended", std::string(100000, 'a'), {}, 1, L""},
+        {"two in a row", over + "\r" + over + "\nok\n", {L"ok"}, 2, L""},
+        {"a partial line after it", over + "\nh,2", {}, 1, L"h,2"},
+    };
+    for (const Case& c : cases) {
+        LineAssembler assembler;
+        std::vector<std::wstring> overlong;
+        EXPECT_EQ(Assemble(assembler, c.bytes, &overlong), c.lines) << c.what;
+        EXPECT_EQ(overlong, std::vector<std::wstring>(c.overlong, head))
+            << c.what << ": told once a line, with its head";
+        EXPECT_EQ(assembler.Pending(), c.pending) << c.what;
+    }
 }
 
 TEST(Handshake, FirmwareAndHardwareReplies) {

@@ -1,12 +1,16 @@
 // The reader thread's life on a port played by the test: it alone closes the port, a thread that
-// ends by itself or is held in the port never leaves the session unable to connect again, and a
-// thread that cannot be created is reported as a failed attempt.
+// ends by itself or is held in the port never leaves the session unable to connect again, a
+// thread that cannot be created is reported as a failed attempt, and an adapter that sends
+// without pause never keeps the thread from stopping.
 #include "link/reader_session.h"
+#include "support/log_capture.h"
+#include "support/manual_clock.h"
 #include "support/scripted_port.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <deque>
@@ -17,6 +21,8 @@ namespace cassivo {
 namespace {
 
 using testing::LentPort;
+using testing::LogCapture;
+using testing::ManualClock;
 using testing::ScriptedPort;
 using testing::WaitFor;
 
@@ -32,6 +38,13 @@ protected:
 
     std::deque<ScriptedPort> ports; // every port the session has opened, in order
 };
+
+bool AnyNoticeHas(const std::vector<std::wstring>& notices, const std::wstring& text) {
+    return std::any_of(notices.begin(), notices.end(),
+                       [&](const std::wstring& notice) { return notice.find(text) != std::wstring::npos; });
+}
+
+const std::string kOverlong(1000, 'x');
 
 TEST_F(ReaderThreadTest, AThreadThatEndsByItselfWhileDisconnectAsksItToStopLeavesTheSessionConnectable) {
     CVUR2URA session(SystemClock(), Platform());
@@ -129,6 +142,107 @@ TEST_F(ReaderThreadTest, AThreadThatCannotBeCreatedIsAFailedAttemptAndTheNextOne
 
     refuse = false;
     EXPECT_TRUE(session.Connect(1, 2, true));
+}
+
+TEST_F(ReaderThreadTest, AnAdapterThatNeverStopsSendingStillLetsDisconnectEndTheThread) {
+    struct Flood {
+        const char* what;
+        std::string bytes;
+    } floods[] = {
+        {"bytes without a line end", "x"},
+        {"status lines without pause", "d,STATUS,IDLE,\r\n"},
+        {"overlong lines without pause", kOverlong + "\n"},
+    };
+    for (const Flood& flood : floods) {
+        CVUR2URA session(SystemClock(), Platform());
+        ASSERT_TRUE(session.Connect(1, 2, true));
+        ScriptedPort& port = ports.back();
+        ASSERT_TRUE(WaitFor([&] { return port.WrittenCount("D,STATUS") == 1; }));
+        port.Flood(flood.bytes);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+
+        session.Disconnect();
+        EXPECT_EQ(session.GetThreadState(), ReaderThreadState::Stopped) << flood.what;
+        EXPECT_EQ(port.WrittenCount("D,0"), 2) << flood.what << ": the stop sequence ran to its end";
+        EXPECT_TRUE(port.Closed()) << flood.what;
+        port.Flood(""); // so that a thread still reading lets the session go
+    }
+}
+
+TEST_F(ReaderThreadTest, OverlongLinesAreDroppedAndToldOnceAndTheLinesAfterThemAreHandled) {
+    LogCapture log(kDebugTraffic);
+    CVUR2URA session(SystemClock(), Platform());
+    ASSERT_TRUE(session.Connect(1, 2, true));
+    ScriptedPort& port = ports.back();
+    port.Arrive(kOverlong);
+    port.Arrive("d,STATUS,INIT,");
+    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::INIT; }))
+        << "the line after an overlong one is read whole";
+    port.Flood("x"); // a line that never ends
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    port.Flood("");
+    port.Arrive("d,STATUS,IDLE,"); // ends the endless line and goes with it
+    port.Arrive("d,STATUS,IDLE,#,3,1,1,2,5,0");
+    ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::IDLE; }));
+    EXPECT_EQ(session.GetConfiguration().decimalPlaces, 2);
+
+    std::vector<std::wstring> notices = session.TakeNotices();
+    EXPECT_EQ(
+        std::count_if(notices.begin(), notices.end(),
+                      [](const std::wstring& n) { return n.find(L"more than 256 characters") != n.npos; }),
+        1)
+        << "told once a connection";
+    std::size_t longest = 0;
+    for (const std::wstring& message : log.Messages())
+        longest = std::max(longest, message.size());
+    EXPECT_LT(longest, 400u) << "the traffic log keeps the head of an overlong line only";
+
+    session.Disconnect();
+    ASSERT_TRUE(session.Connect(1, 2, true));
+    ports.back().Arrive(kOverlong);
+    std::vector<std::wstring> later;
+    EXPECT_TRUE(WaitFor([&] {
+        for (std::wstring& notice : session.TakeNotices())
+            later.push_back(std::move(notice));
+        return AnyNoticeHas(later, L"more than 256 characters");
+    })) << "and told again on the next connection";
+}
+
+// Time moves when the test moves it; a pause takes real time, so the reader thread reads on.
+class SteppedClock : public ManualClock {
+public:
+    void WaitMs(std::uint32_t ms, std::condition_variable& wake, std::unique_lock<std::mutex>& held,
+                const std::function<bool()>& woken) override {
+        wake.wait_for(held, std::chrono::milliseconds(ms), woken);
+    }
+};
+
+TEST_F(ReaderThreadTest, AnAdapterThatSendsOnlyOverlongLinesIsGivenUpLikeASilentOne) {
+    struct Flood {
+        std::string bytes;
+        bool givenUp;
+    } floods[] = {
+        {kOverlong + "\n", true},
+        {"x", true},
+        {"D,ERR,other\n", false}, // lines the protocol ignores, but lines: the adapter answers
+    };
+    for (const Flood& flood : floods) {
+        SteppedClock clock;
+        CVUR2URA session(clock, Platform());
+        ASSERT_TRUE(session.Connect(1, 2, true));
+        ScriptedPort& port = ports.back();
+        ASSERT_TRUE(WaitFor([&] { return port.WrittenCount("D,STATUS") == 1; }));
+        port.Flood(flood.bytes);
+        for (int second = 1; second <= 12 && !port.Closed(); ++second) {
+            clock.Advance(1000);
+            ASSERT_TRUE(
+                WaitFor([&] { return port.WrittenCount("D,STATUS") > second || port.Closed(); }, 3000))
+                << flood.bytes << ": a poll at every second of the flood";
+        }
+        EXPECT_EQ(port.Closed(), flood.givenUp) << flood.bytes;
+        EXPECT_EQ(AnyNoticeHas(session.TakeNotices(), L"not answering"), flood.givenUp) << flood.bytes;
+        port.Flood("");
+    }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // A serial port played by the test, on a real reader thread: it answers the handshake as an
-// adapter does, takes lines to hand to the session, and can hold the reader thread inside a read
-// or a write until the test lets it go, or fail a write as an unplugged adapter's port does.
+// adapter does, takes lines to hand to the session, can hold the reader thread inside a read or a
+// write until the test lets it go, fail a write as an unplugged adapter's port does, or send
+// without pause as an adapter that babbles.
 #pragma once
 
 #include "link/serial_port.h"
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <mutex>
@@ -49,10 +51,16 @@ public:
             changed.wait(guard, [this] { return !holdReads; });
             insideRead = false;
         }
-        if (!open || incoming.empty())
+        if (!open)
             return false;
-        byte = static_cast<std::uint8_t>(incoming.front());
-        incoming.pop_front();
+        if (!incoming.empty()) {
+            byte = static_cast<std::uint8_t>(incoming.front());
+            incoming.pop_front();
+            return true;
+        }
+        if (flood.empty())
+            return false;
+        byte = static_cast<std::uint8_t>(flood[floodAt++ % flood.size()]);
         return true;
     }
     bool IsOpen() const override {
@@ -78,6 +86,14 @@ public:
     }
     void Release() {
         Set([this] { holdReads = holdWrites = false; });
+    }
+    // From now on a read that finds no line waiting gets the next byte of bytes, repeated without
+    // end; empty bytes end the flood.
+    void Flood(const std::string& bytes) {
+        Set([&] {
+            flood = bytes;
+            floodAt = 0;
+        });
     }
     // A line from the adapter, for the reader thread's next read.
     void Arrive(const std::string& line) {
@@ -123,6 +139,8 @@ private:
     mutable std::mutex lock;
     std::condition_variable changed;
     std::deque<char> incoming;
+    std::string flood;
+    std::size_t floodAt = 0;
     std::vector<std::string> written;
     bool open = true;
     bool holdReads = false;

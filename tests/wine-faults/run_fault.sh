@@ -110,6 +110,16 @@ start_with_a_vend_waiting() {
     check "the reader is in VEND" wait_for "$wire" '> d,STATUS,VEND' 15
 }
 
+# The whole system up and connected, the reader waiting for the photo booth (INIT).
+start_with_the_reader_waiting() {
+    reg_settings "${fault_settings[@]}"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Busy "${booth_reactions[@]}"
+    start_cassivo
+    check "connected on COM$com_port" wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 40
+    check "the reader is waiting for the photo booth (INIT)" wait_for "$wire" '> d,STATUS,INIT' 20
+}
+
 case "$fault" in
 adapter_moved_to_another_port)
     # Unplugged while idle, plugged in again on the next COM number of the scan range.
@@ -130,12 +140,7 @@ adapter_moved_to_another_port)
     ;;
 adapter_falls_silent_and_answers_again)
     # A hung adapter: it stays on its port but answers nothing, then answers again.
-    reg_settings "${fault_settings[@]}"
-    start_mdb_sim --result-delay 1500
-    start_booth_sim --mode 0 --status Busy "${booth_reactions[@]}"
-    start_cassivo
-    check "connected on COM$com_port" wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 40
-    check "the reader is waiting for the photo booth (INIT)" wait_for "$wire" '> d,STATUS,INIT' 20
+    start_with_the_reader_waiting
     echo silent >&8
     check "the silent adapter is noticed and given up" \
         wait_for "$(diagnostic_log)" "MDB-USB interface not answering on COM$com_port, disconnected" 30
@@ -147,6 +152,36 @@ adapter_falls_silent_and_answers_again)
     echo "status Ready" >&9
     next_payment_works
     check "acknowledged once" test "$(count_lines "$booth" "$accepted")" -eq 1
+    ;;
+adapter_floods_the_line)
+    # An adapter (or another device on its port) that sends without pause: first garbage without a
+    # line end, which is dropped, told once and given up like a silent adapter; once it talks sense
+    # again payments go on; then garbage lines between the replies while payments run, during which
+    # cassivo.exe is closed and ends at once.
+    start_with_the_reader_waiting
+    echo flood >&8
+    check "the endless line is dropped and told" \
+        wait_for "$(diagnostic_log)" "sent a line of more than 256 characters, dropped" 20
+    check "the babbling adapter is given up like a silent one" \
+        wait_for "$(diagnostic_log)" "MDB-USB interface not answering on COM$com_port, disconnected" 30
+    check "reconnect attempts fail while it babbles" \
+        wait_for "$(diagnostic_log)" 'Unable to connect to VUR2URA interface' 30
+    echo calm >&8
+    check "found again on COM$com_port" \
+        wait_count "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 2 40
+    echo "status Ready" >&9
+    next_payment_works
+    longest=$(tr -d '\r' <"$(diagnostic_log)" | grep 'Rx: ' | awk '{ if (length > n) n = length } END { print n + 0 }')
+    check "the traffic log keeps only the head of the endless line ($longest characters)" test "$longest" -lt 400
+    echo "flood lines" >&8
+    polls=$(count_lines "$wire" '< D,STATUS$')
+    sleep 5
+    check "polls go on while garbage lines come without pause" \
+        test "$(count_lines "$wire" '< D,STATUS$')" -ge $((polls + 3))
+    closing=$SECONDS
+    check "cassivo.exe ends when its window is closed while the adapter floods" stop_cassivo
+    check "within a few seconds ($((SECONDS - closing)) s)" test $((SECONDS - closing)) -le 10
+    echo calm >&8
     ;;
 photo_booth_closed_mid_payment_and_restarted)
     start_with_a_vend_waiting
@@ -363,7 +398,7 @@ started_twice)
     ;;
 esac
 if [[ $fault != registry_values_of_wrong_types ]]; then
-    check "cassivo.exe ends when its window is closed" stop_cassivo
+    [[ $fault == adapter_floods_the_line ]] || check "cassivo.exe ends when its window is closed" stop_cassivo
     names=$(for i in 1 2 3 4; do reg_value Fotivo_action0$i | grep -o '"name":"[^"]*"'; done | tr '\n' ' ')
     check "no action lost" test "$names" = '"name":"Enable" "name":"Pay" "name":"Failed" "name":"Paid" '
     check "no setting lost" test "$(reg_value autoConnect) $(reg_value minComPort)" = "0x1 0x$com_port"

@@ -52,6 +52,9 @@ options:
 
 standard input commands:
   tap | remove | approve | decline | reset | silent | talk | unplug | plug [PATH] | status | quit
+  flood        send garbage without a line end and without pause (the replies go into it)
+  flood lines  send garbage lines without pause (the replies go between them)
+  calm         stop flooding
 )";
 
 struct Options {
@@ -154,6 +157,7 @@ public:
             }
             model.Tick(NowMs());
             Flush();
+            Babble();
             std::string events = model.TakeEvents();
             if (!events.empty())
                 Event(events.substr(0, events.size() - 1));
@@ -238,6 +242,16 @@ private:
         }
     }
 
+    // As much garbage as the pty takes now, between the queued replies.
+    void Babble() {
+        if (flood.empty() || master < 0)
+            return;
+        std::string bytes;
+        while (bytes.size() < 4096)
+            bytes += flood;
+        (void)!::write(master, bytes.data(), bytes.size());
+    }
+
     bool Command(const std::string& line) {
         std::istringstream words(line);
         std::string word, argument;
@@ -262,6 +276,14 @@ private:
         } else if (word == "talk") {
             silent = false;
             Event("talking");
+        } else if (word == "flood") {
+            flood = argument == "lines" ? "\x01garbage\xfe,#,x" + options.eol
+                                        : "\x01"
+                                          "babble\xfe";
+            Event(argument == "lines" ? "flooding with lines" : "flooding without line ends");
+        } else if (word == "calm") {
+            flood.clear();
+            Event("calm");
         } else if (word == "unplug") {
             Unplug();
         } else if (word == "plug") {
@@ -290,6 +312,7 @@ private:
     std::string received;
     std::deque<Chunk> pending;
     bool silent = false;
+    std::string flood; // repeated without pause while not empty
     bool stdinOpen = true;
     int replies = 0;
 };
