@@ -378,6 +378,48 @@ TEST_F(EditActionDialogTest, IncompleteInputIsRefusedWithAWarning) {
     }
 }
 
+TEST_F(EditActionDialogTest, ARegularExpressionThatCannotBeUsedIsRefusedWithItsProblem) {
+    const CPhotoBoothAction action{.name = L"Pay", .pattern = L"Ready", .command = L"Payment accepted"};
+    const struct {
+        const wchar_t* pattern;
+        bool isRegEx;
+        const wchar_t* message; // null: accepted
+    } cases[] = {
+        {L"(Ready", true, L"Invalid regular expression: the parentheses ( ) do not pair up"},
+        {L"(Ready) \\1", true,
+         L"Invalid regular expression: a back-reference (\\1 to \\9) is not supported: matching it may take "
+         L"hours "
+         L"on a long status"},
+        {L"(Ready", false, nullptr},
+        {L"(.*)*Ready", true, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        const std::size_t before = boxes.Count();
+        EditRun edit(action, kAuthorizationFirst);
+        ASSERT_NE(edit.Window(), nullptr);
+        SetItemText(edit.Window(), IDC_ACTION_PATTERN, c.pattern);
+        if (c.isRegEx)
+            ASSERT_TRUE(testing::Click(edit.Window(), IDC_USE_REGEX));
+        if (!c.message) {
+            EXPECT_TRUE(edit.PressOk());
+            EXPECT_EQ(boxes.Count(), before);
+            EXPECT_EQ(edit.dialog.action.pattern, c.pattern);
+            EXPECT_EQ(edit.dialog.action.isRegEx, c.isRegEx);
+            continue;
+        }
+        EXPECT_FALSE(edit.PressOk()) << "the dialog stays open";
+        ASSERT_EQ(boxes.Count(), before + 1);
+        const MessageBoxRequest box = boxes.Shown().back();
+        EXPECT_EQ(box.text, c.message);
+        EXPECT_EQ(box.caption, L"Cassivo");
+        EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+        EXPECT_EQ(edit.Text(IDC_ACTION_PATTERN), c.pattern) << "the input stays as typed";
+        EXPECT_EQ(edit.dialog.action, action) << "nothing stored";
+        ASSERT_TRUE(edit.run.End(IDCANCEL));
+    }
+}
+
 TEST_F(EditActionDialogTest, NumbersOutOfRangeAreReportedWhenTheDialogOpensAndRefusedOnOk) {
     const struct {
         const char* what;
