@@ -27,7 +27,7 @@ constexpr int kMaxPatternNesting = 100;
 // as it repeats it.
 constexpr int kMaxPatternSize = 2000;
 // The largest size of all the lookaheads of a pattern together, in the same steps.
-constexpr int kMaxLookaheadSize = 32;
+constexpr int kMaxLookaheadSize = 16;
 
 // Why pattern cannot be used as an action's regular expression, or nothing when it can.
 std::optional<std::wstring> StatusRegexProblem(const std::wstring& pattern);
