@@ -3,7 +3,6 @@
 #include "booth/photo_booth_command_sender.h"
 
 #include <algorithm>
-#include <exception>
 
 namespace cassivo {
 
@@ -51,17 +50,16 @@ void ActionEngine::RunActions(const ActionList& actions, const PhotoBoothStatus&
     });
 }
 
-const std::optional<std::wregex>& ActionEngine::Compiled(const std::wstring& pattern) {
-    auto found = expressions.find(pattern);
+const StatusRegex& ActionEngine::Compiled(const CPhotoBoothAction& action) {
+    auto found = expressions.find(action.pattern);
     if (found != expressions.end())
         return found->second;
-    std::optional<std::wregex> expression;
-    try {
-        expression.emplace(pattern, std::regex_constants::ECMAScript);
-    } catch (const std::exception&) {
-        expression.reset();
-    }
-    return expressions.emplace(pattern, std::move(expression)).first->second;
+    const StatusRegex& expression =
+        expressions.emplace(action.pattern, StatusRegex(action.pattern)).first->second;
+    if (expression.Problem())
+        events.AddLogLine(L"Invalid regular expression for action '" + action.name + L"': " + action.pattern +
+                          L" (" + *expression.Problem() + L")");
+    return expression;
 }
 
 bool ActionEngine::ActionMatches(const CPhotoBoothAction& action, const std::wstring& statusText,
@@ -70,16 +68,7 @@ bool ActionEngine::ActionMatches(const CPhotoBoothAction& action, const std::wst
         return false;
     if (!action.isRegEx)
         return statusText.find(action.pattern) != std::wstring::npos;
-    // A matcher that runs out of resources fails like a pattern that does not compile.
-    const std::optional<std::wregex>& expression = Compiled(action.pattern);
-    if (expression) {
-        try {
-            return std::regex_match(statusText, *expression);
-        } catch (const std::exception&) {
-        }
-    }
-    events.AddLogLine(L"Invalid regular expression for action '" + action.name + L"': " + action.pattern);
-    return false;
+    return Compiled(action).Matches(statusText);
 }
 
 // The approval is on record before the photo booth hears of it, and the photo booth has the

@@ -8,6 +8,7 @@
 #pragma once
 
 #include "actions/photo_booth_action.h"
+#include "actions/status_pattern.h"
 #include "booth/desktop.h"
 #include "booth/event_sink.h"
 #include "booth/photo_booth_command_sender.h"
@@ -20,7 +21,6 @@
 #include <cstdint>
 #include <map>
 #include <optional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -48,9 +48,10 @@ public:
                     ActionRunTime when = {});
 
     // The action's state equals readerState, its pattern is not empty and it matches: as a plain
-    // substring, or as an ECMAScript regular expression matching the whole text. A pattern that
-    // cannot be compiled or matched is logged and does not match. A regular expression is compiled
-    // once and kept while its pattern stays in the list RunActions is given.
+    // substring, or as an ECMAScript regular expression matching the whole text (StatusRegex). A
+    // regular expression is compiled once and kept while its pattern stays in the list RunActions
+    // is given; one that cannot be used is logged when it is compiled, so once while it stays, and
+    // does not match.
     bool ActionMatches(const CPhotoBoothAction& action, const std::wstring& statusText,
                        ReaderState readerState);
 
@@ -71,8 +72,8 @@ private:
     void Acknowledge(CommandDelivery delivery);
     void EndApprovedVendAsFailed(const std::wstring& why);
 
-    // The compiled expression of pattern, or nothing when it does not compile.
-    const std::optional<std::wregex>& Compiled(const std::wstring& pattern);
+    // The compiled expression of the action's pattern; compiling one that cannot be used logs why.
+    const StatusRegex& Compiled(const CPhotoBoothAction& action);
 
     // When each action of the list last run was executed, by its place in the list.
     const ActionList* executedList = nullptr;
@@ -82,7 +83,7 @@ private:
     Desktop& desktop;
     EventSink& events;
     const Settings& settings;
-    std::map<std::wstring, std::optional<std::wregex>> expressions;
+    std::map<std::wstring, StatusRegex> expressions;
     JournalFeed* journal = nullptr;
     std::optional<std::uint64_t> approvedSince; // when a tick first saw the approved vend waiting
 };

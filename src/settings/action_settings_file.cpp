@@ -1,5 +1,6 @@
 #include "settings/action_settings_file.h"
 
+#include "actions/status_pattern.h"
 #include "platform/text.h"
 #include "settings/photo_booth_apps.h"
 
@@ -85,6 +86,23 @@ Outcome ReadFile(const std::wstring& path, FileContent& content) {
     return {true, {}};
 }
 
+// The notice of the actions whose regular expression cannot be used, one line each, or the empty
+// text when there are none.
+std::wstring UnusablePatternsNotice(const ActionList& actions) {
+    std::wstring lines;
+    for (const CPhotoBoothAction& action : actions) {
+        if (!action.isRegEx || action.pattern.empty())
+            continue;
+        if (std::optional<std::wstring> problem = StatusRegexProblem(action.pattern))
+            lines += L"\n'" + action.name + L"': " + action.pattern + L" (" + *problem + L")";
+    }
+    if (lines.empty())
+        return {};
+    return L"Invalid regular expression in these actions; they are kept, but never run until their pattern "
+           L"is corrected:" +
+           lines;
+}
+
 } // namespace
 
 std::wstring ActionSettingsFileName(const std::wstring& path) {
@@ -143,9 +161,11 @@ Outcome LoadActionSettings(const std::wstring& path, Settings& working) {
         working.alwaysIdle = *content.alwaysIdle;
     if (content.connectionMode)
         working.connectionMode = *content.connectionMode;
-    if (content.actions)
-        ActionsOfMode(working, working.connectionMode).swap(*content.actions);
-    return {true, {}};
+    if (!content.actions)
+        return {true, {}};
+    ActionList& actions = ActionsOfMode(working, working.connectionMode);
+    actions.swap(*content.actions);
+    return {true, UnusablePatternsNotice(actions)};
 }
 
 } // namespace cassivo

@@ -35,7 +35,9 @@ Outcome SaveActionSettings(const std::wstring& path, const Settings& working, co
 // Reads a file written by SaveActionSettings (or edited by hand) into working: the always-idle
 // setting and the connection mode when the file holds them, and, when it holds an "actions"
 // element, its actions in document order in place of the list of the resulting mode. A file that
-// is refused changes nothing; so does one with more actions than a mode can keep.
+// is refused changes nothing; so does one with more actions than a mode can keep. An action whose
+// regular expression cannot be used (StatusRegexProblem) is read like any other, and the loading
+// succeeds with a message, for a warning box, that names each such action and its problem.
 Outcome LoadActionSettings(const std::wstring& path, Settings& working);
 
 } // namespace cassivo

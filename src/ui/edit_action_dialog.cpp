@@ -1,11 +1,13 @@
 #include "ui/edit_action_dialog.h"
 
+#include "actions/status_pattern.h"
 #include "link/reader_types.h"
 #include "settings/photo_booth_apps.h"
 #include "ui/message_box.h"
 #include "ui/resource.h"
 
 #include <cwctype>
+#include <optional>
 
 namespace cassivo {
 
@@ -167,6 +169,12 @@ void CEditActionDialog::OnOkButton() {
     if (patternText.empty()) {
         ShowMessageBox(Handle(), L"Please enter a pattern to trigger the ation", MB_OK | MB_ICONWARNING);
         return;
+    }
+    if (isRegEx) {
+        if (std::optional<std::wstring> problem = StatusRegexProblem(patternText)) {
+            ShowMessageBox(Handle(), L"Invalid regular expression: " + *problem, MB_OK | MB_ICONWARNING);
+            return;
+        }
     }
     if (alwaysIdle && stateText == ReaderStateName(ReaderState::CREDIT)) {
         ShowMessageBox(Handle(), kCreditNotInAlwaysIdleMessage, MB_OK | MB_ICONWARNING);

@@ -322,6 +322,9 @@ void CSettingsDialog::LoadActionSettings() {
     SendMessageW(modeCombo, CB_SETCURSEL, ModeItem(settings.connectionMode), 0);
     UpdateData(false);
     OnModeChanged();
+    // The actions are listed before the operator reads which of them will never run.
+    if (!loaded.message.empty())
+        ShowMessageBox(Handle(), loaded.message, MB_OK | MB_ICONWARNING);
 }
 
 } // namespace cassivo

@@ -197,24 +197,30 @@ TEST_F(ActionEngineTest, PlainAndRegularExpressionPatterns) {
     EXPECT_TRUE(events.lines.empty());
 }
 
-TEST_F(ActionEngineTest, AnInvalidPatternIsReportedOnEveryTickInItsStateAndSkipped) {
+TEST_F(ActionEngineTest, AnInvalidPatternIsReportedOnceWhileItStaysInTheListAndSkipped) {
     SetSession(ReaderState::IDLE, TransactionNone);
     CPhotoBoothAction broken = MakeAction(L"Broken", ReaderState::IDLE, L"(");
     broken.isRegEx = true;
-    ActionList actions{broken, MakeAction(L"Next", ReaderState::IDLE, L"Ready")};
+    const std::wstring report =
+        L"Invalid regular expression for action 'Broken': ( (the parentheses ( ) do not pair up)";
+    const ActionList actions{broken, MakeAction(L"Next", ReaderState::IDLE, L"Ready")};
     Run(actions);
     Run(actions);
-    const std::vector<std::wstring> tick{L"Invalid regular expression for action 'Broken': (",
-                                         L"Action: 'Next', IDLE"};
-    std::vector<std::wstring> twoTicks = tick;
-    twoTicks.insert(twoTicks.end(), tick.begin(), tick.end());
-    EXPECT_EQ(events.lines, twoTicks);
+    EXPECT_EQ(events.lines,
+              (std::vector<std::wstring>{report, L"Action: 'Next', IDLE", L"Action: 'Next', IDLE"}));
 
     // In another state the pattern is not even compiled.
     events.lines.clear();
     session.SetReaderState(ReaderState::INIT);
-    Run(actions);
+    Run(ActionList{MakeAction(L"Other", ReaderState::IDLE, L"(")});
     EXPECT_TRUE(events.lines.empty());
+
+    // Once it has left the list, its return is reported again.
+    session.SetReaderState(ReaderState::IDLE);
+    Run({});
+    Run({broken});
+    Run({broken});
+    EXPECT_EQ(events.lines, std::vector<std::wstring>{report});
 }
 
 TEST_F(ActionEngineTest, AnEditedPatternTakesEffectOnTheNextTick) {
@@ -229,9 +235,11 @@ TEST_F(ActionEngineTest, AnEditedPatternTakesEffectOnTheNextTick) {
     Run({action}, L"- Start");
     action.pattern = L".*Start";
     Run({action}, L"- Start");
-    EXPECT_EQ(events.lines, (std::vector<std::wstring>{L"Action: 'A', IDLE", L"Action: 'A', IDLE",
-                                                       L"Invalid regular expression for action 'A': (",
-                                                       L"Action: 'A', IDLE"}));
+    EXPECT_EQ(events.lines,
+              (std::vector<std::wstring>{
+                  L"Action: 'A', IDLE", L"Action: 'A', IDLE",
+                  L"Invalid regular expression for action 'A': ( (the parentheses ( ) do not pair up)",
+                  L"Action: 'A', IDLE"}));
 }
 
 TEST_F(ActionEngineTest, APatternTooLargeForTheMatcherIsReportedLikeAnInvalidOne) {
@@ -240,7 +248,28 @@ TEST_F(ActionEngineTest, APatternTooLargeForTheMatcherIsReportedLikeAnInvalidOne
     huge.isRegEx = true;
     Run({huge}, L"aaaa");
     EXPECT_EQ(events.lines,
-              std::vector<std::wstring>{L"Invalid regular expression for action 'Huge': (a{1000}){1000}"});
+              std::vector<std::wstring>{L"Invalid regular expression for action 'Huge': (a{1000}){1000} "
+                                        L"(it is too large (shorten it, or repeat less with { }))"});
+}
+
+// A backtracking matcher takes seconds for the ones that do not match at 20 characters, and would
+// not finish here; the test's time-out catches one that does not.
+TEST_F(ActionEngineTest, NestedRepetitionOverALongStatusDoesNotHoldTheTick) {
+    const std::wstring status = std::wstring(60, L'x') + L" Ready!";
+    const struct {
+        const wchar_t* pattern;
+        bool matches;
+    } cases[] = {
+        {L"(.*)*Ready", false},  {L"(.*)*Ready!", true},   {L"(x+x+)+y", false},
+        {L"(x|x)*Ready", false}, {L"(x|x)* Ready!", true}, {L"((x*)*)* (R|e|a|d|y)*", false},
+    };
+    for (const auto& c : cases) {
+        CPhotoBoothAction action = MakeAction(L"A", ReaderState::IDLE, c.pattern);
+        action.isRegEx = true;
+        EXPECT_EQ(engine.ActionMatches(action, status, ReaderState::IDLE), c.matches)
+            << "case " << (&c - cases);
+    }
+    EXPECT_TRUE(events.lines.empty());
 }
 
 TEST_F(ActionEngineTest, TwoMatchingActionsBothRunInListOrderOnEveryTick) {

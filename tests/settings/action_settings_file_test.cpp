@@ -235,5 +235,35 @@ TEST_F(ActionSettingsFile, HandEditedActionsLoadInDocumentOrder) {
     EXPECT_EQ(working.kioskActions.size(), kMaxActions);
 }
 
+TEST_F(ActionSettingsFile, ActionsWhosePatternCannotBeUsedAreKeptAndNamed) {
+    auto regEx = [](const std::wstring& name, const std::wstring& pattern) {
+        CPhotoBoothAction action = Action(name);
+        action.pattern = pattern;
+        action.isRegEx = true;
+        return action;
+    };
+    CPhotoBoothAction plain = Action(L"Plain");
+    plain.pattern = L"(";
+    const ActionList actions{regEx(L"Open", L"(Ready"), plain, regEx(L"Fine", L".*Ready"),
+                             regEx(L"Echo", L"(a)\\1"), regEx(L"Empty", L"")};
+    std::string elements;
+    for (const CPhotoBoothAction& action : actions)
+        elements += "<action>" + JsonOf(action) + "</action>";
+    Settings working = Working();
+    const Outcome outcome = LoadText(Document("<actions>" + elements + "</actions>"), working);
+    EXPECT_TRUE(outcome.succeeded);
+    EXPECT_EQ(
+        outcome.message,
+        L"Invalid regular expression in these actions; they are kept, but never run until their pattern is "
+        L"corrected:\n'Open': (Ready (the parentheses ( ) do not pair up)\n'Echo': (a)\\1 (a back-reference "
+        L"(\\1 to \\9) is not supported: matching it may take hours on a long status)");
+    EXPECT_EQ(working.fotivoActions, actions);
+
+    // A file without such a pattern succeeds without a message.
+    EXPECT_EQ(
+        LoadText(Document("<actions><action>" + JsonOf(L"ok") + "</action></actions>"), working).message,
+        L"");
+}
+
 } // namespace
 } // namespace cassivo

@@ -348,16 +348,23 @@ TEST_F(EditActionDialogTest, CommandsAreChosenByName) {
     EXPECT_EQ(noAction.dialog.action.command, L"") << "\"No action\" sends nothing";
 }
 
-TEST_F(EditActionDialogTest, IncompleteInputIsRefusedWithAWarning) {
+TEST_F(EditActionDialogTest, IncompleteInputAndUnusableRegularExpressionsAreRefusedWithAWarning) {
     const CPhotoBoothAction action{.name = L"Pay", .pattern = L"Ready", .command = L"Payment accepted"};
     const struct {
         int id;
         const wchar_t* text;
+        bool isRegEx;
         const wchar_t* message;
     } cases[] = {
-        {IDC_ACTION_NAME, L"", L"Please enter a name for the action"},
-        {IDC_ACTION_NAME, L" \t ", L"Please enter a name for the action"},
-        {IDC_ACTION_PATTERN, L"", L"Please enter a pattern to trigger the ation"},
+        {IDC_ACTION_NAME, L"", false, L"Please enter a name for the action"},
+        {IDC_ACTION_NAME, L" \t ", false, L"Please enter a name for the action"},
+        {IDC_ACTION_PATTERN, L"", false, L"Please enter a pattern to trigger the ation"},
+        {IDC_ACTION_PATTERN, L"(Ready", true,
+         L"Invalid regular expression: the parentheses ( ) do not pair up"},
+        {IDC_ACTION_PATTERN, L"(Ready) \\1", true,
+         L"Invalid regular expression: a back-reference (\\1 to \\9) is not supported: matching it may take "
+         L"hours "
+         L"on a long status"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.message);
@@ -365,6 +372,9 @@ TEST_F(EditActionDialogTest, IncompleteInputIsRefusedWithAWarning) {
         EditRun edit(action, kAuthorizationFirst, 2);
         ASSERT_NE(edit.Window(), nullptr);
         SetItemText(edit.Window(), c.id, c.text);
+        if (c.isRegEx) {
+            ASSERT_TRUE(testing::Click(edit.Window(), IDC_USE_REGEX));
+        }
         EXPECT_FALSE(edit.PressOk()) << "the dialog stays open";
         ASSERT_EQ(boxes.Count(), before + 1);
         const MessageBoxRequest box = boxes.Shown().back();
@@ -375,6 +385,27 @@ TEST_F(EditActionDialogTest, IncompleteInputIsRefusedWithAWarning) {
         EXPECT_EQ(edit.dialog.action, action) << "nothing stored";
         ASSERT_TRUE(edit.run.End(IDCANCEL));
         EXPECT_EQ(edit.dialog.action, action);
+    }
+}
+
+TEST_F(EditActionDialogTest, ARegularExpressionIsAcceptedWhenItCanBeMatched) {
+    const CPhotoBoothAction action{.name = L"Pay", .pattern = L"Ready", .command = L"Payment accepted"};
+    const struct {
+        const wchar_t* pattern;
+        bool isRegEx;
+    } cases[] = {{L"(Ready", false}, {L"(.*)*Ready", true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(&c - cases);
+        EditRun edit(action, kAuthorizationFirst);
+        ASSERT_NE(edit.Window(), nullptr);
+        SetItemText(edit.Window(), IDC_ACTION_PATTERN, c.pattern);
+        if (c.isRegEx) {
+            ASSERT_TRUE(testing::Click(edit.Window(), IDC_USE_REGEX));
+        }
+        EXPECT_TRUE(edit.PressOk());
+        EXPECT_EQ(boxes.Count(), 0u);
+        EXPECT_EQ(edit.dialog.action.pattern, c.pattern);
+        EXPECT_EQ(edit.dialog.action.isRegEx, c.isRegEx);
     }
 }
 
