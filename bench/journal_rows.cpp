@@ -1,8 +1,9 @@
 // bench-journal-rows: the payment journal's cost. First the cost of one row on the payment's path
 // (the row formatted, appended and flushed to the device, as the tick does before it tells the
-// photo booth), over ROWS rows into a folder on the disk; then a year of journal files at 500
-// payments a day is written, and the time the sales summary takes to read its figures from them
-// and the time the start takes to find the last payment number are measured (median of five).
+// photo booth), over ROWS rows into a folder on the disk; then three years of journal files at 500
+// payments a day are written, and the time the sales summary takes to read its figures from them
+// (two months' files) and the time the start takes to find the last payment number (every file)
+// are measured (median of five).
 // Prints NAME=VALUE lines.
 //
 //   bench-journal-rows [FOLDER] [ROWS]    (a folder under the temporary folder, and 2,000 rows,
@@ -38,21 +39,22 @@ double Percentile(std::vector<double> values, double fraction) {
 
 constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
 
-// The rows of 500 payments a day through 2026: three in four approved and completed, the rest
-// declined or walked away.
-void WriteYear(const std::filesystem::path& folder) {
+// The rows of 500 payments a day through 2024 to 2026: three in four approved and completed, the
+// rest declined or walked away.
+void WriteYears(const std::filesystem::path& folder) {
     long long payment = 0;
-    for (int month = 1; month <= 12; ++month) {
+    for (int month = 1; month <= 36; ++month) {
+        int year = 2024 + (month - 1) / 12;
         char key[16];
-        std::snprintf(key, sizeof key, "2026-%02d", month);
+        std::snprintf(key, sizeof key, "%04d-%02d", year, (month - 1) % 12 + 1);
         std::ofstream file(JournalFilePath(folder, key), std::ios::binary);
         file << JournalFileStart();
-        for (int day = 1; day <= kDaysInMonth[month - 1]; ++day)
+        for (int day = 1; day <= kDaysInMonth[(month - 1) % 12]; ++day)
             for (int n = 0; n < 500; ++n) {
                 JournalRow row;
                 char time[48];
-                std::snprintf(time, sizeof time, "2026-%02d-%02d %02d:%02d:%02d +01:00", month, day,
-                              9 + n / 50, n % 50, n % 60);
+                std::snprintf(time, sizeof time, "%s-%02d %02d:%02d:%02d +01:00", key, day, 9 + n / 50,
+                              n % 50, n % 60);
                 row.time = time;
                 row.payment = ++payment;
                 row.amount = 250;
@@ -104,7 +106,7 @@ int main(int argc, char** argv) {
 
     std::filesystem::path year = base / "year";
     std::filesystem::create_directories(year);
-    WriteYear(year);
+    WriteYears(year);
     std::uintmax_t bytes = 0;
     for (const std::filesystem::directory_entry& entry : std::filesystem::directory_iterator(year))
         bytes += entry.file_size();
@@ -116,11 +118,11 @@ int main(int argc, char** argv) {
         summary = ReadSalesSummary(year, {2026, 12, 31});
         summaryMs.push_back(MsSince(start));
         start = Clock::now();
-        last = LastJournalPaymentNumber(year);
+        last = LastJournalPaymentNumber(year).value_or(-1);
         recoverMs.push_back(MsSince(start));
     }
     std::printf(
-        "year_mb=%.1f\nsummary_ms=%.1f\nsummary_month_approved=%d\nrecover_ms=%.1f\nlast_payment=%lld\n",
+        "files_mb=%.1f\nsummary_ms=%.1f\nsummary_month_approved=%d\nrecover_ms=%.1f\nlast_payment=%lld\n",
         static_cast<double>(bytes) / (1024 * 1024), Percentile(summaryMs, 0.5), summary.thisMonth.approved,
         Percentile(recoverMs, 0.5), last);
     std::filesystem::remove_all(base);

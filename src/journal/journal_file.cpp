@@ -95,7 +95,7 @@ std::filesystem::path JournalFilePath(const std::filesystem::path& folder, const
     return folder / (std::string(kPrefix) + month + std::string(kSuffix));
 }
 
-std::vector<std::string> JournalMonths(const std::filesystem::path& folder) {
+std::vector<std::string> JournalMonths(const std::filesystem::path& folder, bool* readable) {
     std::vector<std::string> months;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
@@ -107,6 +107,14 @@ std::vector<std::string> JournalMonths(const std::filesystem::path& folder) {
         if (name.size() == kPrefix.size() + 7 + kSuffix.size() && name.starts_with(kPrefix) &&
             name.ends_with(kSuffix) && IsMonthKey(std::string_view(name).substr(kPrefix.size(), 7)))
             months.push_back(name.substr(kPrefix.size(), 7));
+    }
+    if (readable) {
+        // A folder that is there is readable when it could be listed; a missing one when the
+        // folder that holds it is there.
+        std::error_code probe;
+        bool there = std::filesystem::exists(folder, probe);
+        *readable = !folder.empty() && !probe &&
+                    (there ? !error : std::filesystem::is_directory(folder.parent_path(), probe));
     }
     std::sort(months.begin(), months.end());
     return months;

@@ -39,6 +39,9 @@ std::filesystem::path JournalFolder();
 // folder/"payments-<month>.csv" for a month key "2026-12".
 std::filesystem::path JournalFilePath(const std::filesystem::path& folder, const std::string& month);
 // The month keys of the journal files in folder, oldest first; none when it cannot be listed.
-std::vector<std::string> JournalMonths(const std::filesystem::path& folder);
+// readable, when given, is set to whether the folder could be listed or is missing from a folder
+// that is there (a journal not begun yet); not when it or the folder that holds it cannot be
+// reached.
+std::vector<std::string> JournalMonths(const std::filesystem::path& folder, bool* readable = nullptr);
 
 } // namespace cassivo

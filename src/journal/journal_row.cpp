@@ -5,6 +5,7 @@
 #include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace cassivo {
 
@@ -20,6 +21,21 @@ template <typename Number> bool ReadNumber(const std::string& text, Number& valu
     const char* end = text.data() + text.size();
     auto [last, error] = std::from_chars(text.data(), end, value);
     return error == std::errc() && last == end && !text.empty();
+}
+
+// A text field that a spreadsheet program would take for a formula (it begins with "=", "+", "-",
+// "@", a tab or a carriage return) is written after an apostrophe, which the program reads as
+// "text follows" and does not show. A text that itself begins with an apostrophe gets one more, so
+// that reading takes exactly one off every field that begins with one.
+std::string GuardedText(const std::string& text) {
+    constexpr std::string_view kLeads = "=+-@\t\r'";
+    if (!text.empty() && kLeads.find(text.front()) != std::string_view::npos)
+        return "'" + text;
+    return text;
+}
+
+std::string UnguardedText(const std::string& field) {
+    return field.starts_with('\'') ? field.substr(1) : field;
 }
 
 } // namespace
@@ -73,8 +89,8 @@ std::string FormatAmount(long long amount, int decimalPlaces) {
 
 std::string FormatJournalRow(const JournalRow& row) {
     return FormatCsvRecord({row.time, std::to_string(row.payment), PaymentEventName(row.event),
-                            std::to_string(row.amount), row.amountText, std::to_string(row.product), row.mode,
-                            row.boothStatus, row.port});
+                            std::to_string(row.amount), row.amountText, std::to_string(row.product),
+                            GuardedText(row.mode), GuardedText(row.boothStatus), GuardedText(row.port)});
 }
 
 std::string JournalFileStart() {
@@ -95,9 +111,9 @@ bool ReadJournalRow(const std::vector<std::string>& fields, JournalRow& row) {
         return false;
     row.time = fields[0];
     row.amountText = fields[4];
-    row.mode = fields[6];
-    row.boothStatus = fields[7];
-    row.port = fields[8];
+    row.mode = UnguardedText(fields[6]);
+    row.boothStatus = UnguardedText(fields[7]);
+    row.port = UnguardedText(fields[8]);
     return true;
 }
 

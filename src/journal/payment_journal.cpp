@@ -2,6 +2,7 @@
 
 #include "journal/journal_file.h"
 #include "journal/journal_row.h"
+#include "journal/payment_number_file.h"
 #include "platform/text.h"
 
 #include <algorithm>
@@ -10,7 +11,54 @@
 namespace cassivo {
 
 PaymentJournal::PaymentJournal(std::filesystem::path folder, JournalWriter::Notice notice, TimeSource now)
-    : writer(folder, std::move(notice)), now(std::move(now)), lastNumber(LastJournalPaymentNumber(folder)) {}
+    : writer(std::move(folder), notice), notice(std::move(notice)), now(std::move(now)) {
+    if (std::optional<long long> last = LastJournalPaymentNumber(writer.Folder())) {
+        numbersKnown = true;
+        lastNumber = *last;
+        ShortenPaymentNumberFile(writer.Folder(), lastNumber);
+    }
+}
+
+bool PaymentJournal::KnowNumbers() {
+    if (numbersKnown)
+        return true;
+    std::optional<long long> last = LastJournalPaymentNumber(writer.Folder());
+    if (!last) {
+        if (!toldUnknown)
+            notice(L"Payment journal folder " + writer.Folder().wstring() +
+                   L" cannot be read, payments are kept in memory until it can");
+        toldUnknown = true;
+        return false;
+    }
+    numbersKnown = true;
+    lastNumber += *last;
+    for (UnnumberedRow& kept : unnumbered) {
+        kept.row.payment += *last;
+        Write(kept.month, kept.row);
+    }
+    unnumbered.clear();
+    if (toldUnknown)
+        notice(L"Payment journal folder read again, payments numbered on from " + std::to_wstring(*last));
+    return true;
+}
+
+// The number goes to the device before the row that carries it. When it cannot, the row is still
+// written, and the number again with the next row or retry.
+void PaymentJournal::Write(const std::string& month, const JournalRow& row) {
+    SaveNumber();
+    writer.Write(month, FormatJournalRow(row));
+}
+
+void PaymentJournal::SaveNumber() {
+    if (lastNumber > savedNumber && RecordPaymentNumber(writer.Folder(), lastNumber))
+        savedNumber = lastNumber;
+}
+
+void PaymentJournal::Retry() {
+    if (KnowNumbers())
+        SaveNumber();
+    writer.Retry();
+}
 
 void PaymentJournal::Begin(const PaymentEvent& event) {
     ++lastNumber;
@@ -51,6 +99,7 @@ bool PaymentJournal::IsRow(const PaymentEvent& event) {
 void PaymentJournal::Record(const PaymentEvent& event, const PaymentContext& context) {
     if (!IsRow(event))
         return;
+    bool known = KnowNumbers(); // the number of this run is moved on when the record is read now
     WallTime time = now();
     JournalRow row;
     row.time = FormatWallTime(time);
@@ -62,19 +111,23 @@ void PaymentJournal::Record(const PaymentEvent& event, const PaymentContext& con
     row.mode = WideToUtf8(context.mode);
     row.boothStatus = WideToUtf8(context.boothStatus);
     row.port = WideToUtf8(context.port);
-    writer.Write(MonthKey(time), FormatJournalRow(row));
+    if (known)
+        Write(MonthKey(time), row);
+    else
+        unnumbered.push_back({MonthKey(time), row});
 }
 
-long long LastJournalPaymentNumber(const std::filesystem::path& folder) {
-    std::vector<std::string> months = JournalMonths(folder);
-    for (auto month = months.rbegin(); month != months.rend(); ++month) {
-        long long highest = 0;
-        ScanJournalFile(JournalFilePath(folder, *month),
+std::optional<long long> LastJournalPaymentNumber(const std::filesystem::path& folder) {
+    bool readable = false;
+    std::vector<std::string> months = JournalMonths(folder, &readable);
+    long long highest = 0;
+    if (!readable || !ReadPaymentNumberFile(folder, highest))
+        return std::nullopt;
+    // Every file: one dated ahead by a wrong clock may hold lower numbers than an older one.
+    for (const std::string& month : months)
+        ScanJournalFile(JournalFilePath(folder, month),
                         [&](const JournalRow& row) { highest = std::max(highest, row.payment); });
-        if (highest > 0)
-            return highest;
-    }
-    return 0;
+    return highest;
 }
 
 } // namespace cassivo

@@ -5,6 +5,10 @@
 
 namespace cassivo {
 
+WallTime LocalWallTimeNow() {
+    return LocalWallTimeAt(std::time(nullptr));
+}
+
 WallTime FromLocalTime(const std::tm& local, long long utcOffsetSeconds) {
     return {local.tm_year + 1900,
             local.tm_mon + 1,

@@ -18,6 +18,8 @@ struct WallTime {
 
 // The platform's local time now.
 WallTime LocalWallTimeNow();
+// The platform's local time at an instant, in the time zone the C run-time has.
+WallTime LocalWallTimeAt(std::time_t instant);
 // The local time the C run-time gives, with its offset from UTC in seconds.
 WallTime FromLocalTime(const std::tm& local, long long utcOffsetSeconds);
 

@@ -4,10 +4,9 @@
 
 namespace cassivo {
 
-WallTime LocalWallTimeNow() {
-    std::time_t now = std::time(nullptr);
+WallTime LocalWallTimeAt(std::time_t instant) {
     std::tm local{};
-    localtime_r(&now, &local);
+    localtime_r(&instant, &local);
     return FromLocalTime(local, local.tm_gmtoff);
 }
 

@@ -69,6 +69,52 @@ TEST(JournalFile, RecordsThatAreNoRowsAreSkipped) {
     EXPECT_EQ(contents.rows[0].payment, 9);
 }
 
+// The numbers, a negative amount among them, stay numbers for the spreadsheet program.
+TEST(JournalRowText, TextThatASpreadsheetWouldTakeForAFormulaIsWrittenAsTextAndReadsBackAsItWas) {
+    struct Case {
+        std::string text;
+        std::string written; // the field in the file
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\",\"Pay\")", "'=HYPERLINK(\"http://x\",\"Pay\")"},
+        {"+49 Ready", "'+49 Ready"},
+        {"-2+3", "'-2+3"},
+        {"@SUM(A1:A9)", "'@SUM(A1:A9)"},
+        {"\tPay now", "'\tPay now"},
+        {"\r\nPay now", "'\r\nPay now"},
+        {"'quoted'", "''quoted'"}, // its own apostrophe stays when the guard's is taken off
+        {"''", "'''"},
+        {"'", "''"},
+        {"Ready = paid", "Ready = paid"},
+        {"Ready", "Ready"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        JournalRow row = SampleRow(4, PaymentEventKind::Approved, c.text);
+        row.mode = c.text;
+        row.port = c.text;
+        row.amount = -150;
+        row.amountText = FormatAmount(-150, 2);
+        row.product = -3;
+        CsvRecords records = ParseCsvRecords(FormatJournalRow(row));
+        ASSERT_EQ(records.records.size(), 1u) << c.text;
+        const std::vector<std::string>& fields = records.records[0];
+        EXPECT_EQ(fields[1], "4");
+        EXPECT_EQ(fields[3], "-150");
+        EXPECT_EQ(fields[4], "-1.50");
+        EXPECT_EQ(fields[5], "-3");
+        EXPECT_EQ(fields[6], c.written) << c.text;
+        EXPECT_EQ(fields[7], c.written) << c.text;
+        EXPECT_EQ(fields[8], c.written) << c.text;
+        JournalFileContents contents = ParseJournal(JournalFileStart() + FormatJournalRow(row));
+        ASSERT_EQ(contents.rows.size(), 1u) << c.text;
+        EXPECT_EQ(contents.rows[0].mode, c.text);
+        EXPECT_EQ(contents.rows[0].boothStatus, c.text);
+        EXPECT_EQ(contents.rows[0].port, c.text);
+        EXPECT_EQ(contents.rows[0].amount, -150);
+        EXPECT_EQ(contents.rows[0].product, -3);
+    }
+}
+
 TEST(JournalRowText, AmountsWithTheReadersDecimalPlaces) {
     struct Case {
         int amount;

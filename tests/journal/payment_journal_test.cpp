@@ -1,12 +1,17 @@
 // Which events become rows and under which payment number, across a restart.
 #include "journal/journal_file.h"
 #include "journal/payment_journal.h"
+#include "sample_row.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <initializer_list>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cassivo {
@@ -107,6 +112,115 @@ TEST_F(PaymentJournalTest, AnApprovalAfterACancelStaysWithItsPaymentAndTheNumber
     Record(Kind::Requested, 200);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 cancelled", "1 approved", "1 booth told",
                                                 "1 completed", "2 approved", "2 completed", "3 requested"}));
+}
+
+} // namespace
+} // namespace cassivo
+
+namespace cassivo {
+namespace {
+
+using testing::TempFolder;
+
+std::string RowsOf(std::initializer_list<long long> payments) {
+    std::string text = JournalFileStart();
+    for (long long payment : payments)
+        text += FormatJournalRow(testing::SampleRow(payment, PaymentEventKind::Requested));
+    return text;
+}
+
+// The number of a payment begun after a start in folder.
+long long NextNumber(const std::filesystem::path& folder) {
+    PaymentJournal journal(
+        folder, [](const std::wstring&) {}, December14);
+    journal.Record({PaymentEventKind::Requested, 150, 3, 2}, {L"Fotivo", L"Ready", L"COM3"});
+    return journal.LastPaymentNumber();
+}
+
+TEST(PaymentNumbers, NeverRepeatWhateverBecameOfTheJournalFiles) {
+    std::string semicolons = RowsOf({79, 80});
+    std::replace(semicolons.begin(), semicolons.end(), ',', ';');
+    struct Case {
+        const char* what;
+        std::vector<std::pair<std::string, std::string>> files;
+        long long next;
+    } cases[] = {
+        {"a file dated ahead by a wrong clock",
+         {{"payments-2026-12.csv", RowsOf({79, 80})}, {"payments-2027-05.csv", RowsOf({50, 60})}},
+         81},
+        {"the newest file saved again with semicolons",
+         {{"payments-2026-11.csv", RowsOf({70})},
+          {"payments-2026-12.csv", semicolons},
+          {"payment-number.txt", "\r\n79\r\n80"}},
+         81},
+        {"the month files moved away", {{"payment-number.txt", "\r\n79\r\n80"}}, 81},
+        {"a number cut short by a power cut", {{"payment-number.txt", "\r\n79\r\n80\r\n8"}}, 81},
+        {"a number lost to zeros by a power cut",
+         {{"payment-number.txt", std::string("\r\n80\r\n\0\0", 7)}, {"payments-2026-12.csv", RowsOf({79})}},
+         81},
+        {"a number file behind the files",
+         {{"payment-number.txt", "\r\n7"}, {"payments-2026-12.csv", RowsOf({80})}},
+         81},
+    };
+    for (const Case& c : cases) {
+        TempFolder temp;
+        for (const auto& [name, bytes] : c.files)
+            TempFolder::Write(temp.File(std::filesystem::path(name).wstring()), bytes);
+        EXPECT_EQ(NextNumber(temp.path), c.next) << c.what;
+        // The number just given is on record whole: the next start runs on from it.
+        std::filesystem::remove(JournalFilePath(temp.path, "2026-12"));
+        EXPECT_EQ(NextNumber(temp.path), c.next + 1) << c.what;
+    }
+}
+
+TEST(PaymentNumbers, ANumberIsOnRecordEvenWhenItsRowCouldNotBeWritten) {
+    TempFolder temp;
+    std::filesystem::create_directory(JournalFilePath(temp.path, "2026-12")); // no file can be there
+    EXPECT_EQ(NextNumber(temp.path), 1);
+    std::filesystem::remove(JournalFilePath(temp.path, "2026-12"));
+    EXPECT_EQ(NextNumber(temp.path), 2);
+}
+
+TEST(PaymentNumbers, TheNumberFileIsShortenedOnceItHasGrown) {
+    TempFolder temp;
+    std::string numbers;
+    for (int n = 1; n <= 2000; ++n)
+        numbers += "\r\n" + std::to_string(n);
+    TempFolder::Write(temp.File(L"payment-number.txt"), numbers);
+    EXPECT_EQ(NextNumber(temp.path), 2001);
+    EXPECT_EQ(TempFolder::Read(temp.File(L"payment-number.txt")), "\r\n2000\r\n2001");
+    EXPECT_EQ(NextNumber(temp.path), 2002);
+}
+
+TEST(PaymentNumbers, AFolderNotThereAtStartNumbersItsPaymentsOnceItIsBack) {
+    TempFolder temp;
+    std::filesystem::path share = temp.path / "share";
+    std::filesystem::path folder = share / "Cassivo";
+    std::vector<std::wstring> notices;
+    PaymentJournal journal(
+        folder, [&](const std::wstring& text) { notices.push_back(text); }, December14);
+    PaymentContext place{L"Fotivo", L"Ready", L"COM3"};
+    journal.Record({PaymentEventKind::Requested, 150, 3, 2}, place);
+    journal.Record({PaymentEventKind::Approved, 150, 3, 2}, place);
+    journal.Retry();
+    EXPECT_FALSE(std::filesystem::exists(folder));
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(L"cannot be read"), std::wstring::npos);
+
+    // The network folder comes back with the booth's journal.
+    std::filesystem::create_directories(folder);
+    TempFolder::Write(JournalFilePath(folder, "2026-12").wstring(), RowsOf({40, 41}));
+    journal.Retry();
+    journal.Record({PaymentEventKind::BoothTold, 0, 0, 0}, place);
+    JournalFileContents contents;
+    ASSERT_TRUE(ReadJournalFile(JournalFilePath(folder, "2026-12"), contents));
+    std::vector<std::string> rows;
+    for (const JournalRow& row : contents.rows)
+        rows.push_back(std::to_string(row.payment) + " " + PaymentEventName(row.event));
+    EXPECT_EQ(rows, (std::vector<std::string>{"40 requested", "41 requested", "42 requested", "42 approved",
+                                              "42 booth told"}));
+    EXPECT_EQ(notices.size(), 2u);
+    EXPECT_EQ(NextNumber(folder), 43);
 }
 
 } // namespace

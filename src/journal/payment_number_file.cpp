@@ -1,0 +1,72 @@
+#include "journal/payment_number_file.h"
+
+#include "journal/durable_append.h"
+
+#include <algorithm>
+#include <charconv>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <string_view>
+#include <system_error>
+
+namespace cassivo {
+
+namespace {
+
+constexpr std::uintmax_t kLongestFile = 4096;
+
+std::string NumberRecord(long long number) {
+    return "\r\n" + std::to_string(number);
+}
+
+} // namespace
+
+std::filesystem::path PaymentNumberFilePath(const std::filesystem::path& folder) {
+    return folder / "payment-number.txt";
+}
+
+bool ReadPaymentNumberFile(const std::filesystem::path& folder, long long& highest) {
+    std::filesystem::path file = PaymentNumberFilePath(folder);
+    std::error_code error;
+    if (!std::filesystem::exists(file, error))
+        return !error;
+    std::ifstream stream(file, std::ios::binary);
+    std::string text(std::istreambuf_iterator<char>(stream), {});
+    if (!stream.is_open() || stream.bad())
+        return false;
+    // The numbers between line breaks; whatever does not read as one whole is passed over.
+    std::string_view rest = text;
+    while (!rest.empty()) {
+        std::size_t end = std::min(rest.find_first_of("\r\n"), rest.size());
+        std::string_view line = rest.substr(0, end);
+        long long number = 0;
+        auto [last, problem] = std::from_chars(line.data(), line.data() + line.size(), number);
+        if (!line.empty() && problem == std::errc() && last == line.data() + line.size())
+            highest = std::max(highest, number);
+        rest.remove_prefix(std::min(end + 1, rest.size()));
+    }
+    return true;
+}
+
+bool RecordPaymentNumber(const std::filesystem::path& folder, long long number) {
+    std::error_code error;
+    if (folder.empty())
+        return false;
+    std::filesystem::create_directory(folder, error);
+    return !error && AppendDurably(PaymentNumberFilePath(folder), NumberRecord(number));
+}
+
+void ShortenPaymentNumberFile(const std::filesystem::path& folder, long long highest) {
+    std::filesystem::path file = PaymentNumberFilePath(folder);
+    std::error_code error;
+    std::uintmax_t size = std::filesystem::file_size(file, error);
+    if (error || size <= kLongestFile)
+        return;
+    std::filesystem::path fresh = folder / "payment-number.new";
+    std::filesystem::remove(fresh, error);
+    if (!error && AppendDurably(fresh, NumberRecord(highest)))
+        std::filesystem::rename(fresh, file, error);
+}
+
+} // namespace cassivo
