@@ -53,15 +53,20 @@ void PaymentController::RunTick(Tick tick) {
     PhotoBoothStatus status = finder.ReadPhotoBoothStatus(mode);
     journalFeed.SetPlace(mode, status.statusText);
     journalFeed.Take();
+    // While closing, only the vend in hand is finished: it is acknowledged, nothing new is asked.
+    bool closing = closeRequestedAt.has_value();
     if (!status.statusText.empty()) {
         SetWindowTextIfChanged(view, ViewText::BoothStatus, StatusLabel(mode) + status.statusText);
-        engine.RunActions(ActionsOfMode(settings, mode), status, snapshot,
-                          {clock.NowMs(), tick == Tick::Early});
+        if (!closing || snapshot.readerState == ReaderState::RESULT)
+            engine.RunActions(ActionsOfMode(settings, mode), status, snapshot,
+                              {clock.NowMs(), tick == Tick::Early});
     } else {
         std::wstring message = finder.NotRunningMessage(mode);
         NoStatusRule(message);
         SetWindowTextIfChanged(view, ViewText::BoothStatus, message);
     }
+    if (closing)
+        session.SetReaderEnabled(false);
     engine.WatchApprovedVend(clock.NowMs());
     // What this tick acted on: a change that came while it ran is still news for OnReaderChange.
     tickState = snapshot.readerState;
@@ -164,6 +169,53 @@ bool PaymentController::OnReaderChange() {
         nextReconnectTime = clock.NowMs() + kReconnectIntervalMs;
     automaticAttempt = false;
     return changed;
+}
+
+// A vend under way, an approval not yet acknowledged, or an acknowledged sale whose "D,END" has not
+// yet gone out. A customer who has presented a card but whose vend has not begun is not waited
+// for: the stop sequence cancels the request.
+bool PaymentController::PaymentInHand() const {
+    if (!session.IsConnected())
+        return false;
+    ReaderState state = session.GetReaderState();
+    TransactionStatus status = session.GetTransactionStatus();
+    bool vending = state == ReaderState::VEND && session.GetRequestAmount() > 0;
+    return vending || status == TransactionPending || status == TransactionSucceeded ||
+           (status == TransactionComplete && state == ReaderState::RESULT);
+}
+
+bool PaymentController::RequestClose() {
+    if (closeRequestedAt)
+        return ReadyToClose();
+    closeRequestedAt = clock.NowMs();
+    session.SetReaderEnabled(false);
+    if (!PaymentInHand()) {
+        eventLog.AddLogLine(L"Closing: asked to close, no payment in hand");
+        return true;
+    }
+    eventLog.AddLogLine(L"Asked to close while a payment is in hand: closing once it has ended, in " +
+                        std::to_wstring(kCloseWaitMs / 1000) + L" s at most");
+    return false;
+}
+
+bool PaymentController::ReadyToClose() {
+    if (!closeRequestedAt)
+        return false;
+    if (!PaymentInHand()) {
+        eventLog.AddLogLine(L"Closing: the payment in hand has ended");
+        return true;
+    }
+    if (clock.NowMs() - *closeRequestedAt < kCloseWaitMs)
+        return false;
+    eventLog.AddLogLine(L"Closing: the payment in hand did not end within " +
+                        std::to_wstring(kCloseWaitMs / 1000) +
+                        L" s; the reader ends it on the way out without a sale");
+    return true;
+}
+
+void PaymentController::Shutdown() {
+    session.Disconnect();
+    journalFeed.Take();
 }
 
 void PaymentController::SetCaption(const std::wstring& rest) {

@@ -43,6 +43,8 @@ inline constexpr std::uint32_t kTickPeriodMs = 1000;
 inline constexpr std::uint32_t kWatchPeriodMs = 100;
 // An automatic connect attempt follows this long after the previous one has finished.
 inline constexpr std::uint64_t kReconnectIntervalMs = 10000;
+// Asked to close while a payment is in hand, the program waits this long at most for it to end.
+inline constexpr std::uint64_t kCloseWaitMs = 5000;
 
 // A regular tick comes from the one-second timer; an early one runs at once because something the
 // tick reacts to has changed.
@@ -77,6 +79,19 @@ public:
     // status text (read again without searching the desktop): the tick is to run now.
     bool BoothStatusChanged();
 
+    // The program is asked to close (by the operator, another program such as the setup program,
+    // or Windows). From now on no payment is asked for and the reader is disabled; a payment in
+    // hand (a vend under way, an approval to acknowledge, a sale to complete) is given up to
+    // kCloseWaitMs to end, the ticks going on meanwhile. True when the program may close now;
+    // the event log says why it closes.
+    bool RequestClose();
+    // After RequestClose: true once the payment in hand has ended or the wait is over.
+    bool ReadyToClose();
+    // The last act before the window goes: the adapter is let go (its stop sequence ends any
+    // session still open without a sale) and what the session reported on the way, a payment
+    // lost with it included, goes to the journal.
+    void Shutdown();
+
     EventLog& Log() { return eventLog; }
     // Every payment's events go to the journal from the next tick on; it must outlive the
     // controller.
@@ -84,6 +99,7 @@ public:
 
 private:
     void RunTick(Tick tick);
+    bool PaymentInHand() const;
     void SuperviseConnection(const TickSnapshot& snapshot);
     void ReconnectStep();
     void NoStatusRule(std::wstring& message);
@@ -103,6 +119,7 @@ private:
     ReaderState tickState = ReaderState::OFF;
     TransactionStatus tickStatus = TransactionNone;
     ConnectionMode tickMode = ConnectionMode::Fotivo; // the connection mode the last tick searched for
+    std::optional<std::uint64_t> closeRequestedAt;    // when the program was asked to close
     bool ticking = false;                             // a tick runs
     std::optional<Tick> deferredTick;                 // asked for while it ran
 };

@@ -136,10 +136,21 @@ bool CCassivoDlg::OnCommand(int id, int notifyCode) {
 }
 
 void CCassivoDlg::OnTimer(UINT_PTR id) {
-    if (id == kTickTimer)
+    if (id == kTickTimer) {
         controller.OnTimer();
-    else if (id == kWatchTimer)
+        if (closing && controller.ReadyToClose())
+            EndDialog(IDCANCEL);
+    } else if (id == kWatchTimer) {
         OnOtherWindowTextChanged(false);
+    }
+}
+
+void CCassivoDlg::OnCancel() {
+    if (closing)
+        return; // the tick closes the window once the payment in hand has ended
+    closing = true;
+    if (controller.RequestClose())
+        EndDialog(IDCANCEL);
 }
 
 // Setting the tick's timer again starts its second anew: the next regular tick comes a second
@@ -191,8 +202,9 @@ void CCassivoDlg::LayoutMainWindow() {
 }
 
 void CCassivoDlg::OnDestroy() {
-    UnmarkRunningInstanceWindow(Handle(), settingsKeyPath);
     session.SetChangeNotice(nullptr);
+    controller.Shutdown();
+    UnmarkRunningInstanceWindow(Handle(), settingsKeyPath);
     if (textHook != nullptr)
         UnhookWinEvent(textHook);
     textHook = nullptr;

@@ -41,6 +41,9 @@ protected:
     void OnSize(UINT type, int width, int height) override;
     void OnGetMinMaxInfo(MINMAXINFO& info) override;
     void OnDestroy() override;
+    // Close, Esc, the close box and WM_CLOSE from another program (the setup program): the window
+    // closes once the payment in hand has ended.
+    void OnCancel() override;
     bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 public:
@@ -68,6 +71,7 @@ private:
     PaymentJournal journal;
     CMyListBox logList;
     HWINEVENTHOOK textHook = nullptr;
+    bool closing = false; // asked to close; waiting for the payment in hand to end
 };
 
 } // namespace cassivo

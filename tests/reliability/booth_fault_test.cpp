@@ -178,5 +178,69 @@ TEST(BoothFaults, AWindowEventWhileThePhotoBoothTakesTheAcknowledgementStartsNoT
     EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
 }
 
+// Asked to close (the setup program's WM_CLOSE, the Close button) while a payment is in hand, the
+// program finishes it or ends it safely first, a few seconds at most: a vend approved meanwhile is
+// acknowledged and completed before the window goes; an approval the photo booth cannot hear of is
+// ended on the way out without a sale and stays on record; with nothing in hand it closes at once
+// and asks no customer to pay any more.
+TEST(BoothFaults, AskedToCloseWithAPaymentInHandFinishesItOrEndsItSafely) {
+    enum class Moment { Idle, VendUnderWay, ApprovedBoothGone };
+    const struct {
+        const char* name;
+        Moment moment;
+        bool closesAtOnce;
+        int completed;
+        std::vector<std::string> events;
+        const wchar_t* why;
+    } cases[] = {
+        {"nothing in hand", Moment::Idle, true, 0, {}, L"Closing: asked to close, no payment in hand"},
+        {"vend under way, approved during the wait",
+         Moment::VendUnderWay,
+         false,
+         1,
+         {"requested", "approved", "booth told", "completed"},
+         L"Closing: the payment in hand has ended"},
+        {"approved, photo booth gone",
+         Moment::ApprovedBoothGone,
+         false,
+         0,
+         {"requested", "approved", "lost with the adapter"},
+         L"Closing: the payment in hand did not end within 5 s; the reader ends it on the way out without "
+         L"a sale"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        JournalledRig rig;
+        ASSERT_TRUE(rig.ReachIdle());
+        if (c.moment != Moment::Idle) {
+            ASSERT_TRUE(rig.PayUntil(PaymentRig::Moment::VendRequested));
+            if (c.moment == Moment::ApprovedBoothGone) {
+                rig.CloseBooth();
+                rig.adapter.model.Approve();
+                ASSERT_TRUE(
+                    rig.RunUntil([&] { return rig.session.GetTransactionStatus() == TransactionSucceeded; }));
+            }
+        }
+        ASSERT_EQ(rig.controller.RequestClose(), c.closesAtOnce);
+        if (c.moment == Moment::VendUnderWay)
+            rig.adapter.model.Approve();
+        if (!c.closesAtOnce) {
+            EXPECT_TRUE(rig.RunUntil([&] { return rig.controller.ReadyToClose(); }, kCloseWaitMs + 1000));
+        } else {
+            // The window lingers a moment: no customer is asked to pay any more.
+            int requests = rig.adapter.Count("D,REQ,2.50,7");
+            rig.adapter.model.PresentCard(rig.clock.NowMs());
+            rig.Run(3000);
+            EXPECT_EQ(rig.adapter.Count("D,REQ,2.50,7"), requests);
+        }
+        EXPECT_TRUE(rig.Logged(c.why));
+        rig.controller.Shutdown();
+        EXPECT_EQ(rig.adapter.model.Completed(), c.completed);
+        EXPECT_EQ(rig.Acknowledgements(), static_cast<std::size_t>(c.completed));
+        EXPECT_EQ(rig.Events(), c.events);
+        EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
+    }
+}
+
 } // namespace
 } // namespace cassivo

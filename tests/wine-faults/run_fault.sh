@@ -392,6 +392,21 @@ started_twice)
     check "no payment number twice among the approvals" \
         test -z "$(tr -d '\r' <"$journal" | grep ',approved,' | cut -d, -f2 | sort | uniq -d)"
     ;;
+closed_in_the_middle_of_a_vend)
+    # Asked to close (as the setup program does before an upgrade) while a vend is under way:
+    # cassivo.exe finishes it first, acknowledged and completed, then closes and says why.
+    start_with_a_vend_waiting
+    "${wine_run[@]}" taskkill /IM cassivo.exe >/dev/null 2>&1
+    check "asked to close, it waits for the payment in hand" \
+        wait_for "$(diagnostic_log)" 'Asked to close while a payment is in hand' 10
+    echo approve >&8
+    check "the photo booth hears of the approval" wait_for "$booth" "$accepted" 10
+    check "the sale is completed" wait_for "$wire" '< D,END$' 10
+    check "then it closes, and says why" wait_for "$(diagnostic_log)" 'Closing: the payment in hand has ended' 10
+    check "cassivo.exe has ended" wait_until 15 process_ended "$cassivo_pid"
+    check "the sale was completed before the stop sequence" \
+        awk '/< D,END$/ && !e { e = NR } /< D,END,-1$/ && !s { s = NR } END { exit !(e && s && e < s) }' "$wire"
+    ;;
 *)
     echo "unknown fault $fault"
     exit 64
