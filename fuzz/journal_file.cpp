@@ -24,17 +24,19 @@ bool SameRow(const cassivo::JournalRow& a, const cassivo::JournalRow& b) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
     cassivo::JournalFileContents contents = cassivo::ParseJournal(bytes);
-    if (contents.completeLength > size || contents.tornTail != (contents.completeLength < size))
+    if (contents.completeLength > size ||
+        (contents.tail == cassivo::JournalTail::None) != (contents.completeLength == size))
         std::abort();
 
     cassivo::JournalFileContents whole = cassivo::ParseJournal(bytes.substr(0, contents.completeLength));
-    if (whole.tornTail || whole.rows.size() != contents.rows.size())
+    if (whole.tail != cassivo::JournalTail::None)
         std::abort();
 
     for (const cassivo::JournalRow& row : contents.rows) {
         cassivo::JournalFileContents again =
             cassivo::ParseJournal(cassivo::JournalFileStart() + cassivo::FormatJournalRow(row));
-        if (again.tornTail || again.rows.size() != 1 || !SameRow(again.rows[0], row))
+        if (again.tail != cassivo::JournalTail::None || again.rows.size() != 1 ||
+            !SameRow(again.rows[0], row))
             std::abort();
     }
     return 0;

@@ -69,8 +69,8 @@ long long LastJournalPaymentNumber(const std::filesystem::path& folder) {
     std::vector<std::string> months = JournalMonths(folder);
     for (auto month = months.rbegin(); month != months.rend(); ++month) {
         long long highest = 0;
-        ScanJournalFile(JournalFilePath(folder, *month),
-                        [&](const JournalRow& row) { highest = std::max(highest, row.payment); });
+        ScanJournalMonth(folder, *month,
+                         [&](const JournalRow& row) { highest = std::max(highest, row.payment); });
         if (highest > 0)
             return highest;
     }

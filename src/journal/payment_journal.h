@@ -38,6 +38,8 @@ public:
     void Record(const PaymentEvent& event, const PaymentContext& context);
     // Writes held rows.
     void Retry() { writer.Retry(); }
+    // Writes held rows as the program ends (see JournalWriter::Finish).
+    void Finish() { writer.Finish(); }
     bool PaymentOpen() const { return open; }
     long long LastPaymentNumber() const { return lastNumber; }
     const JournalWriter& Writer() const { return writer; }
@@ -57,7 +59,8 @@ private:
     int decimalPlaces = 0;
 };
 
-// The highest payment number in the newest journal file of folder that holds rows; 0 when none.
+// The highest payment number in the newest month of folder that holds rows (in its file or its
+// pending file); 0 when none.
 long long LastJournalPaymentNumber(const std::filesystem::path& folder);
 
 } // namespace cassivo
