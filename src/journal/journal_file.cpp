@@ -88,11 +88,16 @@ bool IsTornWrite(std::string_view tail, const CsvEnd& end) {
     return true;
 }
 
-// The rows of a record that holds line breaks: when its lines, each read as a record of its own,
-// hold rows, those (a quote typed at the start of a field paired with one rows later and made one
-// record of them); otherwise the record itself, when it is a row (a status text of more lines).
+// The rows of a record that holds line breaks: the record itself when it is a row written exactly
+// as this program writes rows (a status text of more lines); otherwise, when its lines, each read
+// as a record of its own, hold rows, those (a quote typed at the start of a field paired with one
+// rows later and made one record of them); otherwise the record, when it is a row.
 void ReadRecordOfLines(std::string_view record, const std::vector<std::string>& fields, JournalRow& row,
                        const std::function<void(const JournalRow&)>& visit) {
+    if (ReadJournalRow(fields, row) && FormatJournalRow(row) == record) {
+        visit(row);
+        return;
+    }
     std::vector<JournalRow> rows;
     for (std::string_view rest = record; !rest.empty();) {
         std::size_t end = rest.find('\n');

@@ -43,9 +43,9 @@ struct JournalFileContents {
 //
 // A row is a record that ReadJournalRow takes, and also the last line when it has no line end and
 // reads as a whole row (the file was saved without a final line end). A record that holds line
-// breaks is read again line by line: when its lines hold rows, they are the rows (a quote typed at
-// the start of a field paired with a quote rows later and swallowed them), otherwise the record
-// is one row or none (a status text of more lines).
+// breaks is one row when it is written exactly as this program writes rows (a status text of more
+// lines); otherwise it is read again line by line, and when its lines hold rows, they are the rows
+// (a quote typed at the start of a field paired with a quote rows later and swallowed them).
 JournalFileContents ScanJournal(std::string_view bytes, const std::function<void(const JournalRow&)>& visit);
 JournalFileContents ParseJournal(std::string_view bytes);
 // False when the file cannot be read (a missing file among them). ends, when given, receives

@@ -70,7 +70,9 @@ JournalWriter::Place JournalWriter::Flush(const std::string& month) {
         place = Place::MonthFile;
     else if (Append(PendingFilePath(folder, month), rows))
         place = Place::PendingFile;
-    if (place == Place::PendingFile)
+    // A pending file made but not written to (the disk full) is removed by the next move.
+    std::error_code error;
+    if (place == Place::PendingFile || std::filesystem::exists(PendingFilePath(folder, month), error))
         pending.insert(month);
     if (place != Place::Memory && found != held.end())
         held.erase(found);
