@@ -52,6 +52,22 @@ hold_file() {
     exec 7>"$system_tmp/hold.in"
 }
 
+# Starts the three with this month's journal and its pending file removed, waits for a first
+# payment on record, and has hold-file lock the journal, as a spreadsheet program does.
+lock_journal_after_a_payment() {
+    reg_settings "${fault_settings[@]}"
+    journal="$(wine_documents)/Cassivo/payments-$(date +%Y-%m).csv"
+    pending="${journal%.csv}.pending.csv"
+    rm -f "$journal" "$pending"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "the first payment is acknowledged" wait_for "$booth" "$accepted" 60
+    check "and its approval is in the journal" wait_for "$journal" ',approved,' 15
+    hold_file "$journal"
+    check "the journal is locked" wait_for "$system_tmp/hold.out" '^held' 30
+}
+
 # The journal against the photo booth's side: as many approvals and "booth told" rows as
 # acknowledgements the photo booth received, payment numbers that never go back, no row twice.
 journal_follows_booth() {
@@ -315,18 +331,8 @@ documents_folder_missing)
     next_payment_works
     ;;
 journal_locked_by_another_program)
-    reg_settings "${fault_settings[@]}"
-    journal="$(wine_documents)/Cassivo/payments-$(date +%Y-%m).csv"
-    pending="${journal%.csv}.pending.csv"
-    rm -f "$journal" "$pending"
-    start_mdb_sim --result-delay 1500
-    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
-    start_cassivo
-    check "the first payment is acknowledged" wait_for "$booth" "$accepted" 60
-    check "and its approval is in the journal" wait_for "$journal" ',approved,' 15
     # A spreadsheet program holds the journal open without sharing it for 30 s.
-    hold_file "$journal"
-    check "the journal is locked" wait_for "$system_tmp/hold.out" '^held' 30
+    lock_journal_after_a_payment
     held_at=$SECONDS
     size=$(stat -c %s "$journal")
     next_payment_works
@@ -346,17 +352,7 @@ journal_locked_by_another_program)
     ;;
 journal_locked_at_exit)
     # A spreadsheet program still has the journal open when Cassivo is closed.
-    reg_settings "${fault_settings[@]}"
-    journal="$(wine_documents)/Cassivo/payments-$(date +%Y-%m).csv"
-    pending="${journal%.csv}.pending.csv"
-    rm -f "$journal" "$pending"
-    start_mdb_sim --result-delay 1500
-    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
-    start_cassivo
-    check "the first payment is acknowledged" wait_for "$booth" "$accepted" 60
-    check "and its approval is in the journal" wait_for "$journal" ',approved,' 15
-    hold_file "$journal"
-    check "the journal is locked" wait_for "$system_tmp/hold.out" '^held' 30
+    lock_journal_after_a_payment
     next_payment_works
     check "cassivo.exe ends when its window is closed" stop_cassivo
     exec 7>&-
