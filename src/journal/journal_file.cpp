@@ -122,7 +122,7 @@ JournalFileContents ScanJournal(std::string_view bytes, const std::function<void
     JournalFileContents contents;
     JournalRow row;
     bool first = true;
-    CsvEnd end = ForEachCsvRecord(text, [&](const std::vector<std::string>& fields, std::string_view record) {
+    auto visitRecord = [&](const std::vector<std::string>& fields, std::string_view record) {
         if (first)
             contents.ours = fields == JournalColumns() || ReadJournalRow(fields, row);
         first = false;
@@ -130,22 +130,24 @@ JournalFileContents ScanJournal(std::string_view bytes, const std::function<void
             ReadRecordOfLines(record, fields, row, visit);
         else if (ReadJournalRow(fields, row))
             visit(row);
-    });
+    };
+    CsvEnd end = ForEachCsvRecord(text, visitRecord);
     contents.completeLength = start + end.completeLength;
     std::string_view tail = text.substr(end.completeLength);
     if (tail.empty())
         return contents;
-    bool torn = IsTornWrite(tail, end);
-    bool isRow = !end.inQuotes && tail.back() != '\r' && ReadJournalRow(end.tailFields, row);
-    if (first)
-        contents.ours = isRow || torn || end.tailFields == JournalColumns();
-    if (isRow) {
-        visit(row);
-        contents.tail = JournalTail::Unended;
+    // A last line that reads as a whole row is kept, even when it might be one cut in its last
+    // column: never lose a row that may be genuine.
+    bool rowLike = !end.inQuotes && tail.back() != '\r' && ReadJournalRow(end.tailFields, row);
+    if (!rowLike && IsTornWrite(tail, end)) {
+        contents.tail = JournalTail::Torn;
+    } else if (end.inQuotes) {
+        contents.tail = JournalTail::Unreadable;
+        contents.ours = contents.ours && !first;
     } else {
-        contents.tail = torn           ? JournalTail::Torn
-                        : end.inQuotes ? JournalTail::Unreadable
-                                       : JournalTail::Unended;
+        // Read as the record it becomes once the writer ends its line.
+        contents.tail = JournalTail::Unended;
+        ForEachCsvRecord(std::string(tail) + "\r\n", visitRecord);
     }
     return contents;
 }
