@@ -28,8 +28,7 @@ std::string FormatCsvRecord(const std::vector<std::string>& fields) {
     return record + "\r\n";
 }
 
-std::size_t ForEachCsvRecord(std::string_view text,
-                             const std::function<void(const std::vector<std::string>&)>& visit) {
+CsvEnd ForEachCsvRecord(std::string_view text, const CsvVisit& visit) {
     std::vector<std::string> fields(1);
     std::size_t used = 1; // fields[0, used) belong to the record being read
     auto nextField = [&] {
@@ -41,13 +40,18 @@ std::size_t ForEachCsvRecord(std::string_view text,
     };
     std::size_t completeLength = 0;
     bool quoted = false;
-    for (std::size_t i = 0; i < text.size(); ++i) {
+    bool fieldBegins = true; // nothing of the field read yet: a quote here opens a quoted field
+    std::size_t i = 0;
+    for (; i < text.size(); ++i) {
         std::string& field = fields[used - 1];
         if (quoted) {
             // Up to the next quote in one piece.
             std::size_t quote = text.find('"', i);
-            if (quote == std::string_view::npos)
-                break; // the field never closes: the record is cut short
+            if (quote == std::string_view::npos) {
+                field.append(text.substr(i));
+                i = text.size();
+                break; // the field never closes
+            }
             field.append(text.substr(i, quote - i));
             i = quote;
             if (i + 1 < text.size() && text[i + 1] == '"')
@@ -57,21 +61,25 @@ std::size_t ForEachCsvRecord(std::string_view text,
             continue;
         }
         // Up to the next character that means something outside quotes in one piece.
-        std::size_t special = text.find_first_of(",\"\r\n", i);
-        if (special == std::string_view::npos)
-            break; // no line break follows: the record is cut short
+        std::size_t special = text.find_first_of(fieldBegins ? ",\"\r\n" : ",\r\n", i);
+        if (special == std::string_view::npos) {
+            field.append(text.substr(i));
+            i = text.size();
+            break;
+        }
         field.append(text.substr(i, special - i));
         i = special;
         char c = text[i];
-        if (c == '"') {
+        fieldBegins = c == ',' || c == '\n';
+        if (c == '"' && field.empty()) {
             quoted = true;
         } else if (c == ',') {
             nextField();
         } else if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') {
-            continue; // the CR of CR LF
+            fieldBegins = true; // the CR of CR LF
         } else if (c == '\n') {
             fields.resize(used);
-            visit(fields);
+            visit(fields, text.substr(completeLength, i + 1 - completeLength));
             used = 0;
             nextField();
             completeLength = i + 1;
@@ -79,14 +87,23 @@ std::size_t ForEachCsvRecord(std::string_view text,
             field += c;
         }
     }
-    return completeLength;
+    CsvEnd end;
+    end.completeLength = completeLength;
+    end.inQuotes = quoted;
+    if (completeLength < text.size()) {
+        fields.resize(used);
+        end.tailFields = std::move(fields);
+    }
+    return end;
 }
 
 CsvRecords ParseCsvRecords(std::string_view text) {
     CsvRecords parsed;
-    parsed.completeLength = ForEachCsvRecord(
-        text, [&](const std::vector<std::string>& fields) { parsed.records.push_back(fields); });
-    parsed.tornTail = parsed.completeLength < text.size();
+    CsvEnd end = ForEachCsvRecord(text, [&](const std::vector<std::string>& fields, std::string_view) {
+        parsed.records.push_back(fields);
+    });
+    parsed.completeLength = end.completeLength;
+    parsed.tornTail = end.completeLength < text.size();
     return parsed;
 }
 

@@ -4,15 +4,34 @@
 
 namespace cassivo {
 
-bool AppendDurably(const std::filesystem::path& file, std::string_view bytes) {
-    HANDLE handle = CreateFileW(file.c_str(), FILE_APPEND_DATA, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
+namespace {
+
+bool WriteAll(HANDLE handle, std::string_view bytes) {
+    DWORD written = 0;
+    return bytes.empty() ||
+           (WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
+            written == bytes.size());
+}
+
+} // namespace
+
+bool AppendDurably(const std::filesystem::path& file, std::string_view start, std::string_view bytes) {
+    // Writing rather than appending access: a failed append is cut back through this handle.
+    HANDLE handle = CreateFileW(file.c_str(), GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS,
                                 FILE_ATTRIBUTE_NORMAL, nullptr);
     if (handle == INVALID_HANDLE_VALUE)
         return false;
-    DWORD written = 0;
-    bool ok = WriteFile(handle, bytes.data(), static_cast<DWORD>(bytes.size()), &written, nullptr) &&
-              written == bytes.size() && FlushFileBuffers(handle);
-    return CloseHandle(handle) && ok;
+    LARGE_INTEGER before{};
+    LARGE_INTEGER end{};
+    bool sized = GetFileSizeEx(handle, &before);
+    bool written = sized && SetFilePointerEx(handle, end, nullptr, FILE_END) &&
+                   (before.QuadPart > 0 || WriteAll(handle, start)) && WriteAll(handle, bytes) &&
+                   FlushFileBuffers(handle);
+    LARGE_INTEGER now{};
+    if (!written && sized && GetFileSizeEx(handle, &now) && now.QuadPart > before.QuadPart &&
+        SetFilePointerEx(handle, before, nullptr, FILE_BEGIN) && SetEndOfFile(handle))
+        FlushFileBuffers(handle);
+    return CloseHandle(handle) && written;
 }
 
 } // namespace cassivo

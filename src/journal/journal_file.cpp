@@ -14,6 +14,7 @@ namespace {
 
 constexpr std::string_view kPrefix = "payments-";
 constexpr std::string_view kSuffix = ".csv";
+constexpr std::string_view kPendingSuffix = ".pending.csv";
 
 // "2026-12": four digits, a dash, two digits.
 bool IsMonthKey(std::string_view text) {
@@ -27,16 +28,127 @@ bool IsMonthKey(std::string_view text) {
 
 } // namespace
 
+namespace {
+
+std::string_view HeaderLine() {
+    static const std::string start = JournalFileStart();
+    return std::string_view(start).substr(kByteOrderMark.size());
+}
+
+// Whether value is a column's text as this program writes it (complete) or the start of one.
+bool FitsColumn(std::size_t column, std::string_view value, bool complete) {
+    auto only = [&](std::string_view allowed) {
+        return value.find_first_not_of(allowed) == std::string_view::npos && !(complete && value.empty());
+    };
+    switch (column) {
+    case 0: {
+        constexpr std::string_view kShape = "0000-00-00 00:00:00 +00:00";
+        if (value.size() > kShape.size() || (complete && value.size() != kShape.size()))
+            return false;
+        for (std::size_t i = 0; i < value.size(); ++i) {
+            char c = value[i];
+            bool fits = kShape[i] == '0'   ? c >= '0' && c <= '9'
+                        : kShape[i] == '+' ? c == '+' || c == '-'
+                                           : c == kShape[i];
+            if (!fits)
+                return false;
+        }
+        return true;
+    }
+    case 1:
+    case 5:
+        return only("0123456789");
+    case 2:
+        for (int kind = 0; kind <= static_cast<int>(PaymentEventKind::LostWithAdapter); ++kind) {
+            std::string name = PaymentEventName(static_cast<PaymentEventKind>(kind));
+            if (complete ? name == value : name.starts_with(value))
+                return true;
+        }
+        return false;
+    case 3:
+        return only("-0123456789");
+    case 4:
+        return only("-0123456789.");
+    default: // the connection mode, the photo booth status and the port: any text
+        return column < JournalColumns().size();
+    }
+}
+
+// Text after the last line break that a write of ours, cut short, leaves: the start of the header,
+// or the start of a row whose columns so far are as this program writes them, all on one line.
+bool IsTornWrite(std::string_view tail, const CsvEnd& end) {
+    if (tail.find('\n') != std::string_view::npos)
+        return false;
+    if (HeaderLine().starts_with(tail))
+        return true;
+    const std::vector<std::string>& fields = end.tailFields;
+    for (std::size_t i = 0; i < fields.size(); ++i)
+        if (!FitsColumn(i, fields[i], i + 1 < fields.size()))
+            return false;
+    return true;
+}
+
+// The rows of a record that holds line breaks: the record itself when it is a row written exactly
+// as this program writes rows (a status text of more lines); otherwise, when its lines, each read
+// as a record of its own, hold rows, those (a quote typed at the start of a field paired with one
+// rows later and made one record of them); otherwise the record, when it is a row.
+void ReadRecordOfLines(std::string_view record, const std::vector<std::string>& fields, JournalRow& row,
+                       const std::function<void(const JournalRow&)>& visit) {
+    if (ReadJournalRow(fields, row) && FormatJournalRow(row) == record) {
+        visit(row);
+        return;
+    }
+    std::vector<JournalRow> rows;
+    for (std::string_view rest = record; !rest.empty();) {
+        std::size_t end = rest.find('\n');
+        std::size_t length = end == std::string_view::npos ? rest.size() : end + 1;
+        ForEachCsvRecord(rest.substr(0, length), [&](const std::vector<std::string>& line, std::string_view) {
+            if (ReadJournalRow(line, row))
+                rows.push_back(row);
+        });
+        rest.remove_prefix(length);
+    }
+    for (const JournalRow& lineRow : rows)
+        visit(lineRow);
+    if (rows.empty() && ReadJournalRow(fields, row))
+        visit(row);
+}
+
+} // namespace
+
 JournalFileContents ScanJournal(std::string_view bytes, const std::function<void(const JournalRow&)>& visit) {
     std::size_t start = bytes.substr(0, kByteOrderMark.size()) == kByteOrderMark ? kByteOrderMark.size() : 0;
-    JournalRow row;
-    std::size_t complete = ForEachCsvRecord(bytes.substr(start), [&](const std::vector<std::string>& fields) {
-        if (ReadJournalRow(fields, row))
-            visit(row);
-    });
+    std::string_view text = bytes.substr(start);
     JournalFileContents contents;
-    contents.completeLength = start + complete;
-    contents.tornTail = start + complete < bytes.size();
+    JournalRow row;
+    bool first = true;
+    auto visitRecord = [&](const std::vector<std::string>& fields, std::string_view record) {
+        if (first)
+            contents.ours = fields == JournalColumns() || ReadJournalRow(fields, row);
+        first = false;
+        if (record.find('\n') + 1 < record.size())
+            ReadRecordOfLines(record, fields, row, visit);
+        else if (ReadJournalRow(fields, row))
+            visit(row);
+    };
+    CsvEnd end = ForEachCsvRecord(text, visitRecord);
+    contents.completeLength = start + end.completeLength;
+    std::string_view tail = text.substr(end.completeLength);
+    if (tail.empty())
+        return contents;
+    // A last line that reads as a whole row is kept, even when it might be one cut in its last
+    // column: never lose a row that may be genuine.
+    bool rowLike = !end.inQuotes && tail.back() != '\r' && ReadJournalRow(end.tailFields, row);
+    if (!rowLike && IsTornWrite(tail, end)) {
+        contents.tail = JournalTail::Torn;
+    } else if (end.inQuotes) {
+        contents.tail = JournalTail::Unreadable;
+        contents.ours = contents.ours && !first;
+    } else {
+        // Read as the record it becomes once the writer ends its line.
+        contents.tail = JournalTail::Unended;
+        ForEachCsvRecord(std::string(tail) + "\r\n", visitRecord);
+    }
     return contents;
 }
 
@@ -47,9 +159,9 @@ JournalFileContents ParseJournal(std::string_view bytes) {
     return contents;
 }
 
-namespace {
+namespace {} // namespace
 
-bool ReadBytes(const std::filesystem::path& file, std::string& bytes) {
+bool ReadFileBytes(const std::filesystem::path& file, std::string& bytes) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))
         return false;
@@ -63,12 +175,10 @@ bool ReadBytes(const std::filesystem::path& file, std::string& bytes) {
     return !stream.bad();
 }
 
-} // namespace
-
 bool ScanJournalFile(const std::filesystem::path& file, const std::function<void(const JournalRow&)>& visit,
                      JournalFileContents* ends) {
     std::string bytes;
-    if (!ReadBytes(file, bytes))
+    if (!ReadFileBytes(file, bytes))
         return false;
     JournalFileContents scanned = ScanJournal(bytes, visit);
     if (ends)
@@ -78,10 +188,51 @@ bool ScanJournalFile(const std::filesystem::path& file, const std::function<void
 
 bool ReadJournalFile(const std::filesystem::path& file, JournalFileContents& contents) {
     std::string bytes;
-    if (!ReadBytes(file, bytes))
+    if (!ReadFileBytes(file, bytes))
         return false;
     contents = ParseJournal(bytes);
     return true;
+}
+
+std::vector<std::string> PendingRows(std::string_view pendingBytes, std::string_view monthBytes) {
+    std::vector<std::string> rows;
+    JournalRow row;
+    std::size_t start = pendingBytes.starts_with(kByteOrderMark) ? kByteOrderMark.size() : 0;
+    ForEachCsvRecord(pendingBytes.substr(start),
+                     [&](const std::vector<std::string>& fields, std::string_view record) {
+                         if (ReadJournalRow(fields, row))
+                             rows.emplace_back(record);
+                     });
+    // The move appends the pending rows in one write and then removes the pending file: the
+    // month's text ending with the first of them, whole, is what a move cut short leaves (a row
+    // it tore is cut off before the next move).
+    JournalFileContents month = ScanJournal(monthBytes, [](const JournalRow&) {});
+    if (month.tail == JournalTail::Torn)
+        monthBytes = monthBytes.substr(0, month.completeLength);
+    std::string all;
+    for (const std::string& record : rows)
+        all += record;
+    std::size_t length = all.size();
+    for (std::size_t moved = rows.size(); moved > 0; --moved) {
+        if (monthBytes.ends_with(std::string_view(all).substr(0, length)))
+            return {rows.begin() + static_cast<std::ptrdiff_t>(moved), rows.end()};
+        length -= rows[moved - 1].size();
+    }
+    return rows;
+}
+
+bool ScanJournalMonth(const std::filesystem::path& folder, const std::string& month,
+                      const std::function<void(const JournalRow&)>& visit) {
+    std::string monthBytes;
+    std::string pendingBytes;
+    bool monthRead = ReadFileBytes(JournalFilePath(folder, month), monthBytes);
+    bool pendingRead = ReadFileBytes(PendingFilePath(folder, month), pendingBytes);
+    if (monthRead)
+        ScanJournal(monthBytes, visit);
+    if (pendingRead)
+        for (const std::string& record : PendingRows(pendingBytes, monthBytes))
+            ScanJournal(record, visit);
+    return monthRead || pendingRead;
 }
 
 std::filesystem::path JournalFolder() {
@@ -95,7 +246,18 @@ std::filesystem::path JournalFilePath(const std::filesystem::path& folder, const
     return folder / (std::string(kPrefix) + month + std::string(kSuffix));
 }
 
-std::vector<std::string> JournalMonths(const std::filesystem::path& folder, bool* readable) {
+std::filesystem::path PendingFilePath(const std::filesystem::path& folder, const std::string& month) {
+    return folder / (std::string(kPrefix) + month + std::string(kPendingSuffix));
+}
+
+std::filesystem::path UnreadableFilePath(const std::filesystem::path& file, int n) {
+    return file.parent_path() / (file.stem().wstring() + L".unreadable-" + std::to_wstring(n) + L".csv");
+}
+
+namespace {
+
+// The month keys of the files "payments-<month><suffix>" in folder, oldest first.
+std::vector<std::string> MonthsOfFiles(const std::filesystem::path& folder, std::string_view suffix) {
     std::vector<std::string> months;
     std::error_code error;
     for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
@@ -104,20 +266,40 @@ std::vector<std::string> JournalMonths(const std::filesystem::path& folder, bool
         if (std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return c > 0x7F; }))
             continue;
         std::string name(wide.begin(), wide.end());
-        if (name.size() == kPrefix.size() + 7 + kSuffix.size() && name.starts_with(kPrefix) &&
-            name.ends_with(kSuffix) && IsMonthKey(std::string_view(name).substr(kPrefix.size(), 7)))
+        if (name.size() == kPrefix.size() + 7 + suffix.size() && name.starts_with(kPrefix) &&
+            name.ends_with(suffix) && IsMonthKey(std::string_view(name).substr(kPrefix.size(), 7)))
             months.push_back(name.substr(kPrefix.size(), 7));
-    }
-    if (readable) {
-        // A folder that is there is readable when it could be listed; a missing one when the
-        // folder that holds it is there.
-        std::error_code probe;
-        bool there = std::filesystem::exists(folder, probe);
-        *readable = !folder.empty() && !probe &&
-                    (there ? !error : std::filesystem::is_directory(folder.parent_path(), probe));
     }
     std::sort(months.begin(), months.end());
     return months;
+}
+
+} // namespace
+
+std::vector<std::string> JournalMonths(const std::filesystem::path& folder, bool* readable) {
+    std::vector<std::string> months = MonthsOfFiles(folder, kSuffix);
+    if (readable) {
+        // A folder that is there is readable when it can be listed; a missing one when the
+        // folder that holds it is there (a journal not begun yet).
+        std::error_code probe;
+        bool there = std::filesystem::exists(folder, probe);
+        bool listed = false;
+        if (there) {
+            std::filesystem::directory_iterator listing(folder, probe);
+            listed = !probe;
+        }
+        *readable = !folder.empty() &&
+                    (there ? listed : !probe && std::filesystem::is_directory(folder.parent_path(), probe));
+    }
+    std::vector<std::string> pending = PendingMonths(folder);
+    months.insert(months.end(), pending.begin(), pending.end());
+    std::sort(months.begin(), months.end());
+    months.erase(std::unique(months.begin(), months.end()), months.end());
+    return months;
+}
+
+std::vector<std::string> PendingMonths(const std::filesystem::path& folder) {
+    return MonthsOfFiles(folder, kPendingSuffix);
 }
 
 } // namespace cassivo

@@ -1,6 +1,9 @@
 // The journal's files: one per month, "payments-2026-12.csv" in the journal folder, each a UTF-8
 // CSV file with a byte-order mark and a header row. Reading one gives its rows; a last row cut
 // short (the power failed while it was written) and records that are no journal rows are skipped.
+// Beside a month's file may be its pending file, "payments-2026-12.pending.csv", of the same
+// format: the rows written while the month's file could not be (a spreadsheet program had it
+// locked), newer than every row of the month's file, until they are moved into it.
 #pragma once
 
 #include "journal/journal_row.h"
@@ -17,14 +20,32 @@ namespace cassivo {
 // The byte-order mark that begins every journal file.
 inline constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 
+// What follows the last whole record of a journal file.
+enum class JournalTail {
+    None,
+    Torn,      // the start of a row of ours cut short: a write the power failed in (or of the header)
+    Unended,   // a last line without its line end that is kept: a row, or text of someone else's
+    Unreadable // a quoted field that runs on over line breaks to the end: no rows can follow it
+};
+
 struct JournalFileContents {
     std::vector<JournalRow> rows;
     std::size_t completeLength = 0; // bytes up to the end of the last whole record (or of the mark)
-    bool tornTail = false;          // a record cut short follows them
+    JournalTail tail = JournalTail::None;
+    bool ours = true; // the first record is the header or a row (or there is none)
+
+    // Rows can be appended: no foreign start, no quoted field open at the end.
+    bool Readable() const { return ours && tail != JournalTail::Unreadable; }
 };
 
 // Calls visit with each row of the journal text, oldest first (the row's storage is used again
 // for the next one). The contents returned hold no rows.
+//
+// A row is a record that ReadJournalRow takes, and also the last line when it has no line end and
+// reads as a whole row (the file was saved without a final line end). A record that holds line
+// breaks is one row when it is written exactly as this program writes rows (a status text of more
+// lines); otherwise it is read again line by line, and when its lines hold rows, they are the rows
+// (a quote typed at the start of a field paired with a quote rows later and swallowed them).
 JournalFileContents ScanJournal(std::string_view bytes, const std::function<void(const JournalRow&)>& visit);
 JournalFileContents ParseJournal(std::string_view bytes);
 // False when the file cannot be read (a missing file among them). ends, when given, receives
@@ -32,16 +53,34 @@ JournalFileContents ParseJournal(std::string_view bytes);
 bool ScanJournalFile(const std::filesystem::path& file, const std::function<void(const JournalRow&)>& visit,
                      JournalFileContents* ends = nullptr);
 bool ReadJournalFile(const std::filesystem::path& file, JournalFileContents& contents);
+// The bytes of a file; false when it cannot be read (a missing file among them).
+bool ReadFileBytes(const std::filesystem::path& file, std::string& bytes);
+
+// The whole records of a pending file's text that are rows, each with its line break; rows
+// already at the end of the month's text (moved there by a move the program did not finish) are
+// left out.
+std::vector<std::string> PendingRows(std::string_view pendingBytes, std::string_view monthBytes);
+// Calls visit with the rows of a month: those of its file, then those of its pending file that
+// are not in the month's file yet. False when neither file can be read.
+bool ScanJournalMonth(const std::filesystem::path& folder, const std::string& month,
+                      const std::function<void(const JournalRow&)>& visit);
 
 // "Cassivo" in the user's Documents folder, beside the diagnostic log; empty when the Documents
 // folder cannot be found.
 std::filesystem::path JournalFolder();
 // folder/"payments-<month>.csv" for a month key "2026-12".
 std::filesystem::path JournalFilePath(const std::filesystem::path& folder, const std::string& month);
-// The month keys of the journal files in folder, oldest first; none when it cannot be listed.
-// readable, when given, is set to whether the folder could be listed or is missing from a folder
-// that is there (a journal not begun yet); not when it or the folder that holds it cannot be
-// reached.
+// folder/"payments-<month>.pending.csv".
+std::filesystem::path PendingFilePath(const std::filesystem::path& folder, const std::string& month);
+// "payments-2026-12.unreadable-<n>.csv" beside "payments-2026-12.csv": a file of the journal that
+// could not be read as rows, set aside as it was.
+std::filesystem::path UnreadableFilePath(const std::filesystem::path& file, int n);
+// The month keys of the journal files and of the pending files in folder, oldest first, each once;
+// none when it cannot be listed. readable, when given, is set to whether the folder could be listed
+// or is missing from a folder that is there (a journal not begun yet); not when it or the folder
+// that holds it cannot be reached.
 std::vector<std::string> JournalMonths(const std::filesystem::path& folder, bool* readable = nullptr);
+// The month keys of the pending files in folder, oldest first.
+std::vector<std::string> PendingMonths(const std::filesystem::path& folder);
 
 } // namespace cassivo

@@ -1,13 +1,24 @@
-// Writes journal rows to their month's file, each on the device before Write returns. A row that
-// cannot be written (the disk full, the folder gone, the file locked by a program that has it
-// open) is held in memory with every row after it, and written, oldest first, by the next Write
-// or Retry that finds the file writable again; the first failure and the recovery are told once.
+// Writes journal rows to their month's file, each on the device before Write returns.
+//
+// While the month's file cannot be written (a spreadsheet program has it locked), its rows go to
+// the month's pending file beside it, on the device all the same; the next write that finds the
+// month's file writable first moves the pending rows into it, in order, and removes the pending
+// file. Only when even the pending file cannot be written (the disk full, the folder gone) are
+// rows held in memory, at most kMaxHeldRows of them. Each month is written on its own. The first
+// failure, the fall back to memory, rows dropped and the recovery are told once each.
+//
+// A file whose last line is the start of a row cut short (the power failed while it was written)
+// loses that line before the next row; a last line without its line end that is anything else is
+// kept, and the next row begins on a line of its own. A file that cannot be read as rows
+// (JournalFileContents::Readable) is never shortened or written to: it is renamed
+// "payments-2026-12.unreadable-1.csv" and the month goes on in a new file.
 #pragma once
 
 #include <cstddef>
-#include <deque>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <set>
 #include <string>
 
@@ -17,31 +28,53 @@ class JournalWriter {
 public:
     using Notice = std::function<void(const std::wstring&)>;
 
+    static constexpr std::size_t kMaxHeldRows = 10000;
+
     // The folder is created when a row is written and it is missing; the folder that holds it is
-    // never created. An empty folder is one that cannot be found: rows are held.
+    // never created. An empty folder is one that cannot be found: rows are held. Pending files
+    // left by an earlier run are moved by the next Retry that can.
     JournalWriter(std::filesystem::path folder, Notice notice);
 
-    // Holds the row (one CSV record) for the month's file and writes every held row; true when
-    // nothing is held any more.
+    // Writes the row (one CSV record) for the month: true when it is on the device, in the month's
+    // file or in its pending file.
     bool Write(const std::string& month, std::string row);
-    // Writes the held rows; true when nothing is held any more.
+    // Moves pending rows and writes the rows held in memory, month by month; true when nothing
+    // waits any more.
     bool Retry();
-    std::size_t HeldRows() const { return held.size(); }
+    // Retries once more as the program ends, and tells of rows that then are in memory only.
+    void Finish();
+    std::size_t HeldRows() const;
     const std::filesystem::path& Folder() const { return folder; }
 
 private:
-    struct HeldRow {
-        std::string month;
-        std::string row;
+    enum class Place { MonthFile, PendingFile, Memory };
+    struct Held {
+        std::string rows; // the rows' records, oldest first
+        std::size_t count = 0;
     };
-    bool Append(const std::string& month, const std::string& rows);
-    bool PrepareFile(const std::filesystem::path& file);
+    // What is known of a file that ends with a whole record: what goes before the next rows (a
+    // line end after a last line without one), and its size and time of writing then, which
+    // tell whether another program has written it since.
+    struct Prepared {
+        std::string before;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+    };
+    Place Flush(const std::string& month);
+    bool MovePending(const std::string& month);
+    bool Append(const std::filesystem::path& file, const std::string& rows);
+    bool PrepareFile(const std::filesystem::path& file, std::string& before);
+    bool StillPrepared(const std::filesystem::path& file);
+    bool SetAside(const std::filesystem::path& file);
+    void Tell(Place place, const std::string& month);
 
     std::filesystem::path folder;
     Notice notice;
-    std::deque<HeldRow> held;
-    std::set<std::string> preparedMonths; // files known to end with a whole row in this run
-    bool failing = false;
+    std::map<std::string, Held> held; // by month
+    std::set<std::string> pending;    // months whose pending file may hold rows
+    std::map<std::filesystem::path, Prepared> prepared;
+    Place told = Place::MonthFile; // the farthest place rows went since the journal was last whole
+    bool droppedTold = false;
 };
 
 } // namespace cassivo

@@ -60,6 +60,12 @@ void PaymentJournal::Retry() {
     writer.Retry();
 }
 
+void PaymentJournal::Finish() {
+    if (KnowNumbers())
+        SaveNumber();
+    writer.Finish();
+}
+
 void PaymentJournal::Begin(const PaymentEvent& event) {
     ++lastNumber;
     begun = true;
@@ -123,10 +129,10 @@ std::optional<long long> LastJournalPaymentNumber(const std::filesystem::path& f
     long long highest = 0;
     if (!readable || !ReadPaymentNumberFile(folder, highest))
         return std::nullopt;
-    // Every file: one dated ahead by a wrong clock may hold lower numbers than an older one.
+    // Every month, its pending rows too: a file dated ahead by a wrong clock may hold lower
+    // numbers than an older one.
     for (const std::string& month : months)
-        ScanJournalFile(JournalFilePath(folder, month),
-                        [&](const JournalRow& row) { highest = std::max(highest, row.payment); });
+        ScanJournalMonth(folder, month, [&](const JournalRow& row) { highest = std::max(highest, row.payment); });
     return highest;
 }
 

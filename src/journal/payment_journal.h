@@ -45,6 +45,8 @@ public:
     void Record(const PaymentEvent& event, const PaymentContext& context);
     // Writes held rows.
     void Retry();
+    // Writes held rows as the program ends (see JournalWriter::Finish).
+    void Finish();
     bool PaymentOpen() const { return open; }
     long long LastPaymentNumber() const { return lastNumber; }
     const JournalWriter& Writer() const { return writer; }
@@ -80,9 +82,9 @@ private:
     int decimalPlaces = 0;
 };
 
-// The highest payment number on record in folder: in the number file and every journal file; 0
-// when none, nothing when the folder cannot be read (see JournalMonths) or the number file is
-// there but cannot be read.
+// The highest payment number on record in folder: in the number file and every journal file and
+// pending file; 0 when none, nothing when the folder cannot be read (see JournalMonths) or the
+// number file is there but cannot be read.
 std::optional<long long> LastJournalPaymentNumber(const std::filesystem::path& folder);
 
 } // namespace cassivo

@@ -112,8 +112,7 @@ void AddRow(const JournalRow& row, CalendarDate today, SalesSummary& summary) {
 SalesSummary ReadSalesSummary(const std::filesystem::path& folder, CalendarDate today) {
     std::vector<JournalRow> rows;
     for (CalendarDate month : {PreviousMonth(today), today}) {
-        ScanJournalFile(JournalFilePath(folder, MonthKeyOf(month)),
-                        [&](const JournalRow& row) { rows.push_back(row); });
+        ScanJournalMonth(folder, MonthKeyOf(month), [&](const JournalRow& row) { rows.push_back(row); });
     }
     return SummariseRows(rows, today);
 }

@@ -41,7 +41,8 @@ CalendarDate PreviousDay(CalendarDate date);
 // Counts the rows: a row belongs to the day and month of its time's date. An approval whose vend
 // was then ended as failed is not counted; the sums' places are those of the newest approval.
 SalesSummary SummariseRows(const std::vector<JournalRow>& rows, CalendarDate today);
-// The summary of this month's and last month's files in folder; a missing file counts nothing.
+// The summary of this month's and last month's files in folder, with their pending files; a
+// missing file counts nothing.
 SalesSummary ReadSalesSummary(const std::filesystem::path& folder, CalendarDate today);
 
 } // namespace cassivo

@@ -210,6 +210,8 @@ void CCassivoDlg::OnDestroy() {
     textHook = nullptr;
     textWatcher = nullptr;
     SaveSettings();
+    // Rows still waiting for a locked month's file are in its pending file; one more try moves them.
+    journal.Finish();
 }
 
 void CCassivoDlg::SaveSettings() {
@@ -238,9 +240,12 @@ bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         result = TRUE;
         return true;
     case WM_ENDSESSION:
-        // Windows ends the program without destroying its window: keep the settings now.
-        if (wParam)
+        // Windows ends the program without destroying its window: keep the settings and the
+        // journal's waiting rows now.
+        if (wParam) {
             SaveSettings();
+            journal.Finish();
+        }
         return true;
     default:
         return false;

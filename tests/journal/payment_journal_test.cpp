@@ -1,6 +1,8 @@
 // Which events become rows and under which payment number, across a restart.
 #include "journal/journal_file.h"
+#include "journal/journal_row.h"
 #include "journal/payment_journal.h"
+#include "journal/sales_summary.h"
 #include "sample_row.h"
 #include "support/temp_folder.h"
 
@@ -17,6 +19,7 @@
 namespace cassivo {
 namespace {
 
+using testing::SampleRow;
 using testing::TempFolder;
 using Kind = PaymentEventKind;
 
@@ -112,6 +115,25 @@ TEST_F(PaymentJournalTest, AnApprovalAfterACancelStaysWithItsPaymentAndTheNumber
     Record(Kind::Requested, 200);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 cancelled", "1 approved", "1 booth told",
                                                 "1 completed", "2 approved", "2 completed", "3 requested"}));
+}
+
+// Cassivo ended while the month's file was locked: the rows of the lock are in the pending file,
+// and the next run numbers on from them and counts them in the summary.
+TEST_F(PaymentJournalTest, TheNumberAndTheSummaryTakeInThePendingFile) {
+    std::string month = JournalFileStart() + FormatJournalRow(SampleRow(1, Kind::Approved));
+    TempFolder::Write(JournalFilePath(temp.path, "2026-12").wstring(), month);
+    TempFolder::Write(PendingFilePath(temp.path, "2026-12").wstring(),
+                      JournalFileStart() + FormatJournalRow(SampleRow(2, Kind::Approved)) +
+                          FormatJournalRow(SampleRow(3, Kind::Requested)));
+    EXPECT_EQ(LastJournalPaymentNumber(temp.path), 3);
+    SalesSummary summary = ReadSalesSummary(temp.path, {2026, 12, 14});
+    EXPECT_EQ(summary.today.approved, 2);
+    EXPECT_EQ(summary.today.approvedSum, 500);
+
+    // Only a pending file: the month's file was never made (its name taken by a folder).
+    std::filesystem::remove(JournalFilePath(temp.path, "2026-12"));
+    std::filesystem::create_directory(JournalFilePath(temp.path, "2026-12"));
+    EXPECT_EQ(LastJournalPaymentNumber(temp.path), 3);
 }
 
 } // namespace

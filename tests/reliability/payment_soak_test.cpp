@@ -101,7 +101,7 @@ JournalTally TallyJournal(const std::filesystem::path& folder) {
     std::map<long long, std::vector<PaymentEventKind>> payments;
     for (const std::string& month : JournalMonths(folder)) {
         JournalFileContents contents;
-        if (!ReadJournalFile(JournalFilePath(folder, month), contents) || contents.tornTail)
+        if (!ReadJournalFile(JournalFilePath(folder, month), contents) || contents.tail != JournalTail::None)
             tally.faults.push_back("file of " + month + " unreadable or torn");
         for (const JournalRow& row : contents.rows) {
             ++tally.events[row.event];

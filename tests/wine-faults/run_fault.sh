@@ -52,6 +52,22 @@ hold_file() {
     exec 7>"$system_tmp/hold.in"
 }
 
+# Starts the three with this month's journal and its pending file removed, waits for a first
+# payment on record, and has hold-file lock the journal, as a spreadsheet program does.
+lock_journal_after_a_payment() {
+    reg_settings "${fault_settings[@]}"
+    journal="$(wine_documents)/Cassivo/payments-$(date +%Y-%m).csv"
+    pending="${journal%.csv}.pending.csv"
+    rm -f "$journal" "$pending"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "the first payment is acknowledged" wait_for "$booth" "$accepted" 60
+    check "and its approval is in the journal" wait_for "$journal" ',approved,' 15
+    hold_file "$journal"
+    check "the journal is locked" wait_for "$system_tmp/hold.out" '^held' 30
+}
+
 # The journal against the photo booth's side: as many approvals and "booth told" rows as
 # acknowledgements the photo booth received, payment numbers that never go back, no row twice.
 journal_follows_booth() {
@@ -315,30 +331,65 @@ documents_folder_missing)
     next_payment_works
     ;;
 journal_locked_by_another_program)
-    reg_settings "${fault_settings[@]}"
-    journal="$(wine_documents)/Cassivo/payments-$(date +%Y-%m).csv"
-    rm -f "$journal"
-    start_mdb_sim --result-delay 1500
-    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
-    start_cassivo
-    check "the first payment is acknowledged" wait_for "$booth" "$accepted" 60
-    check "and its approval is in the journal" wait_for "$journal" ',approved,' 15
     # A spreadsheet program holds the journal open without sharing it for 30 s.
-    hold_file "$journal"
-    check "the journal is locked" wait_for "$system_tmp/hold.out" '^held' 30
+    lock_journal_after_a_payment
     held_at=$SECONDS
     size=$(stat -c %s "$journal")
     next_payment_works
     next_payment_works
     check "nothing written to the locked journal" test "$(stat -c %s "$journal")" -eq "$size"
+    check "the approvals are on disk all the same, in the pending file" \
+        test "$(count_lines "$pending" ',approved,')" -eq 2
     check "the event log says so once" \
         test "$(count_lines "$(diagnostic_log)" 'Payment journal .* cannot be written')" -eq 1
     ((SECONDS - held_at < 30)) && sleep $((30 - (SECONDS - held_at)))
     exec 7>&-
     check "the lock is released" wait_for "$system_tmp/hold.out" '^released' 15
-    check "the held rows are written at the next tick" wait_for "$(diagnostic_log)" 'Payment journal written again' 15
+    check "the pending rows are moved at the next tick" wait_for "$(diagnostic_log)" 'Payment journal written again' 15
+    check "and the pending file is gone" test ! -e "$pending"
     next_payment_works
     check "every acknowledgement has its approval and booth told rows, in order, none twice" journal_follows_booth
+    ;;
+journal_locked_at_exit)
+    # A spreadsheet program still has the journal open when Cassivo is closed.
+    lock_journal_after_a_payment
+    next_payment_works
+    check "cassivo.exe ends when its window is closed" stop_cassivo
+    exec 7>&-
+    check "the lock is released" wait_for "$system_tmp/hold.out" '^released' 15
+    check "every acknowledged approval is on disk, the last in the pending file" \
+        test "$(cat "$journal" "$pending" | grep -c ',approved,')" -eq "$(count_lines "$booth" "$accepted")" -a \
+        "$(count_lines "$pending" ',approved,')" -eq 1
+    # The next start moves the pending rows into the month's file.
+    start_cassivo
+    check "the pending rows are moved at the next start" wait_until 15 test ! -e "$pending"
+    next_payment_works
+    check "every acknowledgement has its approval and booth told rows, in order, none twice" journal_follows_booth
+    check "cassivo.exe ends when its window is closed" stop_cassivo
+    ;;
+journal_edited_by_hand)
+    # The operator typed a note into a row in a text editor and saved without a last line end.
+    reg_settings "${fault_settings[@]}"
+    journal="$(wine_documents)/Cassivo/payments-$(date +%Y-%m).csv"
+    rm -rf "$(dirname "$journal")"
+    mkdir -p "$(dirname "$journal")"
+    day="$(date +%Y-%m-%d) 08:00:00 +00:00"
+    printf '\xEF\xBB\xBFTime,Payment,Event,Amount,Amount text,Product,Connection mode,Photo booth status,COM port\r\n%s\r\n%s\r\n%s' \
+        "$day,1,requested,150,1.50,3,Fotivo,Ready (5\" prints),COM3" \
+        "$day,1,approved,150,1.50,3,Fotivo,Ready,COM3 - refunded \"by hand\"" \
+        "$day,1,completed,150,1.50,3,Fotivo,Ready,COM3" >"$journal"
+    cp "$journal" "$system_tmp/edited.csv"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    next_payment_works
+    sleep 2 # the last rows
+    check "the edited file is still there, every byte of it, with the new rows after" \
+        cmp -n "$(stat -c %s "$system_tmp/edited.csv")" "$system_tmp/edited.csv" "$journal"
+    check "the new rows begin on a line of their own and number on from the file" \
+        grep -q $'^[0-9-]* [0-9:]* [-+][0-9:]*,2,approved,' "$journal"
+    check "nothing set aside" test -z "$(ls "$(dirname "$journal")" | grep unreadable)"
+    check "cassivo.exe ends when its window is closed" stop_cassivo
     ;;
 killed_at_random_moments)
     reg_settings "${fault_settings[@]}"
