@@ -54,7 +54,7 @@ bool RecordPaymentNumber(const std::filesystem::path& folder, long long number) 
     if (folder.empty())
         return false;
     std::filesystem::create_directory(folder, error);
-    return !error && AppendDurably(PaymentNumberFilePath(folder), NumberRecord(number));
+    return !error && AppendDurably(PaymentNumberFilePath(folder), {}, NumberRecord(number));
 }
 
 void ShortenPaymentNumberFile(const std::filesystem::path& folder, long long highest) {
@@ -65,7 +65,7 @@ void ShortenPaymentNumberFile(const std::filesystem::path& folder, long long hig
         return;
     std::filesystem::path fresh = folder / "payment-number.new";
     std::filesystem::remove(fresh, error);
-    if (!error && AppendDurably(fresh, NumberRecord(highest)))
+    if (!error && AppendDurably(fresh, {}, NumberRecord(highest)))
         std::filesystem::rename(fresh, file, error);
 }
 
