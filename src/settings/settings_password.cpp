@@ -103,12 +103,14 @@ std::optional<std::wstring> DecipherPassword(const std::wstring& stored, Registr
     return Utf8ToWide(std::string(plain.begin(), plain.end()));
 }
 
-Outcome CheckSettingsPassword(const std::wstring& settingsPassword, RegistryKey& settingsKey,
+Outcome CheckSettingsPassword(const Settings& settings, RegistryKey& settingsKey,
                               const PasswordPrompt& prompt, std::wstring& current) {
     current.clear();
-    if (settingsPassword.empty())
+    if (settings.settingsPasswordUnreadable)
+        return {false, kUnreadablePasswordMessage};
+    if (settings.settingsPassword.empty())
         return {true, {}};
-    std::optional<std::wstring> password = DecipherPassword(settingsPassword, settingsKey);
+    std::optional<std::wstring> password = DecipherPassword(settings.settingsPassword, settingsKey);
     if (!password)
         return {false, kUnreadablePasswordMessage};
     std::wstring entered;

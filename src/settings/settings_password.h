@@ -7,6 +7,7 @@
 
 #include "settings/outcome.h"
 #include "settings/registry_key.h"
+#include "settings/settings.h"
 
 #include <functional>
 #include <optional>
@@ -38,11 +39,12 @@ using PasswordPrompt = std::function<bool(std::wstring& entered)>;
 
 // Whether the settings may open: at once when no password is set (no prompt); otherwise only when
 // the entry equals the deciphered password exactly, which is then handed back in current for the
-// settings dialog's field. A stored password that cannot be deciphered keeps the settings locked
+// settings dialog's field. A stored password that cannot be deciphered or read at all
+// (settingsPasswordUnreadable) keeps the settings locked
 // without a prompt, since no entry could be checked, and fails with kUnreadablePasswordMessage. A
 // wrong entry fails with kIncorrectPasswordMessage; both are shown with the error icon. A
 // cancelled prompt fails silently.
-Outcome CheckSettingsPassword(const std::wstring& settingsPassword, RegistryKey& settingsKey,
+Outcome CheckSettingsPassword(const Settings& settings, RegistryKey& settingsKey,
                               const PasswordPrompt& prompt, std::wstring& current);
 
 // Stores the password field of the accepted settings dialog into settingsPassword: empty removes

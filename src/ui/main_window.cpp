@@ -269,7 +269,7 @@ void CCassivoDlg::OnSettingsButton() {
     std::unique_ptr<RegistryKey> key = CurrentUserRegistryKey(settingsKeyPath);
     std::wstring currentPassword;
     Outcome allowed = CheckSettingsPassword(
-        settings.settingsPassword, *key,
+        settings, *key,
         [this](std::wstring& entered) {
             CPasswordDialog prompt(Handle());
             if (prompt.DoModal() != IDOK)

@@ -158,8 +158,10 @@ TEST(SettingsPassword, APasswordOfAnEarlierVersionIsStoredAnewUnderANewKey) {
         std::copy(material.begin(), material.end(), installation.key.begin());
         EXPECT_EQ(DecipherPassword(installation.EarlierForm(password), installation.registry), std::nullopt);
         std::wstring entry;
+        Settings settings;
+        settings.settingsPassword = earlier;
         EXPECT_EQ(CheckSettingsPassword(
-                      earlier, installation.registry,
+                      settings, installation.registry,
                       [&](std::wstring& entered) {
                           entered = password;
                           return true;
@@ -248,9 +250,11 @@ TEST(SettingsPassword, CheckBeforeTheSettingsOpen) {
     };
     for (const Case& c : cases) {
         bool prompted = false;
+        Settings settings;
+        settings.settingsPassword = c.settingsPassword;
         std::wstring current = L"left over";
         Outcome outcome = CheckSettingsPassword(
-            c.settingsPassword, installation,
+            settings, installation,
             [&](std::wstring& entered) {
                 prompted = true;
                 EXPECT_TRUE(entered.empty());
@@ -275,20 +279,25 @@ TEST(SettingsPassword, AStoredPasswordThatCannotBeDecipheredLocksTheSettings) {
     const RegistryValue ownKey = thisPcsKey.values.at(kInstallationKeyValue);
     RegistryValue damagedKey = ownKey;
     damagedKey.data.resize(10);
+    auto text = [](const std::wstring& stored) { return RegistryValue{kRegSz, RegistryStringBytes(stored)}; };
+    Bytes unterminated = RegistryStringBytes(ownStored);
+    unterminated.resize(unterminated.size() - 2);
     struct Case {
         const char* label;
-        std::wstring stored;
+        RegistryValue stored;
         const RegistryValue* key; // nullptr: this PC has none
     } cases[] = {
-        {"garbage", L"0badc0de", &ownKey},
-        {"not hexadecimal", L"Booth1", &ownKey},
-        {"enciphered on another PC", fromOtherPc, &ownKey},
-        {"copied without its key", fromOtherPc, nullptr},
-        {"own value, key missing", ownStored, nullptr},
-        {"own value, key damaged", ownStored, &damagedKey},
-        {"cut short", ownStored.substr(0, ownStored.size() - 2), &ownKey},
-        {"cut to nonce and tag", ownStored.substr(0, 2 * (kGcmNonceSize + kGcmTagSize)), &ownKey},
-        {"a digit changed", (ownStored[0] == L'f' ? L"e" : L"f") + ownStored.substr(1), &ownKey},
+        {"garbage", text(L"0badc0de"), &ownKey},
+        {"not hexadecimal", text(L"Booth1"), &ownKey},
+        {"enciphered on another PC", text(fromOtherPc), &ownKey},
+        {"copied without its key", text(fromOtherPc), nullptr},
+        {"own value, key missing", text(ownStored), nullptr},
+        {"own value, key damaged", text(ownStored), &damagedKey},
+        {"cut short", text(ownStored.substr(0, ownStored.size() - 2)), &ownKey},
+        {"cut to nonce and tag", text(ownStored.substr(0, 2 * (kGcmNonceSize + kGcmTagSize))), &ownKey},
+        {"a digit changed", text((ownStored[0] == L'f' ? L"e" : L"f") + ownStored.substr(1)), &ownKey},
+        {"own value as binary", RegistryValue{kRegBinary, RegistryStringBytes(ownStored)}, &ownKey},
+        {"own value unterminated", RegistryValue{kRegSz, unterminated}, &ownKey},
     };
     for (const Case& c : cases) {
         for (const std::wstring& entry :
@@ -297,14 +306,14 @@ TEST(SettingsPassword, AStoredPasswordThatCannotBeDecipheredLocksTheSettings) {
             MemoryRegistryKey registry;
             if (c.key)
                 registry.values[kInstallationKeyValue] = *c.key;
-            registry.values[L"settingsPassword"] = RegistryValue{kRegSz, RegistryStringBytes(c.stored)};
+            registry.values[L"settingsPassword"] = c.stored;
             const auto before = registry.values;
 
             Settings settings;
             LoadSettings(registry, settings);
             std::wstring current = L"left over";
             Outcome outcome = CheckSettingsPassword(
-                settings.settingsPassword, registry,
+                settings, registry,
                 [&](std::wstring& entered) {
                     entered = entry;
                     return true;
@@ -321,10 +330,12 @@ TEST(SettingsPassword, AStoredPasswordThatCannotBeDecipheredLocksTheSettings) {
             }
         }
     }
-    // The same texts with a readable key still decide by the entry.
+    // The own value with its key still decides by the entry.
+    Settings own;
+    own.settingsPassword = ownStored;
     std::wstring current;
     EXPECT_TRUE(CheckSettingsPassword(
-                    ownStored, thisPcsKey,
+                    own, thisPcsKey,
                     [](std::wstring& entered) {
                         entered = L"Mine";
                         return true;
