@@ -8,8 +8,9 @@ namespace cassivo {
 
 namespace {
 
-constexpr std::size_t kMaterialSize = sizeof(AesKey) + kGcmNonceSize;
-// Room for the protected form of the 44 bytes, with ample margin.
+constexpr std::size_t kMaterialSize = sizeof(AesKey);
+constexpr std::size_t kEarlierMaterialSize = sizeof(AesKey) + kGcmNonceSize;
+// Room for the protected form of the key, with ample margin.
 constexpr std::size_t kStoredCapacity = 4096;
 
 } // namespace
@@ -19,17 +20,19 @@ bool ReadInstallationKey(RegistryKey& key, InstallationKey& installationKey) {
     if (!key.Query(kInstallationKeyValue, kStoredCapacity, stored) || stored.type != kRegBinary)
         return false;
     Bytes material;
-    bool valid = UnprotectKeyMaterial(stored.data, material) && material.size() == kMaterialSize;
-    if (valid) {
-        auto nonceStart = material.begin() + installationKey.key.size();
-        std::copy(material.begin(), nonceStart, installationKey.key.begin());
-        std::copy(nonceStart, material.end(), installationKey.earlierNonce.begin());
-    }
-    return valid;
+    if (!UnprotectKeyMaterial(stored.data, material) ||
+        (material.size() != kMaterialSize && material.size() != kEarlierMaterialSize))
+        return false;
+    auto keyEnd = material.begin() + kMaterialSize;
+    std::copy(material.begin(), keyEnd, installationKey.key.begin());
+    installationKey.earlierNonce.reset();
+    if (material.size() == kEarlierMaterialSize)
+        std::copy(keyEnd, material.end(), installationKey.earlierNonce.emplace().begin());
+    return true;
 }
 
 bool ReadOrCreateInstallationKey(RegistryKey& key, InstallationKey& installationKey) {
-    if (ReadInstallationKey(key, installationKey))
+    if (ReadInstallationKey(key, installationKey) && !installationKey.earlierNonce)
         return true;
     Bytes material(kMaterialSize);
     Bytes protectedForm;
@@ -38,7 +41,7 @@ bool ReadOrCreateInstallationKey(RegistryKey& key, InstallationKey& installation
                    key.SetBinary(kInstallationKeyValue, protectedForm);
     // Only a key that reads back from the registry is used: a password enciphered with any
     // other could never be deciphered again.
-    return created && ReadInstallationKey(key, installationKey);
+    return created && ReadInstallationKey(key, installationKey) && !installationKey.earlierNonce;
 }
 
 } // namespace cassivo

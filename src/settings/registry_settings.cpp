@@ -97,8 +97,13 @@ void LoadSettings(RegistryKey& key, Settings& settings) {
     for (const DwordField& field : kDwordFields)
         LoadDword(key, field, settings);
     std::wstring password;
-    if (ReadString(key, kPasswordValue, password))
+    RegistryValue stored;
+    if (ReadString(key, kPasswordValue, password)) {
         settings.settingsPassword = password;
+        settings.settingsPasswordUnreadable = false;
+    } else if (key.Query(kPasswordValue, kStringCapacity, stored)) {
+        settings.settingsPasswordUnreadable = true;
+    }
 
     // Each index's values are read and written in the order of the applications.
     for (const PhotoBoothApp& app : PhotoBoothApps())
@@ -122,7 +127,8 @@ void SaveSettings(RegistryKey& key, const Settings& settings) {
 
     for (const DwordField& field : kDwordFields)
         SaveDword(key, field, settings);
-    key.SetString(kPasswordValue, settings.settingsPassword);
+    if (!settings.settingsPasswordUnreadable)
+        key.SetString(kPasswordValue, settings.settingsPassword);
 
     for (std::size_t index = 1; index <= kMaxActions; ++index) {
         for (const PhotoBoothApp& app : PhotoBoothApps()) {

@@ -31,6 +31,9 @@ struct Settings {
     ConnectionMode connectionMode = ConnectionMode::Fotivo;
     // The settings password in its enciphered form; empty when none is set.
     std::wstring settingsPassword;
+    // A settingsPassword value is stored that is no text (of another type, or malformed): the
+    // settings stay locked, and saving leaves the value as it is.
+    bool settingsPasswordUnreadable = false;
     ActionList fotivoActions;
     ActionList iPadActions;
     ActionList kioskActions;

@@ -47,6 +47,15 @@ bool FromHex(const std::wstring& text, Bytes& bytes) {
     return true;
 }
 
+// Once no password is stored, nothing needs a key of the earlier kind: removing it stops the
+// earlier form from being read. The next password gets a new key.
+void DiscardEarlierInstallationKey(RegistryKey& settingsKey) {
+    RegistryKeyScope open(settingsKey);
+    InstallationKey key;
+    if (open && ReadInstallationKey(settingsKey, key) && key.earlierNonce)
+        settingsKey.Delete(kInstallationKeyValue);
+}
+
 } // namespace
 
 std::wstring EncipherPassword(const std::wstring& password, RegistryKey& settingsKey) {
@@ -68,15 +77,15 @@ std::wstring EncipherPassword(const std::wstring& password, RegistryKey& setting
     return ToHex(stored);
 }
 
-std::wstring DecipherPassword(const std::wstring& stored, RegistryKey& settingsKey) {
+std::optional<std::wstring> DecipherPassword(const std::wstring& stored, RegistryKey& settingsKey) {
     Bytes bytes;
     if (!FromHex(stored, bytes))
-        return {};
+        return std::nullopt;
     InstallationKey key;
     {
         RegistryKeyScope open(settingsKey);
         if (!open || !ReadInstallationKey(settingsKey, key))
-            return {};
+            return std::nullopt;
     }
     Bytes plain;
     bool opened = false;
@@ -85,30 +94,38 @@ std::wstring DecipherPassword(const std::wstring& stored, RegistryKey& settingsK
         std::copy_n(bytes.begin(), nonce.size(), nonce.begin());
         opened = OpenAes256Gcm(key.key, nonce, Bytes(bytes.begin() + kGcmNonceSize, bytes.end()), plain);
     }
-    // A password stored by an earlier version, under the installation's one nonce. Only a text
+    // A password stored by an earlier version, under the one nonce of its key. Only a text
     // enciphered with the key authenticates, so neither form is taken for the other.
+    if (!opened && key.earlierNonce)
+        opened = OpenAes256Gcm(key.key, *key.earlierNonce, bytes, plain);
     if (!opened)
-        opened = OpenAes256Gcm(key.key, key.earlierNonce, bytes, plain);
-    if (!opened)
-        return {};
+        return std::nullopt;
     return Utf8ToWide(std::string(plain.begin(), plain.end()));
 }
 
-Outcome CheckSettingsPassword(const std::wstring& settingsPassword, RegistryKey& settingsKey,
-                              const PasswordPrompt& prompt) {
-    if (settingsPassword.empty())
+Outcome CheckSettingsPassword(const Settings& settings, RegistryKey& settingsKey,
+                              const PasswordPrompt& prompt, std::wstring& current) {
+    current.clear();
+    if (settings.settingsPasswordUnreadable)
+        return {false, kUnreadablePasswordMessage};
+    if (settings.settingsPassword.empty())
         return {true, {}};
+    std::optional<std::wstring> password = DecipherPassword(settings.settingsPassword, settingsKey);
+    if (!password)
+        return {false, kUnreadablePasswordMessage};
     std::wstring entered;
     if (!prompt(entered))
         return {false, {}};
-    if (entered != DecipherPassword(settingsPassword, settingsKey))
+    if (entered != *password)
         return {false, kIncorrectPasswordMessage};
+    current = *password;
     return {true, {}};
 }
 
 bool StoreSettingsPassword(const std::wstring& password, RegistryKey& settingsKey,
                            std::wstring& settingsPassword) {
     if (password.empty()) {
+        DiscardEarlierInstallationKey(settingsKey);
         settingsPassword.clear();
         return true;
     }

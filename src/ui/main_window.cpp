@@ -284,13 +284,17 @@ void CCassivoDlg::OnHelpButton() {
 
 void CCassivoDlg::OnSettingsButton() {
     std::unique_ptr<RegistryKey> key = CurrentUserRegistryKey(settingsKeyPath);
-    Outcome allowed = CheckSettingsPassword(settings.settingsPassword, *key, [this](std::wstring& entered) {
-        CPasswordDialog prompt(Handle());
-        if (prompt.DoModal() != IDOK)
-            return false;
-        entered = prompt.password;
-        return true;
-    });
+    std::wstring currentPassword;
+    Outcome allowed = CheckSettingsPassword(
+        settings, *key,
+        [this](std::wstring& entered) {
+            CPasswordDialog prompt(Handle());
+            if (prompt.DoModal() != IDOK)
+                return false;
+            entered = prompt.password;
+            return true;
+        },
+        currentPassword);
     if (!allowed.succeeded) {
         if (!allowed.message.empty())
             ShowMessageBox(Handle(), allowed.message, MB_OK | MB_ICONERROR);
@@ -299,7 +303,7 @@ void CCassivoDlg::OnSettingsButton() {
 
     CSettingsDialog dialog(Handle());
     dialog.settings = settings;
-    dialog.settingsPassword = DecipherPassword(settings.settingsPassword, *key);
+    dialog.settingsPassword = currentPassword;
     if (dialog.DoModal() != IDOK)
         return;
 

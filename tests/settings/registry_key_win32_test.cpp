@@ -162,9 +162,9 @@ TEST_F(RealRegistry, PasswordKeyIsProtectedForTheUser) {
     EXPECT_EQ(type, static_cast<DWORD>(REG_BINARY));
     Bytes material;
     ASSERT_TRUE(UnprotectKeyMaterial(blob, material));
-    ASSERT_EQ(material.size(), 44u);
+    ASSERT_EQ(material.size(), sizeof(AesKey)) << "the key alone, no nonce of the earlier form";
     // The stored form does not hold the key in the clear.
-    EXPECT_EQ(std::search(blob.begin(), blob.end(), material.begin(), material.begin() + 32), blob.end());
+    EXPECT_EQ(std::search(blob.begin(), blob.end(), material.begin(), material.end()), blob.end());
 }
 
 } // namespace

@@ -146,6 +146,13 @@ TEST(RegistrySettings, StringValuesTakenOnlyWhenWellFormed) {
         loaded.settingsPassword = L"before";
         LoadSettings(key, loaded);
         EXPECT_EQ(loaded.settingsPassword, c.accepted ? c.text : L"before") << c.label;
+        // A password value that is there but no text locks the settings and is never written
+        // over. One too large to read cannot be told from a missing one.
+        const bool unreadable = !c.accepted && c.stored != tooLarge;
+        EXPECT_EQ(loaded.settingsPasswordUnreadable, unreadable) << c.label;
+        SaveSettings(key, loaded);
+        EXPECT_EQ(key.values.at(L"settingsPassword") == c.stored, unreadable || c.stored == String(c.text))
+            << c.label;
         // An accepted text that is not JSON still gives an action, with the defaults.
         EXPECT_EQ(loaded.kioskActions, c.accepted ? ActionList{CPhotoBoothAction{}} : ActionList{})
             << c.label;

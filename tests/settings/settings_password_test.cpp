@@ -1,7 +1,9 @@
 #include "platform/text.h"
 #include "settings/aes_gcm.h"
 #include "settings/installation_key.h"
+#include "settings/key_material.h"
 #include "settings/memory_registry_key.h"
+#include "settings/registry_settings.h"
 #include "settings/settings_password.h"
 
 #include <gtest/gtest.h>
@@ -109,33 +111,84 @@ TEST(SettingsPassword, RoundTripsWithTheInstallationsKey) {
     EXPECT_EQ(EncipherPassword(L"abc", installation).size(), 2 * (kGcmNonceSize + 3 + kGcmTagSize));
 }
 
-TEST(SettingsPassword, APasswordOfAnEarlierVersionIsReadAndStoredAnew) {
-    // Earlier versions enciphered every password under the nonce stored with the key.
-    MemoryRegistryKey installation;
-    ASSERT_FALSE(EncipherPassword(L"first", installation).empty());
-    InstallationKey key;
-    {
-        RegistryKeyScope open(installation);
-        ASSERT_TRUE(ReadInstallationKey(installation, key));
+// An installation as an earlier version left it: the key followed by the one nonce under which
+// every password was enciphered.
+struct EarlierInstallation {
+    AesKey key = Array<32>("000102030405060708090a0b0c0d0e0f101112131415161718191a1b1c1d1e1f");
+    GcmNonce nonce = Array<12>("a0a1a2a3a4a5a6a7a8a9aaab");
+    MemoryRegistryKey registry;
+
+    EarlierInstallation() {
+        Bytes material(key.begin(), key.end());
+        material.insert(material.end(), nonce.begin(), nonce.end());
+        Bytes protectedForm;
+        EXPECT_TRUE(ProtectKeyMaterial(material, protectedForm));
+        registry.values[kInstallationKeyValue] = RegistryValue{kRegBinary, protectedForm};
     }
-    for (const std::wstring& password :
-         {std::wstring(L"Booth1"), std::wstring(L"a password of 28 bytes......")}) {
+    // A password in the earlier form: cipher text and tag only, under the one nonce.
+    std::wstring EarlierForm(const std::wstring& password) const {
         const std::string utf8 = WideToUtf8(password);
         Bytes sealed;
-        ASSERT_TRUE(SealAes256Gcm(key.key, key.earlierNonce, Bytes(utf8.begin(), utf8.end()), sealed));
-        const std::wstring earlier = HexText(sealed);
-        EXPECT_EQ(DecipherPassword(earlier, installation), password);
+        EXPECT_TRUE(SealAes256Gcm(key, nonce, Bytes(utf8.begin(), utf8.end()), sealed));
+        return HexText(sealed);
+    }
+};
+
+TEST(SettingsPassword, APasswordOfAnEarlierVersionIsStoredAnewUnderANewKey) {
+    for (const std::wstring& password :
+         {std::wstring(L"Booth1"), std::wstring(L"a password of 28 bytes......")}) {
+        EarlierInstallation installation;
+        const RegistryValue earlierKey = installation.registry.values.at(kInstallationKeyValue);
+        const std::wstring earlier = installation.EarlierForm(password);
+        EXPECT_EQ(DecipherPassword(earlier, installation.registry), password);
 
         std::wstring settingsPassword = earlier;
-        ASSERT_TRUE(StoreSettingsPassword(password, installation, settingsPassword));
-        EXPECT_EQ(settingsPassword.size(), 2 * (kGcmNonceSize + utf8.size() + kGcmTagSize));
-        EXPECT_EQ(DecipherPassword(settingsPassword, installation), password);
+        ASSERT_TRUE(StoreSettingsPassword(password, installation.registry, settingsPassword));
+        const RegistryValue newKey = installation.registry.values.at(kInstallationKeyValue);
+        EXPECT_NE(newKey, earlierKey) << "a key that may have been copied along is not kept";
+        EXPECT_EQ(settingsPassword.size(), 2 * (kGcmNonceSize + WideToUtf8(password).size() + kGcmTagSize));
+        EXPECT_EQ(DecipherPassword(settingsPassword, installation.registry), password);
+
+        // The earlier form is no longer read: neither the old value nor one sealed the earlier way
+        // under the new key.
+        EXPECT_EQ(DecipherPassword(earlier, installation.registry), std::nullopt);
+        Bytes material;
+        ASSERT_TRUE(UnprotectKeyMaterial(newKey.data, material));
+        ASSERT_EQ(material.size(), sizeof(AesKey)) << "the new key carries no nonce of the earlier form";
+        std::copy(material.begin(), material.end(), installation.key.begin());
+        EXPECT_EQ(DecipherPassword(installation.EarlierForm(password), installation.registry), std::nullopt);
+        std::wstring entry;
+        Settings settings;
+        settings.settingsPassword = earlier;
+        EXPECT_EQ(CheckSettingsPassword(
+                      settings, installation.registry,
+                      [&](std::wstring& entered) {
+                          entered = password;
+                          return true;
+                      },
+                      entry)
+                      .message,
+                  kUnreadablePasswordMessage);
     }
+
+    // A key of the earlier kind is replaced whenever a password is stored, even when the stored
+    // password already has a nonce of its own, and goes when the password is removed.
+    EarlierInstallation installation;
+    const RegistryValue earlierKey = installation.registry.values.at(kInstallationKeyValue);
+    std::wstring settingsPassword;
+    ASSERT_TRUE(StoreSettingsPassword(L"second", installation.registry, settingsPassword));
+    EXPECT_NE(installation.registry.values.at(kInstallationKeyValue), earlierKey);
+    EXPECT_EQ(DecipherPassword(settingsPassword, installation.registry), L"second");
+    EarlierInstallation removed;
+    ASSERT_TRUE(StoreSettingsPassword(L"", removed.registry, settingsPassword));
+    EXPECT_EQ(settingsPassword, L"");
+    EXPECT_TRUE(removed.registry.values.empty());
+    EXPECT_EQ(DecipherPassword(removed.EarlierForm(L"Booth1"), removed.registry), std::nullopt);
 }
 
 TEST(SettingsPassword, FreshInstallationCreatesItsKeyOnce) {
     MemoryRegistryKey installation;
-    EXPECT_EQ(DecipherPassword(L"00112233445566778899aabbccddeeff00", installation), L"");
+    EXPECT_EQ(DecipherPassword(L"00112233445566778899aabbccddeeff00", installation), std::nullopt);
     EXPECT_TRUE(installation.values.empty()) << "deciphering never creates a key";
 
     std::wstring stored = EncipherPassword(L"secret", installation);
@@ -148,10 +201,10 @@ TEST(SettingsPassword, FreshInstallationCreatesItsKeyOnce) {
     // Another installation has a key of its own and cannot read this one's passwords.
     MemoryRegistryKey other;
     EXPECT_NE(EncipherPassword(L"secret", other), stored);
-    EXPECT_EQ(DecipherPassword(stored, other), L"");
+    EXPECT_EQ(DecipherPassword(stored, other), std::nullopt);
 }
 
-TEST(SettingsPassword, UnreadableTextsDecipherToEmpty) {
+TEST(SettingsPassword, UnreadableTextsDecipherToNothing) {
     MemoryRegistryKey installation;
     std::wstring stored = EncipherPassword(L"secret", installation);
     // Every bit of the nonce, the cipher text and the tag counts.
@@ -159,17 +212,20 @@ TEST(SettingsPassword, UnreadableTextsDecipherToEmpty) {
         for (int bit : {1, 2, 4, 8}) {
             std::wstring flipped = stored;
             flipped[digit] = L"0123456789abcdef"[HexValue(stored[digit]) ^ bit];
-            EXPECT_EQ(DecipherPassword(flipped, installation), L"") << flipped;
+            EXPECT_EQ(DecipherPassword(flipped, installation), std::nullopt) << flipped;
         }
     const std::size_t shortest = 2 * (kGcmNonceSize + kGcmTagSize);
     for (const std::wstring& text :
          {stored.substr(0, stored.size() - 2), stored + L"00", stored + L"0", L"zz" + stored.substr(2),
           stored.substr(0, shortest - 2), stored.substr(0, shortest), std::wstring(L"xyz"), std::wstring()})
-        EXPECT_EQ(DecipherPassword(text, installation), L"") << text;
+        EXPECT_EQ(DecipherPassword(text, installation), std::nullopt) << text;
+
+    // The empty password is a password, not a failure.
+    EXPECT_EQ(DecipherPassword(EncipherPassword(L"", installation), installation), L"");
 
     // Key material that cannot be read counts as no key; storing a password then makes a new one.
     installation.values[kInstallationKeyValue].data.resize(10);
-    EXPECT_EQ(DecipherPassword(stored, installation), L"");
+    EXPECT_EQ(DecipherPassword(stored, installation), std::nullopt);
     std::wstring renewed = EncipherPassword(L"secret", installation);
     EXPECT_EQ(DecipherPassword(renewed, installation), L"secret");
 }
@@ -189,22 +245,103 @@ TEST(SettingsPassword, CheckBeforeTheSettingsOpen) {
         {"correct", stored, true, L"Booth1", true, true, L""},
         {"letter case differs", stored, true, L"booth1", true, false, L"Incorrect password"},
         {"prefix only", stored, true, L"Booth", true, false, L"Incorrect password"},
+        {"empty entry", stored, true, L"", true, false, L"Incorrect password"},
         {"cancelled", stored, false, L"Booth1", true, false, L""},
-        {"undecipherable, empty entry", L"0badc0de", true, L"", true, true, L""},
-        {"undecipherable, any entry", L"0badc0de", true, L"Booth1", true, false, L"Incorrect password"},
     };
     for (const Case& c : cases) {
         bool prompted = false;
-        Outcome outcome = CheckSettingsPassword(c.settingsPassword, installation, [&](std::wstring& entered) {
-            prompted = true;
-            EXPECT_TRUE(entered.empty());
-            entered = c.entry;
-            return c.answers;
-        });
+        Settings settings;
+        settings.settingsPassword = c.settingsPassword;
+        std::wstring current = L"left over";
+        Outcome outcome = CheckSettingsPassword(
+            settings, installation,
+            [&](std::wstring& entered) {
+                prompted = true;
+                EXPECT_TRUE(entered.empty());
+                entered = c.entry;
+                return c.answers;
+            },
+            current);
         EXPECT_EQ(prompted, c.prompted) << c.label;
         EXPECT_EQ(outcome.succeeded, c.opens) << c.label;
         EXPECT_EQ(outcome.message, c.message) << c.label;
+        EXPECT_EQ(current, c.opens ? c.entry : L"") << c.label << ": the settings dialog's copy";
     }
+}
+
+// The settings of a booth PC whose stored password cannot be deciphered here: loaded, refused to
+// every entry, and saved again on closing.
+TEST(SettingsPassword, AStoredPasswordThatCannotBeDecipheredLocksTheSettings) {
+    MemoryRegistryKey otherPc;
+    const std::wstring fromOtherPc = EncipherPassword(L"Booth1", otherPc);
+    MemoryRegistryKey thisPcsKey;
+    const std::wstring ownStored = EncipherPassword(L"Mine", thisPcsKey);
+    const RegistryValue ownKey = thisPcsKey.values.at(kInstallationKeyValue);
+    RegistryValue damagedKey = ownKey;
+    damagedKey.data.resize(10);
+    auto text = [](const std::wstring& stored) { return RegistryValue{kRegSz, RegistryStringBytes(stored)}; };
+    Bytes unterminated = RegistryStringBytes(ownStored);
+    unterminated.resize(unterminated.size() - 2);
+    struct Case {
+        const char* label;
+        RegistryValue stored;
+        const RegistryValue* key; // nullptr: this PC has none
+    } cases[] = {
+        {"garbage", text(L"0badc0de"), &ownKey},
+        {"not hexadecimal", text(L"Booth1"), &ownKey},
+        {"enciphered on another PC", text(fromOtherPc), &ownKey},
+        {"copied without its key", text(fromOtherPc), nullptr},
+        {"own value, key missing", text(ownStored), nullptr},
+        {"own value, key damaged", text(ownStored), &damagedKey},
+        {"cut short", text(ownStored.substr(0, ownStored.size() - 2)), &ownKey},
+        {"cut to nonce and tag", text(ownStored.substr(0, 2 * (kGcmNonceSize + kGcmTagSize))), &ownKey},
+        {"a digit changed", text((ownStored[0] == L'f' ? L"e" : L"f") + ownStored.substr(1)), &ownKey},
+        {"own value as binary", RegistryValue{kRegBinary, RegistryStringBytes(ownStored)}, &ownKey},
+        {"own value unterminated", RegistryValue{kRegSz, unterminated}, &ownKey},
+    };
+    for (const Case& c : cases) {
+        for (const std::wstring& entry :
+             {std::wstring(), std::wstring(L"Booth1"), std::wstring(L"Mine"), std::wstring(L"0badc0de")}) {
+            SCOPED_TRACE(std::string(c.label) + ", entry " + WideToUtf8(entry));
+            MemoryRegistryKey registry;
+            if (c.key)
+                registry.values[kInstallationKeyValue] = *c.key;
+            registry.values[L"settingsPassword"] = c.stored;
+            const auto before = registry.values;
+
+            Settings settings;
+            LoadSettings(registry, settings);
+            std::wstring current = L"left over";
+            Outcome outcome = CheckSettingsPassword(
+                settings, registry,
+                [&](std::wstring& entered) {
+                    entered = entry;
+                    return true;
+                },
+                current);
+            EXPECT_FALSE(outcome.succeeded);
+            EXPECT_EQ(outcome.message, kUnreadablePasswordMessage);
+            EXPECT_EQ(current, L"");
+            SaveSettings(registry, settings);
+            EXPECT_EQ(registry.values.at(L"settingsPassword"), before.at(L"settingsPassword"));
+            EXPECT_EQ(registry.values.count(kInstallationKeyValue), before.count(kInstallationKeyValue));
+            if (c.key) {
+                EXPECT_EQ(registry.values.at(kInstallationKeyValue), *c.key);
+            }
+        }
+    }
+    // The own value with its key still decides by the entry.
+    Settings own;
+    own.settingsPassword = ownStored;
+    std::wstring current;
+    EXPECT_TRUE(CheckSettingsPassword(
+                    own, thisPcsKey,
+                    [](std::wstring& entered) {
+                        entered = L"Mine";
+                        return true;
+                    },
+                    current)
+                    .succeeded);
 }
 
 TEST(SettingsPassword, StoringSetsRemovesOrKeepsThePassword) {
