@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cassivo {
@@ -111,6 +112,10 @@ TEST(SettingsFaults, RegistryValuesOfEveryWrongTypeAndSize) {
                 key.values[value.name] = RegistryValue{type, std::vector<std::uint8_t>(size, 'A')};
                 Settings expected = good;
                 value.reset(expected);
+                // A password value that is there but is no text locks the settings; one beyond the
+                // 204,800 bytes the registry is read with is as good as no value.
+                if (std::wstring_view(value.name) == L"settingsPassword")
+                    expected.settingsPasswordUnreadable = size <= 204800;
                 Settings loaded = LoadedFrom(key);
                 ASSERT_EQ(loaded, expected);
                 EXPECT_FALSE(key.IsOpen());
