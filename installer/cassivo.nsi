@@ -1,12 +1,18 @@
 ; The setup program of Cassivo for 64-bit Windows: installs the program, its help file and the
 ; reader test tool into Program Files, with Start-menu entries, an optional start with Windows for
-; the installing user and an entry in Apps & features. Upgrades in place; settings in the registry
+; every user of the PC and an entry in Apps & features. Upgrades in place; settings in the registry
 ; survive upgrades and, unless asked otherwise, removal.
 ;
-;   makensis -DBUILD_NSH=<build>/installer/build.nsh [-DVERSION=x.y.z] [-DDIST=<folder>] cassivo.nsi
+;   makensis -DBUILD_NSH=<build>/installer/build.nsh [-DVERSION=x.y.z] [-DDIST=<folder>]
+;            [-DCASSIVO_EXE=<file>] [-DREADER_EXE=<file>] [-DSIGN=<program>] cassivo.nsi
 ;
 ; build.nsh, written by CMake, names the files to install and the version and output folder of the
-; build; VERSION and DIST given on the command line take precedence.
+; build; VERSION, DIST and the executables given on the command line take precedence. With SIGN
+; (scripts/sign-exe), the uninstaller and the setup program are signed as makensis writes them.
+;
+; Exit codes of the setup program: 0 installed, 1 cancelled by the user, 2 stopped by an error,
+; EXIT_CASSIVO_RUNNING and EXIT_FOLDER_REFUSED below. Silent switches: /S, /NOAUTOSTART (no start
+; with Windows), /D=<folder>; of the uninstaller: /S, /REMOVESETTINGS.
 Unicode true
 Target amd64-unicode
 !include "${BUILD_NSH}"
@@ -18,9 +24,15 @@ Target amd64-unicode
 !define SETTINGS_PARENT_KEY "Software\OrvaneSystems"
 ; How long a running Cassivo is given to close (it saves its settings and lets the adapter go)
 ; before the user is asked, or a silent setup gives up.
+; The installer test gives a shorter one.
+!ifndef CLOSE_WAIT_MS
 !define CLOSE_WAIT_MS 30000
-; Exit code of a setup or uninstall that stopped because Cassivo kept running.
-!define EXIT_CASSIVO_RUNNING 2
+!endif
+; Exit code of a setup or uninstall that stopped because Cassivo kept running; 1 and 2 are NSIS's
+; own (cancelled, stopped by an error).
+!define EXIT_CASSIVO_RUNNING 10
+; Exit code of a setup given a folder outside Program Files (/D=).
+!define EXIT_FOLDER_REFUSED 11
 
 Name "Cassivo ${VERSION}"
 OutFile "${DIST}/cassivo-${VERSION}-setup.exe"
@@ -30,6 +42,11 @@ RequestExecutionLevel admin
 SetCompressor /SOLID lzma
 ManifestDPIAware true
 BrandingText "Cassivo ${VERSION}"
+
+!ifdef SIGN
+!uninstfinalize '"${SIGN}" "%1"' = 0
+!finalize '"${SIGN}" "%1"' = 0
+!endif
 
 VIProductVersion "${VERSION}.0"
 VIAddVersionKey "ProductName" "Cassivo"
@@ -50,11 +67,14 @@ VIAddVersionKey "LegalCopyright" "© ${PUBLISHER}"
 !define MUI_COMPONENTSPAGE_NODESC
 
 !insertmacro MUI_PAGE_WELCOME
+; Next stays off for a folder outside Program Files (.onVerifyInstDir).
+!define MUI_DIRECTORYPAGE_TEXT_TOP "Cassivo is installed in a folder under $PROGRAMFILES64, where only administrators can change its files (they run with administrator rights when it is upgraded or uninstalled)."
 !insertmacro MUI_PAGE_DIRECTORY
 !insertmacro MUI_PAGE_COMPONENTS
 !insertmacro MUI_PAGE_INSTFILES
-!define MUI_FINISHPAGE_RUN "$INSTDIR\cassivo.exe"
+!define MUI_FINISHPAGE_RUN
 !define MUI_FINISHPAGE_RUN_TEXT "Start Cassivo now"
+!define MUI_FINISHPAGE_RUN_FUNCTION StartCassivoAsUser
 !insertmacro MUI_PAGE_FINISH
 
 !insertmacro MUI_UNPAGE_CONFIRM
@@ -140,9 +160,45 @@ FunctionEnd
 !insertmacro CLOSE_RUNNING_CASSIVO ""
 !insertmacro CLOSE_RUNNING_CASSIVO "un."
 
+; The installation folder of an earlier version, from Apps & features; empty when there is none.
+Var OldInstDir
+
+; Out: $0, 1 when $INSTDIR is a folder under Program Files (after resolving "..").
+Function IsUnderProgramFiles
+    StrCpy $0 0
+    StrCpy $5 $INSTDIR
+    System::Call "kernel32::GetFullPathNameW(w r5, i ${NSIS_MAX_STRLEN}, w .r1, p 0) i .r2"
+    ${If} $2 == 0
+        Return
+    ${EndIf}
+    StrLen $2 "$PROGRAMFILES64\"
+    StrCpy $3 $1 $2
+    StrCpy $4 $1 "" $2
+    ${If} $3 == "$PROGRAMFILES64\"
+    ${AndIf} $4 != ""
+        StrCpy $0 1
+    ${EndIf}
+FunctionEnd
+
+; Cassivo started the way the shell starts it, as the signed-in user and not with the setup's
+; administrator rights: explorer.exe hands the start to the shell that already runs.
+Function StartCassivoAsUser
+    Exec '"$WINDIR\explorer.exe" "$INSTDIR\cassivo.exe"'
+FunctionEnd
+
 Section "Cassivo" SecProgram
     SectionIn RO
     Call CloseRunningCassivo
+
+    ; An earlier version installed elsewhere (outside Program Files: .onInit moved it here).
+    ${If} $OldInstDir != ""
+    ${AndIf} $OldInstDir != $INSTDIR
+        Delete "$OldInstDir\cassivo.exe"
+        Delete "$OldInstDir\cassivo-reader.exe"
+        Delete "$OldInstDir\cassivo.chm"
+        Delete "$OldInstDir\uninstall.exe"
+        RMDir "$OldInstDir"
+    ${EndIf}
 
     SetOutPath "$INSTDIR"
     File "/oname=cassivo.exe" "${CASSIVO_EXE}"
@@ -176,12 +232,14 @@ Section "Cassivo" SecProgram
     WriteRegDWORD HKLM "${UNINSTALL_KEY}" "EstimatedSize" $0
 
     ; Written again by the next section when it is chosen, so that an upgrade without it stops
-    ; the start with Windows.
+    ; the start with Windows; earlier versions started it for the installing account only.
+    DeleteRegValue HKLM "${RUN_KEY}" "Cassivo"
     DeleteRegValue HKCU "${RUN_KEY}" "Cassivo"
 SectionEnd
 
+; For every user who signs in, with that user's rights, settings and journal.
 Section "Start Cassivo when Windows starts" SecStartWithWindows
-    WriteRegStr HKCU "${RUN_KEY}" "Cassivo" '"$INSTDIR\cassivo.exe"'
+    WriteRegStr HKLM "${RUN_KEY}" "Cassivo" '"$INSTDIR\cassivo.exe"'
 SectionEnd
 
 Section "un.Cassivo" UnSecProgram
@@ -201,6 +259,7 @@ Section "un.Cassivo" UnSecProgram
     RMDir "$SMPROGRAMS\Cassivo"
     SetShellVarContext current
 
+    DeleteRegValue HKLM "${RUN_KEY}" "Cassivo"
     DeleteRegValue HKCU "${RUN_KEY}" "Cassivo"
     DeleteRegKey HKLM "${UNINSTALL_KEY}"
 SectionEnd
@@ -211,7 +270,40 @@ Section /o "un.Also remove my settings" UnSecSettings
     DeleteRegKey /ifempty HKCU "${SETTINGS_PARENT_KEY}"
 SectionEnd
 
+; A folder outside Program Files inherits the permissions of its parent, where users may be able to
+; replace the files that later run with administrator rights: only folders under Program Files are
+; taken. An earlier version's installation elsewhere moves to the default folder.
+Function .onInit
+    SetRegView 64
+    ${GetParameters} $0
+    ClearErrors
+    ${GetOptions} $0 "/NOAUTOSTART" $1
+    ${IfNot} ${Errors}
+        !insertmacro UnselectSection ${SecStartWithWindows}
+    ${EndIf}
+
+    ReadRegStr $OldInstDir HKLM "${UNINSTALL_KEY}" "InstallLocation"
+    Call IsUnderProgramFiles
+    ${If} $0 == 0
+        ${If} $INSTDIR == $OldInstDir
+            StrCpy $INSTDIR "$PROGRAMFILES64\Cassivo"
+        ${Else}
+            MessageBox MB_OK|MB_ICONSTOP "Cassivo is installed in a folder under $PROGRAMFILES64 only:$\r$\n$INSTDIR is not one." /SD IDOK
+            SetErrorLevel ${EXIT_FOLDER_REFUSED}
+            Quit
+        ${EndIf}
+    ${EndIf}
+FunctionEnd
+
+Function .onVerifyInstDir
+    Call IsUnderProgramFiles
+    ${If} $0 == 0
+        Abort
+    ${EndIf}
+FunctionEnd
+
 Function un.onInit
+    SetRegView 64
     ${GetParameters} $0
     ClearErrors
     ${GetOptions} $0 "/REMOVESETTINGS" $1

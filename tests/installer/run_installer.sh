@@ -1,12 +1,13 @@
 #!/usr/bin/env bash
 # The setup program under Wine, in a Wine prefix of its own that starts empty: a silent install,
 # a payment through the installed cassivo.exe against mdb-sim and booth-sim, a silent upgrade over
-# the running program, and silent uninstalls that keep and that remove the settings.
+# the running program, a setup stopped by a Cassivo that does not close, a refused folder, a silent
+# upgrade without the start with Windows, and silent uninstalls that keep and remove the settings.
 #
 # The setup program's pages are kept as screenshots in SCREENSHOT-FOLDER.
 #
 #   run_installer.sh SETUP.exe BOOTH-SIM.exe MDB-SIM WINEPREFIX MAKENSIS BUILD.nsh CASSIVO.nsi VERSION
-#                    INSTALLER-PAGES.exe SCREENSHOT-FOLDER
+#                    INSTALLER-PAGES.exe SCREENSHOT-FOLDER UNCLOSABLE-WINDOW.exe
 set -u
 SETUP=$1
 BOOTH_SIM=$2
@@ -18,6 +19,7 @@ NSI=$7
 VERSION=$8
 INSTALLER_PAGES=$9
 SCREENSHOTS=${10}
+UNCLOSABLE_WINDOW=${11}
 # Shortcuts must not reach the desktop menus of the machine that runs the test.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
@@ -27,7 +29,8 @@ system_prepare
 install_dir="$WINEPREFIX/drive_c/Program Files/Cassivo"
 menu_dir="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/Cassivo"
 uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cassivo'
-run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
+run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
+user_run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 CASSIVO="$install_dir/cassivo.exe"
 
 key_missing() { ! "${wine_run[@]}" reg query "$1" >/dev/null 2>&1; }
@@ -39,7 +42,7 @@ uninstall() {
     timeout 90 "$wineserver_program" -w
 }
 
-installed_checks() { # version
+installed_checks() { # version [no-autostart]
     for file in cassivo.exe cassivo-reader.exe cassivo.chm uninstall.exe; do
         check "$file installed" test -s "$install_dir/$file"
     done
@@ -48,7 +51,12 @@ installed_checks() { # version
     done
     check "the reader test shortcut runs detect in a console" \
         bash -c "strings -el '$menu_dir/Cassivo Reader Test.lnk' | grep -q 'cassivo-reader.exe\" detect'"
-    check "started with Windows for the user" test "$(key_value "$run_key" Cassivo)" = '"C:\Program Files\Cassivo\cassivo.exe"'
+    if [[ ${2:-} == no-autostart ]]; then
+        check "not started with Windows" test -z "$(key_value "$run_key" Cassivo)"
+    else
+        check "started with Windows for every user" test "$(key_value "$run_key" Cassivo)" = '"C:\Program Files\Cassivo\cassivo.exe"'
+    fi
+    check "no start with Windows for the installing user only" test -z "$(key_value "$user_run_key" Cassivo)"
     check "uninstall entry: name" test "$(key_value "$uninstall_key" DisplayName)" = Cassivo
     check "uninstall entry: version $1" test "$(key_value "$uninstall_key" DisplayVersion)" = "$1"
     check "uninstall entry: publisher" test "$(key_value "$uninstall_key" Publisher)" = "Orvane Systems"
@@ -61,6 +69,7 @@ removed_checks() {
     check "program folder removed" test ! -e "$install_dir"
     check "Start-menu folder removed" test ! -e "$menu_dir"
     check "start with Windows removed" test -z "$(key_value "$run_key" Cassivo)"
+    check "start with Windows of an earlier version removed" test -z "$(key_value "$user_run_key" Cassivo)"
     check "uninstall entry removed" key_missing "$uninstall_key"
 }
 
@@ -73,7 +82,8 @@ echo "--- the setup program's pages, cancelled before anything is installed"
 check "screenshots of the pages" "${wine_run[@]}" "$INSTALLER_PAGES" "$(winepath_of "$SETUP")" "$(winepath_of "$SCREENSHOTS")"
 check "nothing installed by the cancelled setup" test ! -e "$install_dir"
 
-echo "--- silent install of $VERSION"
+echo "--- silent install of $VERSION over an earlier version's start with Windows for the installing user"
+"${wine_run[@]}" reg add "$user_run_key" /v Cassivo /d '"C:\Program Files\Cassivo\cassivo.exe"' /f >/dev/null
 check "silent install exits 0" "${wine_run[@]}" "$SETUP" /S
 installed_checks "$VERSION"
 
@@ -96,8 +106,29 @@ check "silent uninstall exits 0" uninstall /S
 removed_checks
 check "the settings are kept" grep -q '"name":"Paid"' <<<"$(reg_value Fotivo_action03)"
 
-echo "--- silent install again, silent uninstall that removes the settings"
-check "silent install exits 0" "${wine_run[@]}" "$newer_setup" /S
+echo "--- a Cassivo that does not close: the setup stops and changes nothing"
+mkdir -p "$e2e_tmp/short-wait"
+check "setup with a short wait made" "$MAKENSIS" -V1 -WX -DBUILD_NSH="$BUILD_NSH" -DCLOSE_WAIT_MS=2000 \
+    -DDIST="$e2e_tmp/short-wait" "$NSI"
+"${wine_run[@]}" "$UNCLOSABLE_WINDOW" 60 &
+unclosable_pid=$!
+sleep 3
+"${wine_run[@]}" "$e2e_tmp/short-wait/cassivo-$VERSION-setup.exe" /S
+check "silent install exits 10" test $? -eq 10
+check "nothing installed" test ! -e "$install_dir"
+kill "$unclosable_pid" 2>/dev/null
+wait "$unclosable_pid" 2>/dev/null
+
+echo "--- a folder outside Program Files is refused"
+"${wine_run[@]}" "$SETUP" /S '/D=C:\Cassivo'
+check "silent install exits 11" test $? -eq 11
+check "nothing installed" test ! -e "$WINEPREFIX/drive_c/Cassivo"
+
+echo "--- silent install, silent upgrade without the start with Windows, silent uninstall that removes the settings"
+check "silent install exits 0" "${wine_run[@]}" "$SETUP" /S
+installed_checks "$VERSION"
+check "silent install /NOAUTOSTART exits 0" "${wine_run[@]}" "$newer_setup" /S /NOAUTOSTART
+installed_checks "$newer" no-autostart
 check "the settings are found again" grep -q '"name":"Paid"' <<<"$(reg_value Fotivo_action03)"
 check "silent uninstall /REMOVESETTINGS exits 0" uninstall /S /REMOVESETTINGS
 removed_checks
