@@ -132,7 +132,8 @@ std::optional<long long> LastJournalPaymentNumber(const std::filesystem::path& f
     // Every month, its pending rows too: a file dated ahead by a wrong clock may hold lower
     // numbers than an older one.
     for (const std::string& month : months)
-        ScanJournalMonth(folder, month, [&](const JournalRow& row) { highest = std::max(highest, row.payment); });
+        ScanJournalMonth(folder, month,
+                         [&](const JournalRow& row) { highest = std::max(highest, row.payment); });
     return highest;
 }
 

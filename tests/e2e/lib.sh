@@ -1,27 +1,16 @@
 # Shared steps of the end-to-end and Wine fault scenarios, on top of the booth system of scripts/lib.
 source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/booth-system.sh"
 e2e_tmp=$system_tmp
-e2e_failures=0
+source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/check.sh"
 trap system_cleanup EXIT
 
-check() { # description, command...
-    local what=$1
-    shift
-    if "$@"; then
-        echo "ok: $what"
-    else
-        echo "FAILED: $what"
-        e2e_failures=$((e2e_failures + 1))
-    fi
-}
-
 e2e_finish() {
-    if ((e2e_failures)); then
+    if ((failures)); then
         echo "--- wire"; tail -n 40 "$e2e_tmp/wire.txt" 2>/dev/null
         echo "--- booth"; tail -n 20 "$e2e_tmp/booth.txt" 2>/dev/null
         echo "--- diagnostic log"; tr -d '\r' <"$(diagnostic_log)" 2>/dev/null | grep -v ': [TR]x: D,STATUS$\|: Rx: d,STATUS,\(IDLE\|INIT\)' | tail -n 60
     fi
-    ((e2e_failures == 0))
+    ((failures == 0))
 }
 
 # Settings common to the scenarios: reconnect automatically, scan only the simulator's port,

@@ -9,8 +9,9 @@
 
 int wmain(int argc, wchar_t** argv) {
     const unsigned long seconds = argc == 2 ? std::wcstoul(argv[1], nullptr, 10) : 60;
-    HWND window = CreateWindowExW(0, WC_DIALOG, L"Cassivo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
-                                  CW_USEDEFAULT, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
+    HWND window =
+        CreateWindowExW(0, WC_DIALOG, L"Cassivo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
+                        CW_USEDEFAULT, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window)
         return 1;
     SetTimer(nullptr, 0, seconds * 1000, nullptr);

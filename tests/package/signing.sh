@@ -22,12 +22,7 @@ cleanup() {
     rm -rf "$tmp"
 }
 trap cleanup EXIT
-failures=0
-check() { # description, command...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source "$(dirname "$0")/../../scripts/lib/check.sh"
 signed_by_test_certificate() {
     osslsigncode verify -CAfile "$tmp/cert.pem" -in "$1" >"$tmp/verify.txt" 2>&1 ||
         { cat "$tmp/verify.txt"; return 1; }

@@ -30,12 +30,7 @@ else
     run=("$reader")
 fi
 
-failures=0
-check() { # description, condition...
-    local what=$1
-    shift
-    if "$@"; then echo "ok: $what"; else echo "FAILED: $what"; failures=$((failures + 1)); fi
-}
+source "$root/scripts/lib/check.sh"
 
 start_sim() {
     : >"$tmp/transcript.txt"
