@@ -205,6 +205,9 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             return false;
         appendCommand();
         events.AddLogLine(line);
+        // The approval reported since the tick began is on record before the photo booth hears.
+        if (journal)
+            journal->Take();
         Acknowledge(send());
         return true;
     default:

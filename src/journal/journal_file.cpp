@@ -159,8 +159,6 @@ JournalFileContents ParseJournal(std::string_view bytes) {
     return contents;
 }
 
-namespace {} // namespace
-
 bool ReadFileBytes(const std::filesystem::path& file, std::string& bytes) {
     std::error_code error;
     if (!std::filesystem::is_regular_file(file, error))

@@ -1,11 +1,10 @@
 #include "journal/payment_number_file.h"
 
 #include "journal/durable_append.h"
+#include "journal/journal_file.h"
 
 #include <algorithm>
 #include <charconv>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -31,9 +30,8 @@ bool ReadPaymentNumberFile(const std::filesystem::path& folder, long long& highe
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         return !error;
-    std::ifstream stream(file, std::ios::binary);
-    std::string text(std::istreambuf_iterator<char>(stream), {});
-    if (!stream.is_open() || stream.bad())
+    std::string text;
+    if (!ReadFileBytes(file, text))
         return false;
     // The numbers between line breaks; whatever does not read as one whole is passed over.
     std::string_view rest = text;

@@ -138,17 +138,15 @@ bool CCassivoDlg::OnCommand(int id, int notifyCode) {
 void CCassivoDlg::OnTimer(UINT_PTR id) {
     if (id == kTickTimer) {
         controller.OnTimer();
-        if (closing && controller.ReadyToClose())
+        if (controller.ReadyToClose())
             EndDialog(IDCANCEL);
     } else if (id == kWatchTimer) {
         OnOtherWindowTextChanged(false);
     }
 }
 
+// Otherwise the tick closes the window once the payment in hand has ended.
 void CCassivoDlg::OnCancel() {
-    if (closing)
-        return; // the tick closes the window once the payment in hand has ended
-    closing = true;
     if (controller.RequestClose())
         EndDialog(IDCANCEL);
 }

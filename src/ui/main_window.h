@@ -71,7 +71,6 @@ private:
     PaymentJournal journal;
     CMyListBox logList;
     HWINEVENTHOOK textHook = nullptr;
-    bool closing = false; // asked to close; waiting for the payment in hand to end
 };
 
 } // namespace cassivo
