@@ -1,9 +1,12 @@
 // bench-journal-rows: the payment journal's cost. First the cost of one row on the payment's path
-// (the row formatted, appended and flushed to the device, as the tick does before it tells the
-// photo booth), over ROWS rows into a folder on the disk; then three years of journal files at 500
-// payments a day are written, and the time the sales summary takes to read its figures from them
-// (two months' files) and the time the start takes to find the last payment number (every file)
-// are measured (median of five).
+// (the row handed to the journal's thread, formatted, appended and flushed to the device, until
+// the tick knows it is on disk, as before it tells the photo booth), over ROWS rows into a folder
+// on the disk; then the longest the window's thread waits for the journal while every durable
+// append takes 2 s (a redirected Documents folder on a slow server): payments' events recorded,
+// the approval waited for before the photo booth hears, a retry every tick; then three years of
+// journal files at 500 payments a day are written, and the time the sales summary takes to read
+// its figures from them (two months' files) and the time the journal's thread takes to find the
+// last payment number (every file) are measured (median of five).
 // Prints NAME=VALUE lines.
 //
 //   bench-journal-rows [FOLDER] [ROWS]    (a folder under the temporary folder, and 2,000 rows,
@@ -20,6 +23,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 using namespace cassivo;
@@ -35,6 +39,51 @@ double MsSince(Clock::time_point start) {
 double Percentile(std::vector<double> values, double fraction) {
     std::sort(values.begin(), values.end());
     return values[static_cast<std::size_t>(fraction * static_cast<double>(values.size() - 1))];
+}
+
+constexpr std::chrono::seconds kSlowAppend{2};
+
+bool SlowAppend(const std::filesystem::path& file, std::string_view start, std::string_view bytes) {
+    std::this_thread::sleep_for(kSlowAppend);
+    return AppendDurably(file, start, bytes);
+}
+
+std::size_t CountRows(const std::filesystem::path& folder) {
+    std::size_t rows = 0;
+    for (const std::string& month : JournalMonths(folder))
+        ScanJournalMonth(folder, month, [&](const JournalRow&) { ++rows; });
+    return rows;
+}
+
+// What the window's thread does for a payment with a disk that takes 2 s for every append: the
+// longest of its calls into the journal while the program runs, in ms; the time the end of the
+// program waits for the journal, and the rows on disk once it has ended.
+void SlowDiskPayments(const std::filesystem::path& folder) {
+    double longest = 0, finishing = 0;
+    auto timed = [&](const auto& call) {
+        Clock::time_point start = Clock::now();
+        call();
+        longest = std::max(longest, MsSince(start));
+    };
+    {
+        PaymentJournal journal(
+            folder, [](const std::wstring&) {}, LocalWallTimeNow, SlowAppend);
+        PaymentContext place{L"Fotivo", L"Ready", L"COM3"};
+        for (PaymentEventKind kind : {PaymentEventKind::Requested, PaymentEventKind::Approved,
+                                      PaymentEventKind::BoothTold, PaymentEventKind::Completed}) {
+            timed([&] { journal.Record({kind, 250, 7, 2}, place); });
+            if (kind == PaymentEventKind::Approved)
+                timed([&] { journal.AwaitOnDisk(); });
+            timed([&] { journal.Retry(); });
+        }
+        Clock::time_point start = Clock::now();
+        journal.Finish();
+        finishing = MsSince(start);
+    }
+    std::printf("slow_disk_append_ms=%lld\nslow_disk_window_wait_ms_max=%.1f\nslow_disk_finish_ms=%.0f\n"
+                "slow_disk_rows_on_disk=%zu\n",
+                static_cast<long long>(std::chrono::milliseconds(kSlowAppend).count()), longest, finishing,
+                CountRows(folder));
 }
 
 constexpr int kDaysInMonth[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -98,11 +147,14 @@ int main(int argc, char** argv) {
         PaymentEvent event{cycle[i % 4], 250, 7, 2};
         Clock::time_point start = Clock::now();
         journal.Record(event, place);
+        journal.AwaitOnDisk(std::chrono::seconds(30));
         costs.push_back(MsSince(start));
     }
     std::printf("row_ms_p50=%.3f\nrow_ms_p95=%.3f\nrow_ms_max=%.3f\nrows=%d\nrow_failures=%d\n",
                 Percentile(costs, 0.5), Percentile(costs, 0.95), Percentile(costs, 1.0), rows,
                 failed ? 1 : 0);
+
+    SlowDiskPayments(base / "slow");
 
     std::filesystem::path year = base / "year";
     std::filesystem::create_directories(year);

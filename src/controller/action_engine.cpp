@@ -207,7 +207,7 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
         events.AddLogLine(line);
         // The approval reported since the tick began is on record before the photo booth hears.
         if (journal)
-            journal->Take();
+            journal->TakeBeforeBoothHears();
         Acknowledge(send());
         return true;
     default:

@@ -26,6 +26,12 @@ void JournalFeed::Take() {
     journal->Retry();
 }
 
+void JournalFeed::TakeBeforeBoothHears() {
+    Take();
+    if (journal)
+        journal->AwaitOnDisk();
+}
+
 void JournalFeed::BoothTold() {
     if (journal)
         Record(PaymentEventKind::BoothTold);

@@ -21,6 +21,10 @@ public:
     // Records what the session has reported since the last call, then the loss of an open payment
     // when the session is not connected; writes rows held from before.
     void Take();
+    // Take, then waits a moment for the rows to be on the device: the approval is on record before
+    // the photo booth hears of it, unless the journal's disk is too slow for the photo booth (see
+    // PaymentJournal::AwaitOnDisk).
+    void TakeBeforeBoothHears();
     // The photo booth has been sent the acknowledgement of the approved vend.
     void BoothTold();
 

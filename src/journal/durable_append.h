@@ -13,4 +13,8 @@ namespace cassivo {
 // even that fails may part of them stay.
 bool AppendDurably(const std::filesystem::path& file, std::string_view start, std::string_view bytes);
 
+// How the journal appends: AppendDurably, or in a benchmark one that takes as long as a slow disk.
+using DurableAppend = bool (*)(const std::filesystem::path& file, std::string_view start,
+                               std::string_view bytes);
+
 } // namespace cassivo

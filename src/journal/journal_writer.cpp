@@ -9,8 +9,8 @@
 
 namespace cassivo {
 
-JournalWriter::JournalWriter(std::filesystem::path folder, Notice notice)
-    : folder(std::move(folder)), notice(std::move(notice)) {
+JournalWriter::JournalWriter(std::filesystem::path folder, Notice notice, DurableAppend append)
+    : folder(std::move(folder)), notice(std::move(notice)), append(append) {
     if (!this->folder.empty())
         for (const std::string& month : PendingMonths(this->folder))
             pending.insert(month);
@@ -123,7 +123,7 @@ bool JournalWriter::Append(const std::filesystem::path& file, const std::string&
         prepared[file].before = before;
     }
     Prepared& known = prepared[file];
-    if (!rows.empty() && !AppendDurably(file, JournalFileStart(), known.before + rows)) {
+    if (!rows.empty() && !append(file, JournalFileStart(), known.before + rows)) {
         // The file is back to its length; it is looked at again before the next try.
         prepared.erase(file);
         return false;

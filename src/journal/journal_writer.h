@@ -14,6 +14,8 @@
 // "payments-2026-12.unreadable-1.csv" and the month goes on in a new file.
 #pragma once
 
+#include "journal/durable_append.h"
+
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -33,7 +35,7 @@ public:
     // The folder is created when a row is written and it is missing; the folder that holds it is
     // never created. An empty folder is one that cannot be found: rows are held. Pending files
     // left by an earlier run are moved by the next Retry that can.
-    JournalWriter(std::filesystem::path folder, Notice notice);
+    JournalWriter(std::filesystem::path folder, Notice notice, DurableAppend append = AppendDurably);
 
     // Writes the row (one CSV record) for the month: true when it is on the device, in the month's
     // file or in its pending file.
@@ -70,6 +72,7 @@ private:
 
     std::filesystem::path folder;
     Notice notice;
+    DurableAppend append;
     std::map<std::string, Held> held; // by month
     std::set<std::string> pending;    // months whose pending file may hold rows
     std::map<std::filesystem::path, Prepared> prepared;

@@ -10,60 +10,34 @@
 
 namespace cassivo {
 
-PaymentJournal::PaymentJournal(std::filesystem::path folder, JournalWriter::Notice notice, TimeSource now)
-    : writer(std::move(folder), notice), notice(std::move(notice)), now(std::move(now)) {
-    if (std::optional<long long> last = LastJournalPaymentNumber(writer.Folder())) {
-        numbersKnown = true;
-        lastNumber = *last;
-        ShortenPaymentNumberFile(writer.Folder(), lastNumber);
-    }
+PaymentJournal::PaymentJournal(std::filesystem::path folder, JournalWriter::Notice notice, TimeSource now,
+                               DurableAppend append)
+    : folder(folder), notice(std::move(notice)), now(std::move(now)), thread(std::move(folder), append) {}
+
+void PaymentJournal::TellNotices() {
+    for (const std::wstring& text : thread.TakeNotices())
+        notice(text);
 }
 
-bool PaymentJournal::KnowNumbers() {
-    if (numbersKnown)
-        return true;
-    std::optional<long long> last = LastJournalPaymentNumber(writer.Folder());
-    if (!last) {
-        if (!toldUnknown)
-            notice(L"Payment journal folder " + writer.Folder().wstring() +
-                   L" cannot be read, payments are kept in memory until it can");
-        toldUnknown = true;
-        return false;
-    }
-    numbersKnown = true;
-    lastNumber += *last;
-    for (UnnumberedRow& kept : unnumbered) {
-        kept.row.payment += *last;
-        Write(kept.month, kept.row);
-    }
-    unnumbered.clear();
-    if (toldUnknown)
-        notice(L"Payment journal folder read again, payments numbered on from " + std::to_wstring(*last));
-    return true;
-}
-
-// The number goes to the device before the row that carries it. When it cannot, the row is still
-// written, and the number again with the next row or retry.
-void PaymentJournal::Write(const std::string& month, const JournalRow& row) {
-    SaveNumber();
-    writer.Write(month, FormatJournalRow(row));
-}
-
-void PaymentJournal::SaveNumber() {
-    if (lastNumber > savedNumber && RecordPaymentNumber(writer.Folder(), lastNumber))
-        savedNumber = lastNumber;
+bool PaymentJournal::AwaitOnDisk(std::chrono::milliseconds bound) {
+    bool written = thread.AwaitWritten(lastHanded, bound);
+    TellNotices();
+    if (!written && !toldSlow)
+        notice(L"Payment journal " + folder.wstring() +
+               L" is slow to write: the photo booth is told of payments "
+               L"without waiting for their rows, which follow");
+    toldSlow = !written;
+    return written;
 }
 
 void PaymentJournal::Retry() {
-    if (KnowNumbers())
-        SaveNumber();
-    writer.Retry();
+    thread.AskRetry();
+    TellNotices();
 }
 
 void PaymentJournal::Finish() {
-    if (KnowNumbers())
-        SaveNumber();
-    writer.Finish();
+    thread.AwaitWritten(thread.AskFinish(), kFinishWait);
+    TellNotices();
 }
 
 void PaymentJournal::Begin(const PaymentEvent& event) {
@@ -105,7 +79,6 @@ bool PaymentJournal::IsRow(const PaymentEvent& event) {
 void PaymentJournal::Record(const PaymentEvent& event, const PaymentContext& context) {
     if (!IsRow(event))
         return;
-    bool known = KnowNumbers(); // the number of this run is moved on when the record is read now
     WallTime time = now();
     JournalRow row;
     row.time = FormatWallTime(time);
@@ -117,10 +90,8 @@ void PaymentJournal::Record(const PaymentEvent& event, const PaymentContext& con
     row.mode = WideToUtf8(context.mode);
     row.boothStatus = WideToUtf8(context.boothStatus);
     row.port = WideToUtf8(context.port);
-    if (known)
-        Write(MonthKey(time), row);
-    else
-        unnumbered.push_back({MonthKey(time), row});
+    lastHanded = thread.Hand(MonthKey(time), std::move(row));
+    TellNotices();
 }
 
 std::optional<long long> LastJournalPaymentNumber(const std::filesystem::path& folder) {

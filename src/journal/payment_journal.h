@@ -1,9 +1,13 @@
 // The payment journal: turns the payment events into rows with a payment number, the time, the
-// amount, the product and where the payment took place, and hands them to the writer. The
-// number runs on from the highest one on record in the journal folder (every journal file and the
-// number file), and each new number is on the device in the number file before its first row is
-// written. While the folder cannot be read (a network folder not there yet) the rows are kept in
-// memory with numbers of this run, and numbered on from the record once it can.
+// amount, the product and where the payment took place, and hands them to the journal's thread,
+// which writes them (see JournalThread). The number runs on from the highest one on record in the
+// journal folder (every journal file and the number file), and each new number is on the device in
+// the number file before its first row is written. While the folder cannot be read (a network
+// folder not there yet) the rows are kept in memory, and numbered on from the record once it can.
+//
+// Nothing here waits on the disk but AwaitOnDisk, as long as the caller allows, and Finish, as the
+// program ends. What the journal has to tell goes to the notice on the caller's thread, at the
+// next call.
 //
 // A payment opens with its request (a request sent again for the same amount and product before
 // an approval is the same payment) and closes with its end: completed, declined, cancelled, the customer
@@ -12,11 +16,15 @@
 // ended, or of a payment of its own.
 #pragma once
 
+#include "journal/durable_append.h"
 #include "journal/journal_row.h"
+#include "journal/journal_thread.h"
 #include "journal/journal_writer.h"
 #include "journal/wall_time.h"
 #include "link/payment_event.h"
 
+#include <chrono>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -36,45 +44,40 @@ class PaymentJournal {
 public:
     using TimeSource = std::function<WallTime()>;
 
-    // Reads the journal folder for the last payment number.
-    PaymentJournal(std::filesystem::path folder, JournalWriter::Notice notice,
-                   TimeSource now = LocalWallTimeNow);
+    // How long the photo booth waits for a row, and the end of the program for the rows.
+    static constexpr std::chrono::milliseconds kBoothWait{300};
+    static constexpr std::chrono::milliseconds kFinishWait = JournalThread::kStopWait;
 
-    // Writes the event's row, when it is one, before returning (or holds it, see JournalWriter and
-    // above).
+    // The journal's thread reads the journal folder for the last payment number.
+    PaymentJournal(std::filesystem::path folder, JournalWriter::Notice notice,
+                   TimeSource now = LocalWallTimeNow, DurableAppend append = AppendDurably);
+
+    // Hands the event's row, when it is one, to the journal's thread.
     void Record(const PaymentEvent& event, const PaymentContext& context);
-    // Writes held rows.
+    // Waits at most bound for the rows recorded so far to be written (or held, see JournalWriter):
+    // false when the bound passed first. That the journal is too slow for the photo booth is told
+    // once, and again only after a wait that was long enough.
+    bool AwaitOnDisk(std::chrono::milliseconds bound = kBoothWait);
+    // Asks for held rows to be written.
     void Retry();
-    // Writes held rows as the program ends (see JournalWriter::Finish).
+    // Writes held rows as the program ends (see JournalWriter::Finish), waiting at most kFinishWait.
     void Finish();
     bool PaymentOpen() const { return open; }
-    long long LastPaymentNumber() const { return lastNumber; }
-    const JournalWriter& Writer() const { return writer; }
+    const std::filesystem::path& Folder() const { return folder; }
 
 private:
-    struct UnnumberedRow {
-        std::string month;
-        JournalRow row; // its number counts from 0 in this run
-    };
-
     bool IsRow(const PaymentEvent& event);
     void Begin(const PaymentEvent& event);
-    // True once the last number on record has been read; the rows kept until then are numbered
-    // on from it and written.
-    bool KnowNumbers();
-    void Write(const std::string& month, const JournalRow& row);
-    // Puts the last number given into the number file when it is not there yet.
-    void SaveNumber();
+    void TellNotices();
 
-    JournalWriter writer;
+    std::filesystem::path folder;
     JournalWriter::Notice notice;
     TimeSource now;
-    bool numbersKnown = false;
-    bool toldUnknown = false;
-    std::vector<UnnumberedRow> unnumbered;
-    long long savedNumber = 0; // the highest number this run put into the number file
-    long long lastNumber = 0;
-    bool begun = false; // a payment has begun in this run
+    JournalThread thread;
+    std::uint64_t lastHanded = 0;
+    bool toldSlow = false;
+    long long lastNumber = 0; // the number of the last payment begun, counted from 1 in this run
+    bool begun = false;       // a payment has begun in this run
     bool open = false;
     bool approved = false; // the open payment has been approved: a request is a new payment
     int amount = 0;

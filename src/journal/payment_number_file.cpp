@@ -47,12 +47,12 @@ bool ReadPaymentNumberFile(const std::filesystem::path& folder, long long& highe
     return true;
 }
 
-bool RecordPaymentNumber(const std::filesystem::path& folder, long long number) {
+bool RecordPaymentNumber(const std::filesystem::path& folder, long long number, DurableAppend append) {
     std::error_code error;
     if (folder.empty())
         return false;
     std::filesystem::create_directory(folder, error);
-    return !error && AppendDurably(PaymentNumberFilePath(folder), {}, NumberRecord(number));
+    return !error && append(PaymentNumberFilePath(folder), {}, NumberRecord(number));
 }
 
 void ShortenPaymentNumberFile(const std::filesystem::path& folder, long long highest) {

@@ -7,6 +7,8 @@
 // takes the highest number in the file, so neither does any harm.
 #pragma once
 
+#include "journal/durable_append.h"
+
 #include <filesystem>
 
 namespace cassivo {
@@ -19,7 +21,8 @@ bool ReadPaymentNumberFile(const std::filesystem::path& folder, long long& highe
 
 // Appends number to the file and flushes it to the device; the folder is created when it is
 // missing, the folder that holds it never. False when it is not on the device.
-bool RecordPaymentNumber(const std::filesystem::path& folder, long long number);
+bool RecordPaymentNumber(const std::filesystem::path& folder, long long number,
+                         DurableAppend append = AppendDurably);
 
 // A file grown beyond 4 kB (some 500 payments) is replaced by one that holds only highest, the
 // highest number on record. The new file is flushed before it takes the old one's place, so a

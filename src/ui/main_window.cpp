@@ -252,8 +252,7 @@ bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
 
 void CCassivoDlg::OnSysCommand(UINT command, LPARAM) {
     if ((command & 0xFFF0) == IDM_SALES_SUMMARY) {
-        CSalesSummaryDlg summary(Handle(), journal.Writer().Folder(),
-                                 CSalesSummaryDlg::DateOf(LocalWallTimeNow()));
+        CSalesSummaryDlg summary(Handle(), journal.Folder(), CSalesSummaryDlg::DateOf(LocalWallTimeNow()));
         summary.DoModal();
         return;
     }

@@ -9,6 +9,7 @@
 #include "support/pty_port.h"
 #include "support/recording_view.h"
 #include "support/temp_folder.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +77,12 @@ protected:
         controller.AttachJournal(journal);
     }
 
+    // The journal's rows once what was recorded so far is written.
+    std::vector<std::string> Rows() {
+        EXPECT_TRUE(journal.AwaitOnDisk(testing::kLongEnough));
+        return JournalRows(journalFolder.path);
+    }
+
     // Ticks until the condition holds after a tick; a tick every 200 ms.
     bool TickUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
         for (int waited = 0; waited < timeoutMs; waited += 200) {
@@ -138,8 +145,7 @@ TEST_F(PaymentOverPty, AnApprovedPaymentIsAcknowledgedAndEnded) {
     // "D,END" completed the sale.
     ASSERT_EQ(desktop.rowsWhenSent.size(), 1u);
     EXPECT_EQ(desktop.rowsWhenSent[0], (std::vector<std::string>{"1 requested", "1 approved"}));
-    EXPECT_EQ(JournalRows(journalFolder.path),
-              (std::vector<std::string>{"1 requested", "1 approved", "1 booth told", "1 completed"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 approved", "1 booth told", "1 completed"}));
 }
 
 TEST_F(PaymentOverPty, ADeclinedPaymentReachesTheFailureTrigger) {
@@ -154,7 +160,7 @@ TEST_F(PaymentOverPty, ADeclinedPaymentReachesTheFailureTrigger) {
     TickUntil([] { return false; }, 1000);
     EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Payment cancelled"});
     EXPECT_EQ(sim.Count("D,END"), 0);
-    EXPECT_EQ(JournalRows(journalFolder.path), (std::vector<std::string>{"1 requested", "1 declined"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 declined"}));
 }
 
 TEST_F(PaymentOverPty, TheApprovalReachesTheJournalOnTheSessionsNoticeBeforeTheNextTick) {
@@ -173,7 +179,7 @@ TEST_F(PaymentOverPty, TheApprovalReachesTheJournalOnTheSessionsNoticeBeforeTheN
     EXPECT_GT(notices.load(), before);
     EXPECT_EQ(session.GetTransactionStatus(), TransactionSucceeded);
     controller.OnReaderChange(); // what the window does with the notice
-    EXPECT_EQ(JournalRows(journalFolder.path), (std::vector<std::string>{"1 requested", "1 approved"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 approved"}));
     EXPECT_TRUE(desktop.sent.empty());
 }
 
@@ -186,8 +192,7 @@ TEST_F(PaymentOverPty, APaymentOpenWhenTheAdapterIsUnpluggedIsLostWithIt) {
     sim.Command("unplug");
     ASSERT_TRUE(TickUntil([&] { return !session.IsConnected(); }));
     controller.OnTimer();
-    EXPECT_EQ(JournalRows(journalFolder.path),
-              (std::vector<std::string>{"1 requested", "1 lost with the adapter"}));
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 lost with the adapter"}));
     EXPECT_TRUE(Sent().empty());
 }
 

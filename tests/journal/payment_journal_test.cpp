@@ -4,7 +4,9 @@
 #include "journal/payment_journal.h"
 #include "journal/sales_summary.h"
 #include "sample_row.h"
+#include "support/held_disk.h"
 #include "support/temp_folder.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -13,12 +15,15 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <thread>
 #include <utility>
 #include <vector>
 
 namespace cassivo {
 namespace {
 
+using testing::DiskHeld;
+using testing::HeldDisk;
 using testing::SampleRow;
 using testing::TempFolder;
 using Kind = PaymentEventKind;
@@ -29,15 +34,17 @@ WallTime December14() {
 
 class PaymentJournalTest : public ::testing::Test {
 protected:
-    void Start() {
+    void Start(DurableAppend append = AppendDurably) {
+        journal.reset(); // its rows written before the next run reads the folder
         journal = std::make_unique<PaymentJournal>(
-            temp.path, [](const std::wstring&) {}, December14);
+            temp.path, [this](const std::wstring& text) { notices.push_back(text); }, December14, append);
     }
     void Record(Kind kind, int amount = 0, int product = 3) {
         journal->Record({kind, amount, product, 2}, {L"Fotivo", L"Ready – bitte zahlen", L"COM3"});
     }
     // "payment event" for every row of the month's file.
     std::vector<std::string> Rows() {
+        EXPECT_TRUE(journal->AwaitOnDisk(testing::kLongEnough));
         JournalFileContents contents;
         EXPECT_TRUE(ReadJournalFile(JournalFilePath(temp.path, "2026-12"), contents));
         std::vector<std::string> rows;
@@ -47,6 +54,7 @@ protected:
     }
 
     TempFolder temp;
+    std::vector<std::wstring> notices;
     std::unique_ptr<PaymentJournal> journal;
 };
 
@@ -109,12 +117,48 @@ TEST_F(PaymentJournalTest, AnApprovalAfterACancelStaysWithItsPaymentAndTheNumber
                       TempFolder::Read(std::filesystem::path(file).wstring()) +
                           "2026-12-14 07:15:09 +01:00,2,req");
     Start();
-    EXPECT_EQ(journal->LastPaymentNumber(), 1);
+    EXPECT_EQ(LastJournalPaymentNumber(temp.path), 1);
     Record(Kind::Approved, 150); // with no request of this run: a payment of its own
     Record(Kind::Completed);
     Record(Kind::Requested, 200);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 cancelled", "1 approved", "1 booth told",
                                                 "1 completed", "2 approved", "2 completed", "3 requested"}));
+}
+
+// The journal's disk stops answering. The window's thread waits no longer than it allows, and is
+// told once that the journal is slow (again after a wait that was long enough); no row is lost:
+// they are written in order once the disk answers, at the latest as the program ends.
+TEST_F(PaymentJournalTest, ADiskThatStopsAnsweringHoldsNobodyBackAndLosesNoRow) {
+    using std::chrono::milliseconds;
+    Start(HeldDisk::Append);
+    {
+        DiskHeld held;
+        Record(Kind::Requested, 150);
+        Record(Kind::Approved, 150);
+        EXPECT_FALSE(journal->AwaitOnDisk(milliseconds(50)));
+        Record(Kind::BoothTold);
+        journal->Retry();
+        EXPECT_FALSE(journal->AwaitOnDisk(milliseconds(50)));
+        ASSERT_EQ(notices.size(), 1u);
+        EXPECT_NE(notices[0].find(L"is slow to write"), std::wstring::npos);
+    }
+    EXPECT_TRUE(journal->AwaitOnDisk(testing::kLongEnough));
+    {
+        DiskHeld held;
+        Record(Kind::Completed);
+        EXPECT_FALSE(journal->AwaitOnDisk(milliseconds(50)));
+        EXPECT_EQ(notices.size(), 2u);
+        // The program ends while the disk is held; it answers before the end gives up waiting.
+        std::thread answer([] {
+            std::this_thread::sleep_for(milliseconds(200));
+            HeldDisk::LetGo();
+        });
+        journal->Finish();
+        answer.join();
+        EXPECT_EQ(Rows(),
+                  (std::vector<std::string>{"1 requested", "1 approved", "1 booth told", "1 completed"}));
+    }
+    EXPECT_EQ(notices.size(), 2u);
 }
 
 // Cassivo ended while the month's file was locked: the rows of the lock are in the pending file,
@@ -151,12 +195,15 @@ std::string RowsOf(std::initializer_list<long long> payments) {
     return text;
 }
 
-// The number of a payment begun after a start in folder.
+// The number of a payment begun after a start in folder, as it is on record once the journal has
+// ended.
 long long NextNumber(const std::filesystem::path& folder) {
-    PaymentJournal journal(
-        folder, [](const std::wstring&) {}, December14);
-    journal.Record({PaymentEventKind::Requested, 150, 3, 2}, {L"Fotivo", L"Ready", L"COM3"});
-    return journal.LastPaymentNumber();
+    {
+        PaymentJournal journal(
+            folder, [](const std::wstring&) {}, December14);
+        journal.Record({PaymentEventKind::Requested, 150, 3, 2}, {L"Fotivo", L"Ready", L"COM3"});
+    }
+    return LastJournalPaymentNumber(folder).value_or(-1);
 }
 
 TEST(PaymentNumbers, NeverRepeatWhateverBecameOfTheJournalFiles) {
@@ -225,6 +272,7 @@ TEST(PaymentNumbers, AFolderNotThereAtStartNumbersItsPaymentsOnceItIsBack) {
     journal.Record({PaymentEventKind::Requested, 150, 3, 2}, place);
     journal.Record({PaymentEventKind::Approved, 150, 3, 2}, place);
     journal.Retry();
+    EXPECT_TRUE(journal.AwaitOnDisk(testing::kLongEnough)); // kept in memory: nothing to wait for
     EXPECT_FALSE(std::filesystem::exists(folder));
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find(L"cannot be read"), std::wstring::npos);
@@ -234,6 +282,7 @@ TEST(PaymentNumbers, AFolderNotThereAtStartNumbersItsPaymentsOnceItIsBack) {
     TempFolder::Write(JournalFilePath(folder, "2026-12").wstring(), RowsOf({40, 41}));
     journal.Retry();
     journal.Record({PaymentEventKind::BoothTold, 0, 0, 0}, place);
+    EXPECT_TRUE(journal.AwaitOnDisk(testing::kLongEnough));
     JournalFileContents contents;
     ASSERT_TRUE(ReadJournalFile(JournalFilePath(folder, "2026-12"), contents));
     std::vector<std::string> rows;

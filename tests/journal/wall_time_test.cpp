@@ -4,6 +4,7 @@
 #include "journal/payment_journal.h"
 #include "journal/wall_time.h"
 #include "support/temp_folder.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -139,6 +140,7 @@ TEST(WallTime, APaymentsRowsAcrossAMonthsEndOrADaylightSavingChangeKeepTheirOrde
         for (PaymentEventKind kind : {PaymentEventKind::Requested, PaymentEventKind::Approved,
                                       PaymentEventKind::BoothTold, PaymentEventKind::Completed})
             journal.Record({kind, 250, 3, 2}, place);
+        ASSERT_TRUE(journal.AwaitOnDisk(testing::kLongEnough));
         std::vector<std::string> rows;
         for (const std::string& month : JournalMonths(temp.path)) {
             JournalFileContents contents;

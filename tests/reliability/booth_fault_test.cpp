@@ -4,11 +4,14 @@
 #include "journal/payment_journal.h"
 #include "journal/sales_summary.h"
 #include "reliability/payment_rig.h"
+#include "support/held_disk.h"
 #include "support/temp_folder.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <string>
 #include <vector>
 
@@ -19,23 +22,29 @@ using testing::PaymentRig;
 
 // The rig with a payment journal in a folder of its own.
 struct JournalledRig : PaymentRig {
-    JournalledRig() { controller.AttachJournal(journal); }
+    explicit JournalledRig(DurableAppend append = AppendDurably)
+        : journal(
+              folder.path, [this](const std::wstring& text) { controller.Log().AddLogLine(text); },
+              LocalWallTimeNow, append) {
+        controller.AttachJournal(journal);
+    }
 
-    std::vector<JournalRow> Rows() const {
+    std::vector<JournalRow> Rows() {
+        EXPECT_TRUE(journal.AwaitOnDisk(testing::kLongEnough));
         std::vector<JournalRow> rows;
         for (const std::string& month : JournalMonths(folder.path))
             ScanJournalFile(JournalFilePath(folder.path, month),
                             [&](const JournalRow& row) { rows.push_back(row); });
         return rows;
     }
-    std::vector<std::string> Events() const {
+    std::vector<std::string> Events() {
         std::vector<std::string> events;
         for (const JournalRow& row : Rows())
             events.push_back(PaymentEventName(row.event));
         return events;
     }
     // Today's sales as the summary counts them.
-    SalesFigures Today() const {
+    SalesFigures Today() {
         std::vector<JournalRow> rows = Rows();
         if (rows.empty())
             return {};
@@ -44,14 +53,15 @@ struct JournalledRig : PaymentRig {
                            std::stoi(time.substr(8, 2))};
         return SummariseRows(rows, today).today;
     }
-    bool Logged(const std::wstring& text) const {
+    bool Logged(const std::wstring& text) const { return TimesLogged(text) > 0; }
+    std::ptrdiff_t TimesLogged(const std::wstring& text) const {
         std::vector<std::wstring> lines = view.LogTexts();
-        return std::any_of(lines.begin(), lines.end(),
-                           [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
+        return std::count_if(lines.begin(), lines.end(),
+                             [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
     }
 
     testing::TempFolder folder;
-    PaymentJournal journal{folder.path, [](const std::wstring&) {}};
+    PaymentJournal journal;
 };
 
 // The photo booth application goes away at each moment of a payment and is started again ten
@@ -157,6 +167,28 @@ TEST(BoothFaults, AnApprovalThePhotoBoothCannotBeToldOfIsEndedAsFailed) {
         EXPECT_EQ(rig.Today().approvedSum, 250);
         EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
     }
+}
+
+// The journal's disk stops answering (a network folder whose server has gone) before a payment.
+// The photo booth is told of each approval after a short wait all the same and the sales are
+// completed; the event log says once that the journal is slow; once the disk answers, every row
+// is there.
+TEST(BoothFaults, AJournalDiskThatStopsAnsweringNeverHoldsBackThePhotoBooth) {
+    JournalledRig rig(testing::HeldDisk::Append);
+    ASSERT_TRUE(rig.ReachIdle());
+    {
+        testing::DiskHeld held;
+        ASSERT_TRUE(rig.Pay());
+        ASSERT_TRUE(rig.Pay());
+        EXPECT_EQ(rig.Acknowledgements(), 2u);
+        EXPECT_EQ(rig.adapter.model.Completed(), 2);
+        EXPECT_EQ(rig.TimesLogged(L"is slow to write"), 1);
+    }
+    std::vector<std::string> payment = {"requested", "approved", "booth told", "completed"};
+    std::vector<std::string> both = payment;
+    both.insert(both.end(), payment.begin(), payment.end());
+    EXPECT_EQ(rig.Events(), both);
+    EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
 }
 
 // The system may deliver a window event while the tick waits for the photo booth to take

@@ -9,6 +9,7 @@
 #include "journal/journal_file.h"
 #include "journal/payment_journal.h"
 #include "reliability/payment_rig.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -141,6 +142,7 @@ public:
         };
     }
     ~Soak() {
+        journal.Finish(); // nothing written into the folder once it is gone
         std::error_code ignored;
         std::filesystem::remove_all(journalFolder, ignored);
     }
@@ -328,6 +330,7 @@ TEST_P(PaymentSoak, ThousandsOfPaymentsKeepEveryRule) {
     std::printf("  memory: RSS %ld kB at start, %ld kB at end; peak %ld kB at start, %ld kB at end\n",
                 startRss, MemoryKb("VmRSS"), startPeak, MemoryKb("VmHWM"));
 
+    EXPECT_TRUE(soak.journal.AwaitOnDisk(testing::kLongEnough));
     JournalTally journal = TallyJournal(soak.journalFolder);
     std::printf(
         "  journal: %d payments; requested %d, approved %d, booth told %d, completed %d, declined %d, "

@@ -1,0 +1,186 @@
+#include "journal/journal_thread.h"
+
+#include "journal/journal_writer.h"
+#include "journal/payment_journal.h"
+#include "journal/payment_number_file.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <deque>
+#include <mutex>
+#include <optional>
+#include <utility>
+
+namespace cassivo {
+
+namespace {
+
+struct Job {
+    enum class Kind { Row, Finish } kind = Kind::Row;
+    std::string month;
+    JournalRow row;
+};
+
+} // namespace
+
+struct JournalThread::Shared {
+    Shared(std::filesystem::path folder, DurableAppend append) : folder(std::move(folder)), append(append) {}
+
+    void Tell(const std::wstring& text) {
+        std::lock_guard<std::mutex> hold(lock);
+        notices.push_back(text);
+    }
+
+    void Run();
+    void Do(Job& job);
+    bool KnowNumbers();
+    void Write(const std::string& month, JournalRow row);
+    void SaveNumber();
+
+    // The thread's own. The writer is made on the thread: making it reads the folder.
+    std::optional<JournalWriter> writer;
+    std::filesystem::path folder;
+    DurableAppend append;
+    std::optional<long long> base; // the highest number on record when the folder was first read
+    bool toldUnknown = false;
+    std::vector<Job> unnumbered; // rows handed while the folder could not be read
+    long long highestOfRun = 0;  // the highest number of this run handed
+    long long savedNumber = 0;   // the highest number this run put into the number file
+
+    // Shared with the callers, under the lock.
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<Job> jobs;
+    std::uint64_t handed = 0;
+    std::uint64_t done = 0;
+    bool retry = false;
+    bool stop = false;
+    bool stopped = false;
+    std::vector<std::wstring> notices;
+};
+
+void JournalThread::Shared::Run() {
+    writer.emplace(
+        folder, [this](const std::wstring& text) { Tell(text); }, append);
+    KnowNumbers();
+    std::unique_lock<std::mutex> hold(lock);
+    for (;;) {
+        changed.wait(hold, [this] { return !jobs.empty() || retry || stop; });
+        if (!jobs.empty()) {
+            Job job = std::move(jobs.front());
+            jobs.pop_front();
+            hold.unlock();
+            Do(job);
+            hold.lock();
+            ++done;
+            changed.notify_all();
+        } else if (retry) {
+            retry = false;
+            hold.unlock();
+            if (KnowNumbers())
+                SaveNumber();
+            writer->Retry();
+            hold.lock();
+        } else {
+            break; // stopped, with nothing left to do
+        }
+    }
+    stopped = true;
+    changed.notify_all();
+}
+
+void JournalThread::Shared::Do(Job& job) {
+    if (job.kind == Job::Kind::Finish) {
+        if (KnowNumbers())
+            SaveNumber();
+        writer->Finish();
+        return;
+    }
+    highestOfRun = std::max(highestOfRun, job.row.payment);
+    if (KnowNumbers())
+        Write(job.month, std::move(job.row));
+    else
+        unnumbered.push_back(std::move(job));
+}
+
+bool JournalThread::Shared::KnowNumbers() {
+    if (base)
+        return true;
+    std::optional<long long> last = LastJournalPaymentNumber(folder);
+    if (!last) {
+        if (!toldUnknown)
+            Tell(L"Payment journal folder " + folder.wstring() +
+                 L" cannot be read, payments are kept in memory until it can");
+        toldUnknown = true;
+        return false;
+    }
+    base = *last;
+    ShortenPaymentNumberFile(folder, *last);
+    for (Job& kept : unnumbered)
+        Write(kept.month, std::move(kept.row));
+    unnumbered.clear();
+    if (toldUnknown)
+        Tell(L"Payment journal folder read again, payments numbered on from " + std::to_wstring(*last));
+    return true;
+}
+
+// The number goes to the device before the row that carries it. When it cannot, the row is still
+// written, and the number again with the next row or retry.
+void JournalThread::Shared::Write(const std::string& month, JournalRow row) {
+    SaveNumber();
+    row.payment += *base;
+    writer->Write(month, FormatJournalRow(row));
+}
+
+void JournalThread::Shared::SaveNumber() {
+    long long highest = *base + highestOfRun;
+    if (highest > savedNumber && RecordPaymentNumber(folder, highest, append))
+        savedNumber = highest;
+}
+
+JournalThread::JournalThread(std::filesystem::path folder, DurableAppend append)
+    : shared(std::make_shared<Shared>(std::move(folder), append)), thread([kept = shared] { kept->Run(); }) {}
+
+JournalThread::~JournalThread() {
+    std::unique_lock<std::mutex> hold(shared->lock);
+    shared->stop = true;
+    shared->changed.notify_all();
+    bool stopped = shared->changed.wait_for(hold, kStopWait, [this] { return shared->stopped; });
+    hold.unlock();
+    if (stopped)
+        thread.join();
+    else
+        thread.detach();
+}
+
+std::uint64_t JournalThread::Hand(std::string month, JournalRow row) {
+    std::lock_guard<std::mutex> hold(shared->lock);
+    shared->jobs.push_back({Job::Kind::Row, std::move(month), std::move(row)});
+    shared->changed.notify_all();
+    return ++shared->handed;
+}
+
+void JournalThread::AskRetry() {
+    std::lock_guard<std::mutex> hold(shared->lock);
+    shared->retry = true;
+    shared->changed.notify_all();
+}
+
+std::uint64_t JournalThread::AskFinish() {
+    std::lock_guard<std::mutex> hold(shared->lock);
+    shared->jobs.push_back({Job::Kind::Finish, {}, {}});
+    shared->changed.notify_all();
+    return ++shared->handed;
+}
+
+bool JournalThread::AwaitWritten(std::uint64_t place, std::chrono::milliseconds bound) {
+    std::unique_lock<std::mutex> hold(shared->lock);
+    return shared->changed.wait_for(hold, bound, [&] { return shared->done >= place; });
+}
+
+std::vector<std::wstring> JournalThread::TakeNotices() {
+    std::lock_guard<std::mutex> hold(shared->lock);
+    return std::exchange(shared->notices, {});
+}
+
+} // namespace cassivo

@@ -1,0 +1,58 @@
+// The thread that owns the journal's files. It writes the rows handed to it in the order they
+// were handed, each number on the device in the number file before the first row that carries it,
+// and writes held rows again when asked. The window's thread hands rows and asks without waiting
+// on the disk, and waits for a row only as long as it chooses (AwaitWritten): a slow or vanished
+// disk (a redirected Documents folder whose server is gone, a memory card busy with photos) never
+// freezes the window. What the writer has to tell is kept for the caller's thread to take.
+//
+// The rows' payment numbers count from 1 in this run; the thread numbers them on from the highest
+// number on record in the folder (LastJournalPaymentNumber), which it reads first. While the folder
+// cannot be read the rows wait in memory, and the folder is read again at each row and retry.
+#pragma once
+
+#include "journal/durable_append.h"
+#include "journal/journal_row.h"
+
+#include <chrono>
+#include <cstdint>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cassivo {
+
+class JournalThread {
+public:
+    // How long the end of the program waits for a thread held by the disk.
+    static constexpr std::chrono::milliseconds kStopWait{10000};
+
+    JournalThread(std::filesystem::path folder, DurableAppend append);
+    // Lets the thread write what it was handed, waiting for it at most kStopWait; a thread still
+    // held by the disk then ends with the process.
+    ~JournalThread();
+    JournalThread(const JournalThread&) = delete;
+    JournalThread& operator=(const JournalThread&) = delete;
+
+    // Hands a row for the month's file; returns its place in the order, for AwaitWritten.
+    std::uint64_t Hand(std::string month, JournalRow row);
+    // Asks for the rows held (in memory or in pending files) to be written again.
+    void AskRetry();
+    // Asks for a last retry after everything handed so far, as the program ends (see
+    // JournalWriter::Finish); returns its place in the order.
+    std::uint64_t AskFinish();
+    // True once everything up to place in the order has been done (a row written, or held when it
+    // could not be); false when bound passed first.
+    bool AwaitWritten(std::uint64_t place, std::chrono::milliseconds bound);
+    // What the writer told since the last call, oldest first.
+    std::vector<std::wstring> TakeNotices();
+
+private:
+    struct Shared;
+
+    std::shared_ptr<Shared> shared; // the thread holds it too, so that it may outlive this object
+    std::thread thread;
+};
+
+} // namespace cassivo
