@@ -277,9 +277,11 @@ TEST(PaymentNumbers, AFolderNotThereAtStartNumbersItsPaymentsOnceItIsBack) {
     ASSERT_EQ(notices.size(), 1u);
     EXPECT_NE(notices[0].find(L"cannot be read"), std::wstring::npos);
 
-    // The network folder comes back with the booth's journal.
-    std::filesystem::create_directories(folder);
-    TempFolder::Write(JournalFilePath(folder, "2026-12").wstring(), RowsOf({40, 41}));
+    // The network folder comes back with the booth's journal, all at once.
+    std::filesystem::path staging = temp.path / "staging";
+    std::filesystem::create_directories(staging / "Cassivo");
+    TempFolder::Write(JournalFilePath(staging / "Cassivo", "2026-12").wstring(), RowsOf({40, 41}));
+    std::filesystem::rename(staging, share);
     journal.Retry();
     journal.Record({PaymentEventKind::BoothTold, 0, 0, 0}, place);
     EXPECT_TRUE(journal.AwaitOnDisk(testing::kLongEnough));
