@@ -5,26 +5,6 @@
 namespace cassivo {
 namespace {
 
-// The pair of members that holds the window found for each application.
-struct FoundMembers {
-    ConnectionMode mode;
-    WindowHandle PhotoBoothFinder::*window;
-    std::wstring PhotoBoothFinder::*title;
-};
-constexpr FoundMembers kFoundMembers[] = {
-    {ConnectionMode::Fotivo, &PhotoBoothFinder::fotivoWindow, &PhotoBoothFinder::fotivoTitle},
-    {ConnectionMode::IPad, &PhotoBoothFinder::viscoraWindow, &PhotoBoothFinder::viscoraTitle},
-    {ConnectionMode::Kiosk, &PhotoBoothFinder::kioskWindow, &PhotoBoothFinder::kioskTitle},
-};
-
-const FoundMembers& FoundMembersOf(ConnectionMode mode) {
-    for (const FoundMembers& members : kFoundMembers) {
-        if (members.mode == mode)
-            return members;
-    }
-    return kFoundMembers[0];
-}
-
 // A target window only comes with a status to act on.
 PhotoBoothStatus StatusOf(std::wstring_view text, WindowHandle window) {
     if (text.empty())
@@ -35,14 +15,17 @@ PhotoBoothStatus StatusOf(std::wstring_view text, WindowHandle window) {
 } // namespace
 
 void PhotoBoothFinder::FindPhotoBoothWindows(ConnectionMode connectionMode) {
-    for (const FoundMembers& members : kFoundMembers) {
-        this->*members.window = 0;
-        (this->*members.title).clear();
-    }
-    const PhotoBoothApp* app = FindPhotoBoothApp(connectionMode);
+    searched = FindPhotoBoothApp(connectionMode);
+    foundWindow = 0;
+    foundTitle.clear();
     desktop.EnumerateTopLevelWindows([&](WindowHandle window, std::wstring_view caption) {
-        return app == nullptr || FindPhotoBoothWindowProc(window, caption, *app);
+        return searched == nullptr || FindPhotoBoothWindowProc(window, caption, *searched);
     });
+}
+
+std::wstring PhotoBoothFinder::FoundTitle(ConnectionMode connectionMode) const {
+    const PhotoBoothApp* app = FindPhotoBoothApp(connectionMode);
+    return app != nullptr && searched == app ? foundTitle : std::wstring();
 }
 
 // An ordinary main window ("continue") is only remembered until the window with the status
@@ -54,9 +37,8 @@ bool PhotoBoothFinder::FindPhotoBoothWindowProc(WindowHandle window, std::wstrin
     bool mainWindow = !app.mainWindowPrefix.empty() && caption.starts_with(app.mainWindowPrefix);
     if (!mainWindow && !caption.starts_with(app.statusWindowPrefix))
         return true;
-    const FoundMembers& found = FoundMembersOf(app.mode);
-    this->*found.window = window;
-    this->*found.title = caption;
+    foundWindow = window;
+    foundTitle = caption;
     return mainWindow;
 }
 
@@ -64,7 +46,7 @@ bool PhotoBoothFinder::FindPhotoBoothWindowProc(WindowHandle window, std::wstrin
 // "v1" do not.
 bool PhotoBoothFinder::VersionSupported(const PhotoBoothApp& app) const {
     const std::wstring oldest(app.oldestCaption);
-    return std::wcscmp((this->*FoundMembersOf(app.mode).title).c_str(), oldest.c_str()) >= 0;
+    return std::wcscmp(FoundTitle(app.mode).c_str(), oldest.c_str()) >= 0;
 }
 
 std::vector<std::wstring> PhotoBoothFinder::ReadStaticTexts(WindowHandle window) {
@@ -78,7 +60,7 @@ std::vector<std::wstring> PhotoBoothFinder::ReadStaticTexts(WindowHandle window)
 }
 
 PhotoBoothStatus PhotoBoothFinder::ReadStaticTextStatus(const PhotoBoothApp& app) {
-    WindowHandle window = this->*FoundMembersOf(app.mode).window;
+    WindowHandle window = WindowOf(app);
     if (window == 0 || !VersionSupported(app))
         return {};
     viscoraTexts = ReadStaticTexts(window);
@@ -100,31 +82,29 @@ PhotoBoothStatus PhotoBoothFinder::ReadPhotoBoothStatus(ConnectionMode connectio
         return {};
     if (app->statusSource == StatusSource::StaticTexts)
         return ReadStaticTextStatus(*app);
-    const FoundMembers& found = FoundMembersOf(app->mode);
-    const std::wstring& title = this->*found.title;
-    if (this->*found.window == 0 || !title.starts_with(app->statusWindowPrefix) ||
-        (!app->setAsideText.empty() && title.find(app->setAsideText) != std::wstring::npos))
+    WindowHandle window = WindowOf(*app);
+    if (window == 0 || !foundTitle.starts_with(app->statusWindowPrefix) ||
+        (!app->setAsideText.empty() && foundTitle.find(app->setAsideText) != std::wstring::npos))
         return {};
-    return StatusOf(std::wstring_view(title).substr(app->statusPosition), this->*found.window);
+    return StatusOf(std::wstring_view(foundTitle).substr(app->statusPosition), window);
 }
 
 bool PhotoBoothFinder::WatchedTextChanged(ConnectionMode connectionMode) {
     const PhotoBoothApp* app = FindPhotoBoothApp(connectionMode);
     if (app == nullptr)
         return false;
-    const FoundMembers& found = FoundMembersOf(app->mode);
-    WindowHandle window = this->*found.window;
+    WindowHandle window = WindowOf(*app);
     if (window == 0)
         return false;
     if (app->statusSource == StatusSource::StaticTexts)
         return VersionSupported(*app) && ReadStaticTexts(window) != viscoraTexts;
-    return desktop.ReadCaption(window) != this->*found.title;
+    return desktop.ReadCaption(window) != foundTitle;
 }
 
 std::wstring PhotoBoothFinder::NotRunningMessage(ConnectionMode connectionMode) const {
     const PhotoBoothApp* known = FindPhotoBoothApp(connectionMode);
     const PhotoBoothApp& app = known != nullptr ? *known : PhotoBoothAppOf(ConnectionMode::Kiosk);
-    if (this->*FoundMembersOf(app.mode).window == 0)
+    if (WindowOf(app) == 0)
         return app.notRunning;
     if (app.statusSource == StatusSource::Caption)
         return app.notInStatusMode;

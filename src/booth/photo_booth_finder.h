@@ -37,22 +37,24 @@ public:
     // application of its own says it in Orvane Kiosk's words.
     std::wstring NotRunningMessage(ConnectionMode connectionMode) const;
 
-    // Only the pair of the mode searched for is ever filled.
-    WindowHandle fotivoWindow = 0;
-    std::wstring fotivoTitle;
-    WindowHandle viscoraWindow = 0;
-    std::wstring viscoraTitle;
+    // The caption of the window the last search found, when that search was for the mode's
+    // application; otherwise empty.
+    std::wstring FoundTitle(ConnectionMode connectionMode) const;
+
     std::vector<std::wstring> viscoraTexts; // the Viscora window's static texts in system order
-    WindowHandle kioskWindow = 0;
-    std::wstring kioskTitle;
 
 private:
     bool FindPhotoBoothWindowProc(WindowHandle window, std::wstring_view caption, const PhotoBoothApp& app);
     std::vector<std::wstring> ReadStaticTexts(WindowHandle window);
     bool VersionSupported(const PhotoBoothApp& app) const;
     PhotoBoothStatus ReadStaticTextStatus(const PhotoBoothApp& app);
+    // The window the last search found when it searched for app; otherwise none.
+    WindowHandle WindowOf(const PhotoBoothApp& app) const { return searched == &app ? foundWindow : 0; }
 
     Desktop& desktop;
+    const PhotoBoothApp* searched = nullptr; // of the last search; none for a mode without one
+    WindowHandle foundWindow = 0;
+    std::wstring foundTitle;
 };
 
 // The label put before the status text in the photo booth status line.

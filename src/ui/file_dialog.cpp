@@ -15,6 +15,9 @@ FileDialogHandler& CurrentHandler() {
 // Room for the longest path the system takes.
 constexpr DWORD kPathBufferChars = 32768;
 
+constexpr DWORD kSaveOptions = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
+constexpr DWORD kOpenOptions = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
+
 std::optional<std::wstring> SystemFileDialog(const FileDialogRequest& request) {
     // The common dialog's filter separates its parts with zeros and ends with two.
     std::wstring filter = request.filter;
@@ -35,7 +38,7 @@ std::optional<std::wstring> SystemFileDialog(const FileDialogRequest& request) {
     dialog.nMaxFile = kPathBufferChars;
     dialog.lpstrTitle = request.title.empty() ? nullptr : request.title.c_str();
     dialog.lpstrDefExt = request.defaultExtension.empty() ? nullptr : request.defaultExtension.c_str();
-    dialog.Flags = request.options | OFN_EXPLORER;
+    dialog.Flags = (request.save ? kSaveOptions : kOpenOptions) | OFN_EXPLORER;
 
     BOOL chosen = request.save ? GetSaveFileNameW(&dialog) : GetOpenFileNameW(&dialog);
     if (!chosen)

@@ -1,5 +1,9 @@
 // Every file dialog of the program goes through ShowFileDialog. A test replaces the handler to
 // see the request and answer it with a path, or cancel it.
+//
+// What a dialog allows follows from its kind, the same for every dialog of the program: a save
+// dialog asks before a file is replaced, hides the read-only box and leaves the current folder
+// as it is; an open dialog takes only a file that exists; both can be resized.
 #pragma once
 
 #include <windows.h>
@@ -19,7 +23,6 @@ struct FileDialogRequest {
     std::wstring title;
     std::wstring defaultExtension; // without the dot; empty for none
     std::wstring fileName;         // the name the dialog starts with; empty for none
-    DWORD options = 0;             // OFN_ flags; the dialog is always of the Explorer style
 };
 
 // The chosen path, or nothing when the dialog was cancelled or could not be shown.

@@ -92,7 +92,6 @@ void CMyListBox::OnSaveLog() {
     request.filter = L"Log file (*.log)|*.log||";
     request.title = L"Save Log File";
     request.defaultExtension = L"log";
-    request.options = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
     std::optional<std::wstring> chosen = ShowFileDialog(request);
     if (!chosen)
         return;

@@ -11,8 +11,6 @@
 #include "ui/resource.h"
 #include "ui/unique_handle.h"
 
-#include <commdlg.h>
-
 #include <span>
 
 namespace cassivo {
@@ -287,7 +285,6 @@ void CSettingsDialog::SaveActionSettings() {
     request.save = true;
     request.filter = kActionSettingsFilter;
     request.title = L"Save Action Settings";
-    request.options = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
     std::optional<std::wstring> path = ShowFileDialog(request);
     if (!path)
         return;
@@ -309,7 +306,6 @@ void CSettingsDialog::LoadActionSettings() {
     request.owner = Handle();
     request.filter = kActionSettingsFilter;
     request.title = L"Load Action Settings";
-    request.options = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
     std::optional<std::wstring> path = ShowFileDialog(request);
     if (!path)
         return;

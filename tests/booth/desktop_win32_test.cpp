@@ -3,6 +3,7 @@
 #include "booth/photo_booth_command_sender.h"
 #include "booth/photo_booth_finder.h"
 #include "support/booth_sim_process_win32.h"
+#include "support/recorded_events.h"
 
 #include <windows.h>
 
@@ -15,11 +16,7 @@ namespace cassivo {
 namespace {
 
 using testing::BoothSimProcess;
-
-struct RecordedEvents : EventSink {
-    void AddLogLine(const std::wstring& text) override { lines.push_back(text); }
-    std::vector<std::wstring> lines;
-};
+using testing::RecordedEvents;
 
 struct SeenWindow {
     WindowHandle handle;
@@ -113,7 +110,7 @@ TEST_F(BoothSimTest, ViscoraStaticTextsReadInsideTheWindow) {
                             L"Static: Photo booth\nPrints left: 250\nStatus: Ready", L"Static: Sync: on"}));
 
     EXPECT_EQ(Tick(1), (PhotoBoothStatus{L"Ready", viscora}));
-    EXPECT_EQ(finder.viscoraTitle, L"Viscora v1.10");
+    EXPECT_EQ(finder.FoundTitle(ConnectionMode::IPad), L"Viscora v1.10");
     EXPECT_EQ(finder.viscoraTexts.size(), 4u);
 
     ASSERT_TRUE(sim.Input(L"status Printing"));

@@ -1,5 +1,6 @@
 #include "booth/photo_booth_command_sender.h"
 #include "support/fake_desktop.h"
+#include "support/recorded_events.h"
 
 #include <gtest/gtest.h>
 
@@ -10,11 +11,7 @@ namespace cassivo {
 namespace {
 
 using testing::FakeDesktop;
-
-struct RecordedEvents : EventSink {
-    void AddLogLine(const std::wstring& text) override { lines.push_back(text); }
-    std::vector<std::wstring> lines;
-};
+using testing::RecordedEvents;
 
 class PhotoBoothCommandSenderTest : public ::testing::Test {
 protected:

@@ -116,7 +116,7 @@ TEST_F(PhotoBoothFinderTest, EachSearchForgetsTheWindowsOfTheLastOne) {
     EXPECT_EQ(Tick(0), (PhotoBoothStatus{L"- Ready", booth}));
     desktop.Close(booth);
     EXPECT_EQ(Tick(0), PhotoBoothStatus{});
-    EXPECT_EQ(finder.fotivoTitle, L"");
+    EXPECT_EQ(finder.FoundTitle(ConnectionMode::Fotivo), L"");
     EXPECT_EQ(finder.NotRunningMessage(ConnectionMode::Fotivo), L"Fotivo is not running");
 }
 
@@ -231,7 +231,7 @@ TEST_F(PhotoBoothFinderTest, ViscoraTextsComeFromAllStaticWindowsInsideAndAreRea
                                              L"Photo booth\r\nStatus: Printing", L""};
     EXPECT_EQ(Tick(1), (PhotoBoothStatus{L"Printing", viscora}));
     EXPECT_EQ(finder.viscoraTexts, texts);
-    EXPECT_EQ(finder.viscoraTitle, L"Viscora v1.2");
+    EXPECT_EQ(finder.FoundTitle(ConnectionMode::IPad), L"Viscora v1.2");
 
     desktop.SetText(status, L"Photo booth\r\nStatus: Ready");
     EXPECT_EQ(Tick(1).statusText, L"Ready");

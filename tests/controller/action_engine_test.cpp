@@ -4,6 +4,7 @@
 #include "support/booth_actions.h"
 #include "support/fake_desktop.h"
 #include "support/manual_clock.h"
+#include "support/recorded_events.h"
 
 #include <gtest/gtest.h>
 
@@ -16,11 +17,7 @@ namespace {
 using testing::FakeDesktop;
 using testing::MakeAction;
 using testing::ManualClock;
-
-struct RecordedEvents : EventSink {
-    void AddLogLine(const std::wstring& text) override { lines.push_back(text); }
-    std::vector<std::wstring> lines;
-};
+using testing::RecordedEvents;
 
 class ActionEngineTest : public ::testing::Test {
 protected:

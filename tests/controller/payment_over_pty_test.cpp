@@ -26,8 +26,8 @@ namespace {
 
 using testing::ComFolder;
 using testing::FakeDesktop;
-using testing::MakeAction;
 using testing::MdbSimProcess;
+using testing::PaymentBoothActions;
 using testing::RecordingView;
 using testing::TempFolder;
 
@@ -62,17 +62,9 @@ protected:
         settings.maxComPort = 2;
         settings.alwaysIdle = false;
 
-        CPhotoBoothAction enable = MakeAction(L"Enable", ReaderState::INIT, L"Ready");
-        CPhotoBoothAction charge = MakeAction(L"Charge", ReaderState::CREDIT, L"Ready");
-        charge.amount = 250;
-        charge.product = 7;
-        CPhotoBoothAction paid = MakeAction(L"Paid", ReaderState::RESULT, L".*Ready");
-        paid.isRegEx = true;
-        paid.command = L"Payment accepted";
-        CPhotoBoothAction declined = MakeAction(L"Declined", ReaderState::IDLE, L"Ready");
-        declined.triggerWhenTransactionFails = true;
-        declined.command = L"Payment cancelled";
-        settings.fotivoActions = {enable, charge, paid, declined};
+        PaymentBoothActions booth;
+        booth.failed.name = L"Declined";
+        settings.fotivoActions = booth.List();
         desktop.journalFolder = journalFolder.path;
         controller.AttachJournal(journal);
     }

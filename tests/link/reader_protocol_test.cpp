@@ -208,15 +208,13 @@ TEST_F(SessionLines, WithInstantReactionANewPaymentOrCancelMakesThePollDueAtOnce
     }
 }
 
-TEST_F(SessionLines, ConfigurationAndDeviceInfo) {
+TEST_F(SessionLines, Configuration) {
     protocol.OnLine(L"d,STATUS,IDLE,#,3,1,1,2,5,0", now);
     protocol.OnLine(L"d,STATUS,IDLE,#,2,1978", now);
     adapter::ReaderConfiguration c = protocol.Configuration();
     EXPECT_EQ(c.featureLevel, 2);
     EXPECT_EQ(c.currencyCode, 1978);
     EXPECT_EQ(c.decimalPlaces, 2);
-    CVUR2URA session;
-    EXPECT_EQ(session.GetDeviceInfo(), L"MDB-USB Interface not connected");
 }
 
 TEST_F(SessionLines, AnAdapterSilentForTenPollIntervalsIsGivenUpButAnyLineIsAnAnswer) {

@@ -2,10 +2,10 @@
 // the adapter model, the real controller ticked once a second over a fake desktop that holds the photo booth
 // window, a recording view, and a ledger that checks every payment as it happens.
 //
-// The photo booth works in authorization first mode with four actions: the reader is enabled in
-// INIT, a card presented while the booth shows "Ready" is charged 2.50 for product 7, a card
-// presented while it shows "Stop" is cancelled, the approval is acknowledged with "Payment
-// accepted", and a failed payment is reported with "Payment cancelled".
+// The photo booth has the standard actions of the payment tests (support/booth_actions.h: the
+// reader enabled in INIT, a card charged 2.50 for product 7 while the booth shows "Ready", the
+// approval acknowledged with "Payment accepted", a failed payment reported with "Payment
+// cancelled") and one more: a card presented while it shows "Stop" is cancelled.
 #pragma once
 
 #include "controller/payment_controller.h"
@@ -25,18 +25,10 @@
 namespace cassivo::testing {
 
 inline ActionList BoothActions() {
-    CPhotoBoothAction enable = MakeAction(L"Enable", ReaderState::INIT, L"Ready");
-    CPhotoBoothAction charge = MakeAction(L"Charge", ReaderState::CREDIT, L"Ready");
-    charge.amount = 250;
-    charge.product = 7;
+    const PaymentBoothActions booth;
     CPhotoBoothAction stop = MakeAction(L"Stop", ReaderState::CREDIT, L"Stop");
     stop.cancel = true;
-    CPhotoBoothAction paid = MakeAction(L"Paid", ReaderState::RESULT, L"Ready");
-    paid.command = kAccepted;
-    CPhotoBoothAction failed = MakeAction(L"Failed", ReaderState::IDLE, L"- ");
-    failed.triggerWhenTransactionFails = true;
-    failed.command = kCancelled;
-    return {enable, charge, stop, paid, failed};
+    return {booth.enable, booth.charge, stop, booth.paid, booth.failed};
 }
 
 inline Settings BoothSettings() {

@@ -1,5 +1,6 @@
 // The photo booth as the tests and the benchmarks set it up: the caption of its photo booth window,
-// the commands that acknowledge a payment, and actions built from their name, state and pattern.
+// the commands that acknowledge a payment, actions built from their name, state and pattern, and
+// the standard actions of the payment tests.
 #pragma once
 
 #include "actions/photo_booth_action.h"
@@ -32,6 +33,24 @@ inline CPhotoBoothAction StoredAction(std::wstring name, ReaderState state, int 
     action.Normalize();
     return action;
 }
+
+// The photo booth of the payment tests, in authorization first mode: the reader is enabled in
+// INIT, a card presented while the booth shows "Ready" is charged 2.50 for product 7, the approval
+// is acknowledged with "Payment accepted", and a failed payment is reported with "Payment
+// cancelled" whatever the booth shows.
+struct PaymentBoothActions {
+    PaymentBoothActions() {
+        charge.amount = 250;
+        charge.product = 7;
+        failed.triggerWhenTransactionFails = true;
+    }
+    ActionList List() const { return {enable, charge, paid, failed}; }
+
+    CPhotoBoothAction enable = MakeAction(L"Enable", ReaderState::INIT, L"Ready");
+    CPhotoBoothAction charge = MakeAction(L"Charge", ReaderState::CREDIT, L"Ready");
+    CPhotoBoothAction paid = MakeAction(L"Paid", ReaderState::RESULT, L"Ready", kAccepted);
+    CPhotoBoothAction failed = MakeAction(L"Failed", ReaderState::IDLE, L"- ", kCancelled);
+};
 
 inline std::vector<std::wstring> NamesOf(const ActionList& list) {
     std::vector<std::wstring> names;

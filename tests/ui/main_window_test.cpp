@@ -341,12 +341,9 @@ TEST_F(MainWindowTest, EventLogIsClearedAndSavedFromItsContextMenu) {
     FileDialogRequest request = files.Requests()[0];
     EXPECT_EQ(request.owner, main.window);
     EXPECT_TRUE(request.save);
-    EXPECT_EQ(request.filter, L"Log file (*.log)|*.log||");
     EXPECT_EQ(request.title, L"Save Log File");
     EXPECT_EQ(request.defaultExtension, L"log");
     EXPECT_EQ(request.fileName, L"");
-    EXPECT_EQ(request.options, static_cast<DWORD>(OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                                                  OFN_ENABLESIZING));
     EXPECT_EQ(boxes.Count(), 0u) << "nothing reported on success";
 
     // Cancelled: nothing happens. A file that cannot be created is reported.

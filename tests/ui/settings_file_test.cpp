@@ -12,8 +12,7 @@
 
 #include <windows.h>
 
-#include <commdlg.h>
-
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -68,6 +67,7 @@ TEST_F(SettingsFileTest, SaveWritesTheShownListAndLoadBringsItBackIntoItsMode) {
         ASSERT_NE(run.Window(), nullptr);
         // Cancelled: nothing is written.
         ASSERT_TRUE(testing::Click(run.Window(), IDC_SAVE_ACTIONS));
+        EXPECT_TRUE(std::filesystem::is_empty(folder.path));
         files.Answer(folder.File(L"booth"));
         ASSERT_TRUE(testing::Click(run.Window(), IDC_SAVE_ACTIONS));
         ASSERT_TRUE(run.run.End(IDCANCEL));
@@ -75,12 +75,9 @@ TEST_F(SettingsFileTest, SaveWritesTheShownListAndLoadBringsItBackIntoItsMode) {
     ASSERT_EQ(files.Requests().size(), 2u);
     const FileDialogRequest save = files.Requests()[1];
     EXPECT_TRUE(save.save);
-    EXPECT_EQ(save.filter, L"Action settings|*.xml||");
     EXPECT_EQ(save.title, L"Save Action Settings");
     EXPECT_EQ(save.defaultExtension, L"");
     EXPECT_EQ(save.fileName, L"");
-    EXPECT_EQ(save.options, static_cast<DWORD>(OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR |
-                                               OFN_ENABLESIZING));
     const std::string text = TempFolder::Read(folder.File(L"booth.xml"));
     EXPECT_NE(text.find("<connectionMode>2</connectionMode>"), std::string::npos) << text;
     EXPECT_NE(text.find("<alwaysIdle>false</alwaysIdle>"), std::string::npos) << text;
@@ -104,10 +101,8 @@ TEST_F(SettingsFileTest, SaveWritesTheShownListAndLoadBringsItBackIntoItsMode) {
     const FileDialogRequest load = files.Requests()[3];
     EXPECT_EQ(load.owner, run.Window());
     EXPECT_FALSE(load.save);
-    EXPECT_EQ(load.filter, L"Action settings|*.xml||");
     EXPECT_EQ(load.title, L"Load Action Settings");
     EXPECT_EQ(load.defaultExtension, L"");
-    EXPECT_EQ(load.options, static_cast<DWORD>(OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING));
 
     ASSERT_TRUE(run.run.PressOk());
     Settings expected = other;

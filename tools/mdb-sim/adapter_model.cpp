@@ -48,7 +48,7 @@ std::string AdapterModel::Price(int amount) const {
     return text;
 }
 
-std::string AdapterModel::StatusLine() {
+std::string AdapterModel::StatusLine(std::uint64_t nowMs) {
     if (!masterOn)
         return "D,ERR,\"cashless master is off\"";
     std::string line;
@@ -73,8 +73,11 @@ std::string AdapterModel::StatusLine() {
         if (approved)
             return "d,STATUS,RESULT,1," + Price(price) + Configuration();
         line = "d,STATUS,RESULT,-1" + Configuration();
-        if (--resultReportsLeft <= 0)
+        if (--resultReportsLeft <= 0) {
             MoveTo(State::Idle, "declined session ended");
+            if (options.customerEveryMs > 0)
+                nextCustomer = nowMs + options.customerEveryMs;
+        }
         return line;
     }
     return line;
@@ -95,7 +98,7 @@ std::vector<std::string> AdapterModel::Receive(const std::string& command, std::
     if (command == "H")
         return {"h," + options.hardwareVersion + ",00FF"};
     if (command == "D,STATUS")
-        return {StatusLine()};
+        return {StatusLine(nowMs)};
     if (command == "D,0") {
         masterOn = false;
         MoveTo(State::Off, "cashless master off");

@@ -17,10 +17,12 @@ struct AdapterOptions {
     int creditFunds = 400;              // what a presented card offers, in the smallest unit
     std::uint64_t resultDelayMs = 1500; // from the vend request to its result
     int resultReports = 1;              // polls that report a decline before the session ends
-    std::uint64_t customerEveryMs = 0;  // an automatic customer presents a card this often (0: never)
-    std::uint64_t walkAwayMs = 30000;   // a card presented without a request is taken away
-    int declineEvery = 0;               // every n-th vend is declined (0: none)
-    bool manualResult = false;          // a vend waits for Approve() or Decline()
+    // An automatic customer presents a card this often (0: never). A customer whose vend is declined
+    // walks away: the next one comes a whole period after that session ended.
+    std::uint64_t customerEveryMs = 0;
+    std::uint64_t walkAwayMs = 30000; // a card presented without a request is taken away
+    int declineEvery = 0;             // every n-th vend is declined (0: none)
+    bool manualResult = false;        // a vend waits for Approve() or Decline()
 };
 
 enum class State { Off, Reset, Init, Idle, Credit, Vend, Result };
@@ -55,7 +57,7 @@ public:
 
 private:
     enum class Outcome { Auto, Approve, Decline };
-    std::string StatusLine();
+    std::string StatusLine(std::uint64_t nowMs);
     std::string Configuration() const;
     std::string Price(int amount) const;
     void MoveTo(State next, const std::string& why);

@@ -40,7 +40,8 @@ options:
   --funds AMOUNT         what a presented card offers, smallest unit (default 400)
   --result-delay MS      from a vend request to its result (default 1500)
   --result-reports N     polls that report a decline before the session ends (default 1)
-  --customer-every SEC   a customer presents a card every SEC seconds when idle (default never)
+  --customer-every SEC   a customer presents a card every SEC seconds when idle (default never);
+                         one whose vend is declined walks away, the next comes SEC seconds later
   --walk-away SEC        a card presented without a request is taken away (default 30)
   --decline-every N      every N-th vend is declined (default none)
   --manual-result        a vend waits for "approve" or "decline" on standard input
