@@ -10,7 +10,8 @@ namespace {
 // "MDB Status: IDLE, request amount=150, TransactionNone".
 std::wstring MdbStatusLine(const TickSnapshot& snapshot) {
     return L"MDB Status: " + ReaderStateName(snapshot.readerState) + L", request amount=" +
-           std::to_wstring(snapshot.requestAmount) + L", " + TransactionStatusName(snapshot.transactionStatus);
+           std::to_wstring(snapshot.requestAmount) + L", " +
+           TransactionStatusName(snapshot.transactionStatus);
 }
 
 } // namespace

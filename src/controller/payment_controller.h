@@ -11,8 +11,9 @@
 //   BoothStatusChanged() often (with instant reaction), to learn whether the photo booth window
 //               shows something new.
 // With instant reaction on (the scheduler, Schedule(), decides), OnReaderChange() and
-// BoothStatusChanged() answer whether the tick is to run at once; the main window then runs OnTimer(Tick::Early) and starts its second anew, so
-// the next regular tick comes a second after the early one.
+// BoothStatusChanged() answer whether the tick is to run at once; the main window then runs
+// OnTimer(Tick::Early) and starts its second anew, so the next regular tick comes a second after the early
+// one.
 //   Log()       for the event log list's context menu (clear, save), and as the event sink of
 //               anything else that reports to the event log.
 // The controller writes the caption, the Connect button's text, the three status labels and the

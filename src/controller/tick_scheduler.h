@@ -28,8 +28,7 @@ public:
     }
     // The photo booth window is watched between ticks; watchedTextChanged reads it again and says
     // whether it shows another status text. Not read at all without instant reaction.
-    template <typename ReadAgain>
-    bool BoothCallsForTick(ReadAgain watchedTextChanged) const {
+    template <typename ReadAgain> bool BoothCallsForTick(ReadAgain watchedTextChanged) const {
         return Instant() && watchedTextChanged();
     }
 

@@ -92,7 +92,8 @@ void ReaderProtocol::Handle(const ReaderIntent& intent, std::uint64_t now) {
     case Kind::Overlong:
         if (!overlongNoticed)
             out->notices.push_back(L"MDB-USB interface on " + view.port + L" sent a line of more than " +
-                                   std::to_wstring(adapter::LineAssembler::kLineLimit) + L" characters, dropped");
+                                   std::to_wstring(adapter::LineAssembler::kLineLimit) +
+                                   L" characters, dropped");
         overlongNoticed = true;
         return;
     case Kind::Time:
@@ -357,7 +358,8 @@ void ReaderProtocol::OnIdle(std::uint64_t now) {
         out->commands.push_back(adapter::kReaderDisable);
         return;
     }
-    bool sendRequest = view.configuration.featureLevel == 3 && view.alwaysIdleActive && view.requestAmount > 0;
+    bool sendRequest =
+        view.configuration.featureLevel == 3 && view.alwaysIdleActive && view.requestAmount > 0;
     if (sendRequest && TimeInState(now) > kIdleBeforeRequestMs)
         AddVendRequest();
 }

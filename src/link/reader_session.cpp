@@ -55,7 +55,7 @@ ReaderSnapshot CVUR2URA::Snapshot() const {
     snapshot.configuration = view.configuration;
     snapshot.connected = phase == Phase::Connected;
     snapshot.scanning = phase == Phase::Scanning;
-    snapshot.thread = !threadAlive     ? ReaderThreadState::Stopped
+    snapshot.thread = !threadAlive    ? ReaderThreadState::Stopped
                       : stopRequested ? ReaderThreadState::StopRequested
                                       : ReaderThreadState::Running;
     snapshot.portName = portName;

@@ -129,7 +129,9 @@ public:
     // A positive amount requests a payment and enables the reader; a negative one cancels; 0
     // withdraws.
     void SetRequest(int amount, int product);
-    void SetReaderEnabled(bool enabled) { Intend(enabled ? ReaderIntent::Enable() : ReaderIntent::Disable()); }
+    void SetReaderEnabled(bool enabled) {
+        Intend(enabled ? ReaderIntent::Enable() : ReaderIntent::Disable());
+    }
     bool IsAlwaysIdleActive() const { return Snapshot().alwaysIdleActive; }
     std::wstring GetDeviceInfo() const { return Snapshot().deviceInfo; }
 

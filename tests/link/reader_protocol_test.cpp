@@ -7,8 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cassivo {
@@ -34,7 +34,9 @@ public:
     Commands Line(const std::wstring& line, std::uint64_t now) {
         return Apply(ReaderIntent::Line(line), now).commands;
     }
-    Commands Time(std::uint64_t now, bool early = false) { return Apply(ReaderIntent::Time(early), now).commands; }
+    Commands Time(std::uint64_t now, bool early = false) {
+        return Apply(ReaderIntent::Time(early), now).commands;
+    }
     // As the session's SetRequest: a positive amount pays, a negative one cancels, 0 withdraws.
     ReaderResult Request(int amount, int product) {
         if (amount > 0)
@@ -336,13 +338,13 @@ TEST_F(SessionLines, AVendRequestThatCannotBeFormedIsNoticedOncePerVend) {
     protocol.Request(250, 7);
     protocol.Line(L"d,STATUS,IDLE,#,3,1978,1,12,30,8", now);
     for (int poll = 0; poll < 3; ++poll)
-        EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 1000 * poll),
-                  std::vector<std::wstring>{});
+        EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 1000 * poll), std::vector<std::wstring>{});
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{notice});
     protocol.Request(250, 7); // the action asks again on the next tick: the same vend
     protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 4000);
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{});
-    protocol.Apply(ReaderIntent::StatusTold(TransactionFailed)); // the customer left; the next customer's vend
+    protocol.Apply(
+        ReaderIntent::StatusTold(TransactionFailed)); // the customer left; the next customer's vend
     protocol.Request(250, 7);
     protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 5000);
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{notice});
@@ -455,7 +457,8 @@ TEST(SessionPaymentEvents, AnApprovedVendEndsCompletedEndedAsFailedOrLeft) {
         switch (c.then) {
         case Then::Acknowledge:
             EXPECT_TRUE(protocol.Apply(ReaderIntent::Acknowledged()).accepted);
-            EXPECT_FALSE(protocol.Apply(ReaderIntent::VendUndeliverable()).accepted) << "acknowledged is final";
+            EXPECT_FALSE(protocol.Apply(ReaderIntent::VendUndeliverable()).accepted)
+                << "acknowledged is final";
             break;
         case Then::EndAsFailed:
             EXPECT_TRUE(protocol.Apply(ReaderIntent::VendUndeliverable()).accepted);
