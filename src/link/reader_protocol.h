@@ -52,37 +52,45 @@ struct ReaderIntent {
     std::wstring firmware; // Connected
     std::wstring hardware; // Connected
 
-    static ReaderIntent Pay(int amount, int product) { return {Kind::Pay, amount, product}; }
-    static ReaderIntent Cancel(int product = 0) { return {Kind::Cancel, -1, product}; }
-    static ReaderIntent Withdraw(int product = 0) { return {Kind::Withdraw, 0, product}; }
-    static ReaderIntent Enable() { return {Kind::Enable}; }
-    static ReaderIntent Disable() { return {Kind::Disable}; }
-    static ReaderIntent Acknowledged() { return {Kind::Acknowledged}; }
-    static ReaderIntent VendUndeliverable() { return {Kind::VendUndeliverable}; }
-    static ReaderIntent FailureHandled() { return {Kind::FailureHandled}; }
-    static ReaderIntent Connecting(bool alwaysIdle) { return {Kind::Connecting, 0, 0, alwaysIdle}; }
+    static ReaderIntent Of(Kind kind, int amount = 0, int product = 0, bool flag = false) {
+        ReaderIntent intent;
+        intent.kind = kind;
+        intent.amount = amount;
+        intent.product = product;
+        intent.flag = flag;
+        return intent;
+    }
+    static ReaderIntent Pay(int amount, int product) { return Of(Kind::Pay, amount, product); }
+    static ReaderIntent Cancel(int product = 0) { return Of(Kind::Cancel, -1, product); }
+    static ReaderIntent Withdraw(int product = 0) { return Of(Kind::Withdraw, 0, product); }
+    static ReaderIntent Enable() { return Of(Kind::Enable); }
+    static ReaderIntent Disable() { return Of(Kind::Disable); }
+    static ReaderIntent Acknowledged() { return Of(Kind::Acknowledged); }
+    static ReaderIntent VendUndeliverable() { return Of(Kind::VendUndeliverable); }
+    static ReaderIntent FailureHandled() { return Of(Kind::FailureHandled); }
+    static ReaderIntent Connecting(bool alwaysIdle) { return Of(Kind::Connecting, 0, 0, alwaysIdle); }
     static ReaderIntent Connected(std::wstring port, std::wstring firmware = {}, std::wstring hardware = {}) {
-        ReaderIntent intent{Kind::Connected};
+        ReaderIntent intent = Of(Kind::Connected);
         intent.text = std::move(port);
         intent.firmware = std::move(firmware);
         intent.hardware = std::move(hardware);
         return intent;
     }
-    static ReaderIntent Disconnected() { return {Kind::Disconnected}; }
+    static ReaderIntent Disconnected() { return Of(Kind::Disconnected); }
     static ReaderIntent Line(std::wstring line) {
-        ReaderIntent intent{Kind::Line};
+        ReaderIntent intent = Of(Kind::Line);
         intent.text = std::move(line);
         return intent;
     }
-    static ReaderIntent Overlong() { return {Kind::Overlong}; }
-    static ReaderIntent Time(bool early = false) { return {Kind::Time, 0, 0, early}; }
+    static ReaderIntent Overlong() { return Of(Kind::Overlong); }
+    static ReaderIntent Time(bool early = false) { return Of(Kind::Time, 0, 0, early); }
     static ReaderIntent StateTold(ReaderState state) {
-        ReaderIntent intent{Kind::StateTold};
+        ReaderIntent intent = Of(Kind::StateTold);
         intent.state = state;
         return intent;
     }
     static ReaderIntent StatusTold(TransactionStatus status) {
-        ReaderIntent intent{Kind::StatusTold};
+        ReaderIntent intent = Of(Kind::StatusTold);
         intent.status = status;
         return intent;
     }

@@ -36,6 +36,10 @@ enum class ReaderThreadState { Stopped, Running, StopRequested };
 // The session at one moment, as the window's thread sees it: the reader's state and the
 // transaction status first.
 struct ReaderSnapshot {
+    ReaderSnapshot() = default;
+    ReaderSnapshot(ReaderState state, TransactionStatus status)
+        : readerState(state), transactionStatus(status) {}
+
     ReaderState readerState = ReaderState::OFF;
     TransactionStatus transactionStatus = TransactionNone;
     std::uint64_t timeInState = 0;
