@@ -69,6 +69,8 @@ ReaderIntent IntentOf(std::uint8_t kind, std::uint8_t argument, bool& controller
         return ReaderIntent::Connected(L"COM1", L"3.0", L"2.1");
     case 13:
         return ReaderIntent::Disconnected();
+    case 15:
+        return ReaderIntent::Stopping();
     default:
         return ReaderIntent::Time(argument % 2 == 0);
     }

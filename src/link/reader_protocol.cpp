@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cwchar>
+#include <iterator>
 
 namespace cassivo {
 
@@ -82,6 +83,11 @@ void ReaderProtocol::Handle(const ReaderIntent& intent, std::uint64_t now) {
         return;
     case Kind::Connected:
         Begin(intent, now);
+        return;
+    case Kind::Stopping:
+        // Whatever the reader is doing: a request cancelled, any session ended without a sale, the
+        // reader disabled, the cashless master off.
+        out->commands.assign(std::begin(adapter::kStopSequence), std::end(adapter::kStopSequence));
         return;
     case Kind::Disconnected:
         End();

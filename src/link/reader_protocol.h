@@ -34,6 +34,7 @@ struct ReaderIntent {
         FailureHandled,    // the controller has acted on the outcome: it is forgotten
         Connecting,        // a connect attempt starts (alwaysIdle chooses the reader's mode)
         Connected,         // an adapter answered the handshake on port (firmware, hardware)
+        Stopping,          // the connection is being let go: the stop sequence goes out
         Disconnected,      // the connection has ended, on purpose or lost
         Line,              // one received line
         Overlong,          // a line longer than the framing's limit was dropped
@@ -76,6 +77,7 @@ struct ReaderIntent {
         intent.hardware = std::move(hardware);
         return intent;
     }
+    static ReaderIntent Stopping() { return Of(Kind::Stopping); }
     static ReaderIntent Disconnected() { return Of(Kind::Disconnected); }
     static ReaderIntent Line(std::wstring line) {
         ReaderIntent intent = Of(Kind::Line);

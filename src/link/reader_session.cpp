@@ -380,9 +380,16 @@ bool CVUR2URA::ServeRound(SerialPort& port) {
     return port.IsOpen();
 }
 
+// Each command of the stop sequence on its own, with a pause before it and what the adapter answers
+// read and dropped after it.
 void CVUR2URA::RunStopSequence(SerialPort& port) {
+    ReaderResult stopping;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stopping = ApplyLocked(ReaderIntent::Stopping(), clock.NowMs());
+    }
     bool first = true;
-    for (const wchar_t* command : adapter::kStopSequence) {
+    for (const std::wstring& command : stopping.commands) {
         if (!first)
             clock.SleepMs(kPauseMs);
         first = false;

@@ -309,6 +309,17 @@ TEST(SessionResults, StateAndStatusChangesAreReportedByTheInputThatMadeThem) {
     EXPECT_TRUE(acknowledged.commands.empty());
 }
 
+TEST(SessionResults, LettingGoSendsTheStopSequenceAndLeavesThePaymentToTheDisconnection) {
+    RecordingProtocol protocol;
+    protocol.Request(150, 3);
+    protocol.Line(L"d,STATUS,RESULT,1,1.50", 2000);
+    ReaderResult stopping = protocol.Apply(ReaderIntent::Stopping());
+    EXPECT_EQ(stopping.commands, (Commands{L"D,REQ,-1", L"D,END,-1", L"D,READER,0", L"D,0"}));
+    EXPECT_FALSE(stopping.stateChanged || stopping.statusChanged);
+    EXPECT_TRUE(protocol.Apply(ReaderIntent::Disconnected()).statusChanged);
+    EXPECT_EQ(protocol.Status(), TransactionNone);
+}
+
 TEST(SessionResults, AnOverlongLineIsNoticedOncePerConnection) {
     RecordingProtocol protocol;
     protocol.Apply(ReaderIntent::Connected(L"COM3"), 1000);
