@@ -3,11 +3,12 @@
 // ports for an adapter that answers the version handshake, then polls the adapter once a second,
 // mirrors the reader's state and sends the commands that enable or disable the reader, request a
 // vend, cancel and end a session. The decisions are the reader protocol's (reader_protocol.h);
-// the session drives it with the lines it reads and the time.
+// the session reads, hands the protocol each line, the time and the controller's intents, writes
+// the commands it returns, queues its payment events and notices and notifies.
 //
 // One owner per resource: the port belongs to the reader thread, which alone opens, reads,
-// writes and closes it. The user-interface thread talks to the session only through the locked
-// accessors below; the lock is held while the protocol decides, never while the port is opened,
+// writes and closes it. The user-interface thread reads the session through one locked snapshot
+// and writes only intents; the lock is held while the protocol decides, never while the port is opened,
 // read or written, nor while sleeping or logging. No call blocks the user-interface thread on a
 // port, and no exception leaves the session.
 #pragma once
