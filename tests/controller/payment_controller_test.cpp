@@ -78,7 +78,8 @@ TEST_F(DisconnectedControllerTest, WithoutAutoConnectNothingIsTriedAndUnchangedT
     controller.OnTimer();
     EXPECT_EQ(view.GetText(ViewText::MdbStatus), L"Not connected to reader, status: INIT");
     EXPECT_TRUE(view.lines.empty());
-    EXPECT_FALSE(session.Snapshot().readerEnabled); // the reader is enabled for a missing status only when connected
+    // The reader is enabled for a missing status only when connected.
+    EXPECT_FALSE(session.Snapshot().readerEnabled);
 }
 
 TEST_F(DisconnectedControllerTest, TheStatusOfTheModesWindowRunsTheModesActions) {
