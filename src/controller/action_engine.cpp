@@ -8,6 +8,8 @@ namespace cassivo {
 
 namespace {
 constexpr std::uint64_t kRepeatIntervalMs = 1000;
+// An INIT action withdraws the request and leaves product 1 with it.
+constexpr int kInitWithdrawnProduct = 1;
 
 std::wstring Seconds(std::uint64_t ms) {
     return std::to_wstring(ms / 1000) + L" s";
@@ -101,14 +103,15 @@ void ActionEngine::Acknowledge(CommandDelivery delivery) {
 }
 
 void ActionEngine::WatchApprovedVend(std::uint64_t now) {
-    if (session.GetReaderState() != ReaderState::RESULT ||
-        session.GetTransactionStatus() != TransactionSucceeded) {
+    // After the actions, so read again: one of them may have acknowledged the vend.
+    TickSnapshot after = TakeTickSnapshot(session);
+    if (after.readerState != ReaderState::RESULT || after.transactionStatus != TransactionSucceeded) {
         approvedSince.reset();
         return;
     }
     if (!approvedSince)
         approvedSince = now;
-    std::uint64_t wait = AcknowledgementWaitMs(session.GetConfiguration().responseTimeout);
+    std::uint64_t wait = AcknowledgementWaitMs(after.configuration.responseTimeout);
     if (now - *approvedSince >= wait)
         EndApprovedVendAsFailed(L"the photo booth application could not be told within " + Seconds(wait));
 }
@@ -147,9 +150,9 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
         if (settings.alwaysIdle && action.amount > 0) {
             setAmount();
         } else {
-            session.SetRequest(0, 1);
+            session.Intend(ReaderIntent::Withdraw(kInitWithdrawnProduct));
             if (action.enable) {
-                session.SetReaderEnabled(true);
+                session.Intend(ReaderIntent::Enable());
                 line += L", enable reader";
             }
         }
@@ -161,17 +164,17 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             line += L" transaction failed";
             if (!action.enable) {
                 line += L", disable reader";
-                session.SetReaderEnabled(false);
+                session.Intend(ReaderIntent::Disable());
             }
             appendCommand();
             events.AddLogLine(line);
             send();
-            session.SetTransactionStatus(TransactionNone);
+            session.Intend(ReaderIntent::FailureHandled());
             return true;
         }
         if (!action.enable) {
             line += L" disable reader";
-            session.SetReaderEnabled(false);
+            session.Intend(ReaderIntent::Disable());
         } else if (settings.alwaysIdle && action.amount > 0 &&
                    snapshot.transactionStatus == TransactionNone) {
             setAmount();
@@ -180,23 +183,23 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
     case ReaderState::CREDIT:
         if (action.cancel) {
             line += L" cancel transaction";
-            session.SetRequest(-1, 0);
+            session.Intend(ReaderIntent::Cancel());
         } else if (action.enable) {
             setAmount();
         } else {
             line += L" disable reader + cancel transaction";
-            session.SetRequest(-1, 0);
-            session.SetReaderEnabled(false);
+            session.Intend(ReaderIntent::Cancel());
+            session.Intend(ReaderIntent::Disable());
         }
         break;
     case ReaderState::VEND:
         if (action.enable && action.cancel) {
             line += L" cancel transaction";
-            session.SetRequest(0, 0);
+            session.Intend(ReaderIntent::Withdraw());
         } else if (!action.enable) {
             line += L" disable reader";
-            session.SetRequest(0, 0);
-            session.SetReaderEnabled(false);
+            session.Intend(ReaderIntent::Withdraw());
+            session.Intend(ReaderIntent::Disable());
         }
         break;
     case ReaderState::RESULT:

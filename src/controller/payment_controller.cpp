@@ -8,9 +8,10 @@ namespace cassivo {
 namespace {
 
 // "MDB Status: IDLE, request amount=150, TransactionNone".
-std::wstring MdbStatusLine(const TickSnapshot& snapshot, int requestAmount) {
+std::wstring MdbStatusLine(const TickSnapshot& snapshot) {
     return L"MDB Status: " + ReaderStateName(snapshot.readerState) + L", request amount=" +
-           std::to_wstring(requestAmount) + L", " + TransactionStatusName(snapshot.transactionStatus);
+           std::to_wstring(snapshot.requestAmount) + L", " +
+           TransactionStatusName(snapshot.transactionStatus);
 }
 
 } // namespace
@@ -18,7 +19,7 @@ std::wstring MdbStatusLine(const TickSnapshot& snapshot, int requestAmount) {
 PaymentController::PaymentController(CVUR2URA& session, const Settings& settings, Desktop& desktop,
                                      Clock& clock, MainWindowView& view)
     : session(session), settings(settings), clock(clock), view(view), eventLog(view), finder(desktop),
-      engine(session, desktop, eventLog, settings), journalFeed(session) {
+      engine(session, desktop, eventLog, settings), journalFeed(session), scheduler(settings) {
     engine.SetJournal(&journalFeed);
 }
 
@@ -41,11 +42,11 @@ void PaymentController::OnTimer(Tick tick) {
 }
 
 void PaymentController::RunTick(Tick tick) {
-    session.SetInstantReaction(settings.instantReaction);
-    OnReaderChange();
+    session.SetInstantReaction(scheduler.Instant());
+    TakeReaderNews();
     TickSnapshot snapshot = TakeTickSnapshot(session);
     SuperviseConnection(snapshot);
-    SetWindowTextIfChanged(view, ViewText::DeviceInfo, session.GetDeviceInfo());
+    SetWindowTextIfChanged(view, ViewText::DeviceInfo, snapshot.deviceInfo);
 
     ConnectionMode mode = settings.connectionMode;
     tickMode = mode;
@@ -62,27 +63,25 @@ void PaymentController::RunTick(Tick tick) {
                               {clock.NowMs(), tick == Tick::Early});
     } else {
         std::wstring message = finder.NotRunningMessage(mode);
-        NoStatusRule(message);
+        NoStatusRule(snapshot, message);
         SetWindowTextIfChanged(view, ViewText::BoothStatus, message);
     }
     if (closing)
-        session.SetReaderEnabled(false);
+        session.Intend(ReaderIntent::Disable());
     engine.WatchApprovedVend(clock.NowMs());
-    // What this tick acted on: a change that came while it ran is still news for OnReaderChange.
-    tickState = snapshot.readerState;
-    tickStatus = snapshot.transactionStatus;
+    scheduler.TickRan(snapshot);
 }
 
 bool PaymentController::BoothStatusChanged() {
-    return settings.instantReaction && finder.WatchedTextChanged(tickMode);
+    return scheduler.BoothCallsForTick([this] { return finder.WatchedTextChanged(tickMode); });
 }
 
 void PaymentController::SuperviseConnection(const TickSnapshot& snapshot) {
-    if (session.IsConnected()) {
-        SetCaption(L" - Connected to " + session.GetPortName() +
-                   (session.IsAlwaysIdleActive() ? L", Selection first/always idle mode"
-                                                 : L", Authorization first/idle mode"));
-        std::wstring line = MdbStatusLine(snapshot, session.GetRequestAmount());
+    if (snapshot.connected) {
+        SetCaption(L" - Connected to " + snapshot.portName +
+                   (snapshot.alwaysIdleActive ? L", Selection first/always idle mode"
+                                              : L", Authorization first/idle mode"));
+        std::wstring line = MdbStatusLine(snapshot);
         if (view.GetText(ViewText::MdbStatus) != line) {
             view.SetText(ViewText::MdbStatus, line);
             eventLog.AddLogLine(line);
@@ -91,16 +90,16 @@ void PaymentController::SuperviseConnection(const TickSnapshot& snapshot) {
     }
     SetWindowTextIfChanged(view, ViewText::MdbStatus,
                            L"Not connected to reader, status: " + ReaderStateName(snapshot.readerState));
-    ReconnectStep();
+    ReconnectStep(snapshot);
 }
 
-void PaymentController::ReconnectStep() {
+void PaymentController::ReconnectStep(const TickSnapshot& snapshot) {
     if (!settings.autoConnect) {
         SetCaption(L" - Disconnected");
         return;
     }
     std::uint64_t now = clock.NowMs();
-    if (session.IsScanning()) {
+    if (snapshot.scanning) {
         SetCaption(L" - Disconnected, auto reconnecting...");
         return;
     }
@@ -120,22 +119,22 @@ void PaymentController::ReconnectStep() {
 
 // The flag is set on every tick without a status; the line is logged only while the reader is
 // still in the state the flag is about to change.
-void PaymentController::NoStatusRule(std::wstring& message) {
-    if (session.IsConnected()) {
+void PaymentController::NoStatusRule(const TickSnapshot& snapshot, std::wstring& message) {
+    if (snapshot.connected) {
         if (settings.disableWhenNotInPhotoBoothMode) {
             message += L", disable reader";
-            session.SetReaderEnabled(false);
-            if (session.GetReaderState() == ReaderState::IDLE)
+            session.Intend(ReaderIntent::Disable());
+            if (snapshot.readerState == ReaderState::IDLE)
                 eventLog.AddLogLine(message);
         } else {
-            session.SetReaderEnabled(true);
-            if (session.GetReaderState() == ReaderState::INIT)
+            session.Intend(ReaderIntent::Enable());
+            if (snapshot.readerState == ReaderState::INIT)
                 eventLog.AddLogLine(message + L", enable reader");
         }
     }
     // No payment is asked of a customer while the photo booth application is away.
-    if (session.GetReaderState() == ReaderState::CREDIT)
-        session.SetRequest(0, 0);
+    if (snapshot.readerState == ReaderState::CREDIT)
+        session.Intend(ReaderIntent::Withdraw());
 }
 
 void PaymentController::OnConnect() {
@@ -152,14 +151,17 @@ void PaymentController::OnConnect() {
 }
 
 bool PaymentController::OnReaderChange() {
+    TakeReaderNews();
+    return scheduler.ReaderCallsForTick(TakeTickSnapshot(session));
+}
+
+void PaymentController::TakeReaderNews() {
     for (const std::wstring& notice : session.TakeNotices())
         eventLog.AddLogLine(notice);
     journalFeed.Take(); // at once, when the session tells of a change between two ticks
-    bool changed = settings.instantReaction &&
-                   (session.GetReaderState() != tickState || session.GetTransactionStatus() != tickStatus);
     std::optional<bool> found = session.TakeScanOutcome();
     if (!found)
-        return changed;
+        return;
     if (*found)
         eventLog.AddLogLine(L"Connected to VUR2URA interface on " + session.GetPortName());
     else
@@ -168,18 +170,18 @@ bool PaymentController::OnReaderChange() {
     if (automaticAttempt) // counted from the end of the attempt, however long the port scan took
         nextReconnectTime = clock.NowMs() + kReconnectIntervalMs;
     automaticAttempt = false;
-    return changed;
 }
 
 // A vend under way, an approval not yet acknowledged, or an acknowledged sale whose "D,END" has not
 // yet gone out. A customer who has presented a card but whose vend has not begun is not waited
 // for: the stop sequence cancels the request.
 bool PaymentController::PaymentInHand() const {
-    if (!session.IsConnected())
+    TickSnapshot snapshot = TakeTickSnapshot(session);
+    if (!snapshot.connected)
         return false;
-    ReaderState state = session.GetReaderState();
-    TransactionStatus status = session.GetTransactionStatus();
-    bool vending = state == ReaderState::VEND && session.GetRequestAmount() > 0;
+    ReaderState state = snapshot.readerState;
+    TransactionStatus status = snapshot.transactionStatus;
+    bool vending = state == ReaderState::VEND && snapshot.requestAmount > 0;
     return vending || status == TransactionPending || status == TransactionSucceeded ||
            (status == TransactionComplete && state == ReaderState::RESULT);
 }
@@ -188,7 +190,7 @@ bool PaymentController::RequestClose() {
     if (closeRequestedAt)
         return ReadyToClose();
     closeRequestedAt = clock.NowMs();
-    session.SetReaderEnabled(false);
+    session.Intend(ReaderIntent::Disable());
     if (!PaymentInHand()) {
         eventLog.AddLogLine(L"Closing: asked to close, no payment in hand");
         return true;

@@ -10,9 +10,10 @@
 //               posted to the window);
 //   BoothStatusChanged() often (with instant reaction), to learn whether the photo booth window
 //               shows something new.
-// With instant reaction on, OnReaderChange() and BoothStatusChanged() answer whether the tick is
-// to run at once; the main window then runs OnTimer(Tick::Early) and starts its second anew, so
-// the next regular tick comes a second after the early one.
+// With instant reaction on (the scheduler, Schedule(), decides), OnReaderChange() and
+// BoothStatusChanged() answer whether the tick is to run at once; the main window then runs
+// OnTimer(Tick::Early) and starts its second anew, so the next regular tick comes a second after the early
+// one.
 //   Log()       for the event log list's context menu (clear, save), and as the event sink of
 //               anything else that reports to the event log.
 // The controller writes the caption, the Connect button's text, the three status labels and the
@@ -26,6 +27,7 @@
 #include "controller/event_log.h"
 #include "controller/journal_feed.h"
 #include "controller/main_window_view.h"
+#include "controller/tick_scheduler.h"
 #include "controller/tick_snapshot.h"
 #include "link/reader_session.h"
 #include "platform/clock.h"
@@ -69,15 +71,14 @@ public:
     // already. The scan's outcome is logged when it ends. Does not move the time of the next
     // automatic attempt.
     void OnConnect();
-    // Logs what the reader thread has to tell (an adapter that stopped answering, a vend request
-    // that could not be formed) and the outcome of a connect attempt that has ended, and sets
-    // the button's text. The payment events reported so far go to the journal. True, with instant reaction,
-    // when the reader's state or the transaction status is no longer what the last tick left: the tick is to
-    // run now.
+    // The session's change notice: takes what the reader thread has to tell (TakeReaderNews), then
+    // answers whether the tick is to run now (the scheduler's ReaderCallsForTick).
     bool OnReaderChange();
     // True, with instant reaction, when the photo booth window the last tick found shows another
     // status text (read again without searching the desktop): the tick is to run now.
     bool BoothStatusChanged();
+    // When a tick runs: instant reaction's one owner.
+    const TickScheduler& Schedule() const { return scheduler; }
 
     // The program is asked to close (by the operator, another program such as the setup program,
     // or Windows). From now on no payment is asked for and the reader is disabled; a payment in
@@ -99,10 +100,14 @@ public:
 
 private:
     void RunTick(Tick tick);
+    // Logs what the reader thread has to tell (an adapter that stopped answering, a vend request
+    // that could not be formed) and the outcome of a connect attempt that has ended, and sets the
+    // button's text. The payment events reported so far go to the journal.
+    void TakeReaderNews();
     bool PaymentInHand() const;
     void SuperviseConnection(const TickSnapshot& snapshot);
-    void ReconnectStep();
-    void NoStatusRule(std::wstring& message);
+    void ReconnectStep(const TickSnapshot& snapshot);
+    void NoStatusRule(const TickSnapshot& snapshot, std::wstring& message);
     void SetCaption(const std::wstring& rest);
 
     CVUR2URA& session;
@@ -113,11 +118,9 @@ private:
     PhotoBoothFinder finder;
     ActionEngine engine;
     JournalFeed journalFeed;
+    TickScheduler scheduler;
     std::uint64_t nextReconnectTime = 0; // tick count after which the next automatic attempt runs
     bool automaticAttempt = false;       // the scan that runs was started by the reconnect
-    // The reader's state and transaction status as the last tick left them.
-    ReaderState tickState = ReaderState::OFF;
-    TransactionStatus tickStatus = TransactionNone;
     ConnectionMode tickMode = ConnectionMode::Fotivo; // the connection mode the last tick searched for
     std::optional<std::uint64_t> closeRequestedAt;    // when the program was asked to close
     bool ticking = false;                             // a tick runs

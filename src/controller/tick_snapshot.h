@@ -1,5 +1,5 @@
-// The reader session as one controller tick sees it: read once at the start of the tick and used
-// for everything the tick shows and decides.
+// The reader session as one controller tick sees it: read once, under the session's lock, at the
+// start of the tick and used for everything the tick shows and decides.
 #pragma once
 
 #include "link/reader_session.h"
@@ -7,17 +7,11 @@
 
 namespace cassivo {
 
-struct TickSnapshot {
-    ReaderState readerState = ReaderState::OFF;
-    TransactionStatus transactionStatus = TransactionNone;
-};
+using TickSnapshot = ReaderSnapshot;
 
-// Two separate locked reads, the state first.
-inline TickSnapshot TakeTickSnapshot(CVUR2URA& session) {
-    TickSnapshot snapshot;
-    snapshot.readerState = session.GetReaderState();
-    snapshot.transactionStatus = session.GetTransactionStatus();
-    return snapshot;
+// One locked read of the whole session.
+inline TickSnapshot TakeTickSnapshot(const CVUR2URA& session) {
+    return session.Snapshot();
 }
 
 } // namespace cassivo

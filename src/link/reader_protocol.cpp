@@ -1,5 +1,9 @@
 #include "link/reader_protocol.h"
 
+#include <algorithm>
+#include <cwchar>
+#include <iterator>
+
 namespace cassivo {
 
 namespace {
@@ -10,101 +14,202 @@ constexpr std::uint64_t kIdleBeforeRequestMs = 1000;
 // A working adapter answers every poll within one read time-out; ten polls in a row without a
 // single line (not even an error) is an adapter that has stopped working.
 constexpr std::uint64_t kSilenceLimitMs = 10 * kPollIntervalMs;
+constexpr int kLowestPort = 1;
+constexpr int kHighestPort = 256;
 } // namespace
 
+std::wstring DeviceInfoText(const ReaderView& view, bool connected) {
+    if (!connected)
+        return L"MDB-USB Interface not connected";
+    std::wstring info = L"MDB-USB Interface F/W " + view.firmware + L", H/W: " + view.hardware;
+    const adapter::ReaderConfiguration& c = view.configuration;
+    if (c.featureLevel > 0) {
+        wchar_t text[256];
+        std::swprintf(text, 256,
+                      L"\nFeature level=%d, currency=%d, scale factor=%d, decimal places=%d, timeout=%d, "
+                      L"flags=0x%02X",
+                      c.featureLevel, c.currencyCode, c.scaleFactor, c.decimalPlaces, c.responseTimeout,
+                      static_cast<unsigned>(c.optionFlags));
+        info += text;
+    }
+    return info;
+}
+
+PortRange ScanRange(int firstPort, int endPort) {
+    return {std::max(firstPort, kLowestPort), std::min(endPort, kHighestPort + 1)};
+}
+
+ReaderResult ReaderProtocol::Apply(const ReaderIntent& intent, std::uint64_t now) {
+    ReaderResult result;
+    ReaderState stateBefore = view.state;
+    TransactionStatus statusBefore = view.status;
+    out = &result;
+    Handle(intent, now);
+    out = nullptr;
+    result.stateChanged = view.state != stateBefore;
+    result.statusChanged = view.status != statusBefore;
+    return result;
+}
+
+void ReaderProtocol::Handle(const ReaderIntent& intent, std::uint64_t now) {
+    using Kind = ReaderIntent::Kind;
+    switch (intent.kind) {
+    case Kind::Pay:
+        SetRequest(intent.amount > 0 ? intent.amount : 0, intent.product);
+        return;
+    case Kind::Cancel:
+        SetRequest(-1, intent.product);
+        return;
+    case Kind::Withdraw:
+        SetRequest(0, intent.product);
+        return;
+    case Kind::Enable:
+        view.readerEnabled = true;
+        return;
+    case Kind::Disable:
+        view.readerEnabled = false;
+        return;
+    case Kind::Acknowledged:
+        AcknowledgeVend();
+        return;
+    case Kind::VendUndeliverable:
+        EndVendAsFailed();
+        return;
+    case Kind::FailureHandled:
+        SetStatus(TransactionNone);
+        return;
+    case Kind::Connecting:
+        Reset(intent.flag);
+        return;
+    case Kind::Connected:
+        Begin(intent, now);
+        return;
+    case Kind::Stopping:
+        // Whatever the reader is doing: a request cancelled, any session ended without a sale, the
+        // reader disabled, the cashless master off.
+        out->commands.assign(std::begin(adapter::kStopSequence), std::end(adapter::kStopSequence));
+        return;
+    case Kind::Disconnected:
+        End();
+        return;
+    case Kind::Line:
+        OnLine(intent.text, now);
+        return;
+    case Kind::Overlong:
+        if (!overlongNoticed)
+            out->notices.push_back(L"MDB-USB interface on " + view.port + L" sent a line of more than " +
+                                   std::to_wstring(adapter::LineAssembler::kLineLimit) +
+                                   L" characters, dropped");
+        overlongNoticed = true;
+        return;
+    case Kind::Time:
+        OnTime(intent.flag, now);
+        return;
+    case Kind::StateTold:
+        SetState(intent.state, now);
+        return;
+    case Kind::StatusTold:
+        SetStatus(intent.status);
+        return;
+    }
+}
+
+// A connect attempt starts: the last connection's configuration, request and outcome are
+// forgotten and the reader is OFF. The reader's mode of operation is asked for with master on.
 void ReaderProtocol::Reset(bool alwaysIdle) {
-    configuration = {};
+    view.configuration = {};
     End();
     alwaysIdleRequested = alwaysIdle;
 }
 
+// The connection has ended, on purpose or lost: the reader is OFF, and the payment in hand,
+// whatever its state, ends with it. Nothing is left that could be acknowledged or completed.
 void ReaderProtocol::End() {
-    readerState = ReaderState::OFF;
-    transactionStatus = TransactionNone;
-    requestAmount = 0;
+    view.state = ReaderState::OFF;
+    view.status = TransactionNone;
+    view.requestAmount = 0;
     endingAsFailed = false;
     failedVendReported = false;
 }
 
-bool ReaderProtocol::AcknowledgeVend() {
-    if (transactionStatus != TransactionSucceeded)
-        return false;
-    SetStatus(TransactionComplete);
-    return true;
+// The photo booth has been told of the approved vend: the sale may be completed ("D,END"). Not
+// accepted, and nothing changes, unless a vend is approved and waiting for that.
+void ReaderProtocol::AcknowledgeVend() {
+    out->accepted = view.status == TransactionSucceeded;
+    if (out->accepted)
+        SetStatus(TransactionComplete);
 }
 
-bool ReaderProtocol::EndVendAsFailed() {
-    if (transactionStatus != TransactionSucceeded)
-        return false;
+// The photo booth cannot be told of the approved vend: it is ended as failed towards the reader
+// ("D,END,-1" at each result line while the reader stays in RESULT), so that the customer is not
+// charged, and the transaction has failed.
+void ReaderProtocol::EndVendAsFailed() {
+    out->accepted = view.status == TransactionSucceeded;
+    if (!out->accepted)
+        return;
     SetStatus(TransactionFailed);
     endingAsFailed = true;
     failedVendReported = false;
-    return true;
 }
 
-ReaderProtocol::Commands ReaderProtocol::Begin(std::uint64_t now) {
+// An adapter answered the handshake: master off goes out and the first poll is due now.
+void ReaderProtocol::Begin(const ReaderIntent& intent, std::uint64_t now) {
     SetState(ReaderState::OFF, now);
-    nextPollTime = now;
+    view.nextPollTime = now;
+    view.port = intent.text;
+    view.firmware = intent.firmware;
+    view.hardware = intent.hardware;
     lastLineTime = now;
-    return {adapter::kMasterOff};
+    overlongNoticed = false;
+    out->commands.push_back(adapter::kMasterOff);
 }
 
-ReaderProtocol::Commands ReaderProtocol::OnTime(std::uint64_t now) {
-    if (now < nextPollTime)
-        return {};
-    nextPollTime = now + kPollIntervalMs;
-    return {adapter::kPoll};
+// The poll, when it is due, and the time of the next one; or, when nothing at all (not even an
+// error line) has come from the adapter for ten poll intervals, the connection given up: the
+// adapter has stopped answering, and is as good as unplugged.
+void ReaderProtocol::OnTime(bool early, std::uint64_t now) {
+    if (now >= lastLineTime + kSilenceLimitMs) {
+        out->silent = true;
+        out->notices.push_back(L"MDB-USB interface not answering on " + view.port + L", disconnected");
+        return;
+    }
+    if (!early && now < view.nextPollTime)
+        return;
+    view.nextPollTime = now + kPollIntervalMs;
+    out->commands.push_back(adapter::kPoll);
 }
 
 void ReaderProtocol::SetState(ReaderState state, std::uint64_t now) {
-    if (state != readerState) {
-        readerState = state;
-        stateChangeTime = now;
+    if (state != view.state) {
+        view.state = state;
+        view.stateChangeTime = now;
     }
-}
-
-bool ReaderProtocol::AdapterSilent(std::uint64_t now) const {
-    return now >= lastLineTime + kSilenceLimitMs;
-}
-
-std::vector<std::wstring> ReaderProtocol::TakeNotices() {
-    std::vector<std::wstring> taken;
-    taken.swap(notices);
-    return taken;
-}
-
-std::vector<PaymentEvent> ReaderProtocol::TakePaymentEvents() {
-    std::vector<PaymentEvent> taken;
-    taken.swap(paymentEvents);
-    return taken;
 }
 
 void ReaderProtocol::Report(PaymentEventKind kind, int amount) {
-    if (paymentEvents.size() >= kPaymentEventLimit)
-        paymentEvents.erase(paymentEvents.begin());
-    paymentEvents.push_back({kind, amount, productNumber, configuration.decimalPlaces});
+    out->events.push_back({kind, amount, view.productNumber, view.configuration.decimalPlaces});
 }
 
+// A new status also withdraws the request.
 void ReaderProtocol::SetStatus(TransactionStatus status) {
-    if (status != transactionStatus) {
-        transactionStatus = status;
-        requestAmount = 0;
+    if (status != view.status) {
+        view.status = status;
+        view.requestAmount = 0;
         unformedRequestNoticed = false;
     }
 }
 
-bool ReaderProtocol::SetRequest(int amount, int product) {
-    bool changed = amount != requestAmount || product != productNumber;
+// A positive amount requests a payment and enables the reader; -1 cancels; 0 withdraws. A new
+// payment or cancel is carried by the next poll; a driver that reacts at once polls now.
+void ReaderProtocol::SetRequest(int amount, int product) {
+    bool changed = amount != view.requestAmount || product != view.productNumber;
     if (changed)
         unformedRequestNoticed = false;
-    requestAmount = amount;
-    productNumber = product;
+    view.requestAmount = amount;
+    view.productNumber = product;
     if (amount > 0)
-        readerEnabled = true;
-    if (!instantReaction || !changed || (amount <= 0 && amount != -1))
-        return false;
-    nextPollTime = 0; // the answer to this poll carries the request
-    return true;
+        view.readerEnabled = true;
+    out->requestChanged = changed && (amount > 0 || amount == -1);
 }
 
 // A reader that resets while a customer's session is open (a card presented, a vend under way)
@@ -113,10 +218,10 @@ bool ReaderProtocol::SetRequest(int amount, int product) {
 // A reset in RESULT leaves the outcome as it is; the journal hears of it all the same, since an
 // approved vend then may never be completed.
 void ReaderProtocol::FailOpenSession() {
-    if (readerState == ReaderState::CREDIT || readerState == ReaderState::VEND ||
-        readerState == ReaderState::RESULT)
-        Report(PaymentEventKind::ReaderReset, requestAmount);
-    if (readerState == ReaderState::CREDIT || readerState == ReaderState::VEND)
+    ReaderState state = view.state;
+    if (state == ReaderState::CREDIT || state == ReaderState::VEND || state == ReaderState::RESULT)
+        Report(PaymentEventKind::ReaderReset, view.requestAmount);
+    if (state == ReaderState::CREDIT || state == ReaderState::VEND)
         SetStatus(TransactionFailed);
 }
 
@@ -124,39 +229,39 @@ void ReaderProtocol::FailOpenSession() {
 // completed it, and will not: the vend has failed, and the photo booth is not to be told of it
 // any more. The same goes for a vend being ended as failed whose end was not yet sent.
 void ReaderProtocol::MoveTo(ReaderState state, std::uint64_t now) {
-    if (readerState == ReaderState::RESULT && state != ReaderState::RESULT) {
-        if (transactionStatus == TransactionSucceeded || (endingAsFailed && !failedVendReported))
+    if (view.state == ReaderState::RESULT && state != ReaderState::RESULT) {
+        if (view.status == TransactionSucceeded || (endingAsFailed && !failedVendReported))
             Report(PaymentEventKind::VendFailed);
-        if (transactionStatus == TransactionSucceeded)
+        if (view.status == TransactionSucceeded)
             SetStatus(TransactionFailed);
         endingAsFailed = false;
     }
     SetState(state, now);
 }
 
-void ReaderProtocol::AddVendRequest(Commands& commands) {
-    if (requestAmount <= 0)
+void ReaderProtocol::AddVendRequest() {
+    if (view.requestAmount <= 0)
         return;
     std::wstring request =
-        adapter::FormatVendRequest(requestAmount, configuration.decimalPlaces, productNumber);
+        adapter::FormatVendRequest(view.requestAmount, view.configuration.decimalPlaces, view.productNumber);
     if (!request.empty()) {
-        commands.push_back(request);
-        Report(PaymentEventKind::Requested, requestAmount);
+        out->commands.push_back(request);
+        Report(PaymentEventKind::Requested, view.requestAmount);
         return;
     }
     // No request for a configuration no reader reports; the operator is told why the customer
     // is never asked to pay, once for this vend.
     if (!unformedRequestNoticed)
-        notices.push_back(L"Vend request of " + std::to_wstring(requestAmount) + L" for product " +
-                          std::to_wstring(productNumber) + L" not sent: the reader reports " +
-                          std::to_wstring(configuration.decimalPlaces) + L" decimal places");
+        out->notices.push_back(L"Vend request of " + std::to_wstring(view.requestAmount) + L" for product " +
+                               std::to_wstring(view.productNumber) + L" not sent: the reader reports " +
+                               std::to_wstring(view.configuration.decimalPlaces) + L" decimal places");
     unformedRequestNoticed = true;
 }
 
-ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::uint64_t now) {
-    Commands commands;
+void ReaderProtocol::OnLine(const std::wstring& line, std::uint64_t now) {
+    Commands& commands = out->commands;
     lastLineTime = now;
-    adapter::ReadConfiguration(line, configuration);
+    adapter::ReadConfiguration(line, view.configuration);
     switch (adapter::ClassifyLine(line)) {
     case adapter::LineKind::MasterOff:
         FailOpenSession();
@@ -172,30 +277,30 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
         break;
     case adapter::LineKind::Init:
         MoveTo(ReaderState::INIT, now);
-        alwaysIdleActive = adapter::InitReportsAlwaysIdle(line);
+        view.alwaysIdleActive = adapter::InitReportsAlwaysIdle(line);
         if (TimeInState(now) > kStaleOutcomeMs)
             SetStatus(TransactionNone);
-        if (readerEnabled)
+        if (view.readerEnabled)
             commands.push_back(adapter::kReaderEnable);
         break;
     case adapter::LineKind::Idle:
-        OnIdle(now, commands);
+        OnIdle(now);
         break;
     case adapter::LineKind::Credit:
         MoveTo(ReaderState::CREDIT, now);
-        if (alwaysIdleActive)
+        if (view.alwaysIdleActive)
             break;
-        if (requestAmount > 0)
-            AddVendRequest(commands);
-        else if (requestAmount < 0) {
+        if (view.requestAmount > 0)
+            AddVendRequest();
+        else if (view.requestAmount < 0) {
             commands.push_back(adapter::kCancelRequest);
             Report(PaymentEventKind::Cancelled);
         }
         break;
     case adapter::LineKind::Vend:
         MoveTo(ReaderState::VEND, now);
-        if (requestAmount > 0)
-            transactionStatus = TransactionPending; // the amount stays for the result
+        if (view.requestAmount > 0)
+            view.status = TransactionPending; // the amount stays for the result
         else {
             commands.push_back(adapter::kCancelRequest);
             Report(PaymentEventKind::Cancelled);
@@ -209,60 +314,60 @@ ReaderProtocol::Commands ReaderProtocol::OnLine(const std::wstring& line, std::u
             if (!failedVendReported)
                 Report(PaymentEventKind::VendFailed);
             failedVendReported = true;
-            nextPollTime = now + kPollAfterResultMs;
+            view.nextPollTime = now + kPollAfterResultMs;
             break;
         }
         // A vend can be approved between two polls, so that no VEND line was ever seen, and the
         // previous payment's outcome may still be on record. An approval while our request is
         // still outstanding is this vend's success all the same; only an approval with nothing
         // requested any more is the acknowledged vend, which "D,END" completes.
-        if (transactionStatus == TransactionPending || requestAmount > 0) {
-            Report(PaymentEventKind::Approved, requestAmount);
+        if (view.status == TransactionPending || view.requestAmount > 0) {
+            Report(PaymentEventKind::Approved, view.requestAmount);
             SetStatus(TransactionSucceeded);
-        } else if (transactionStatus == TransactionComplete) {
+        } else if (view.status == TransactionComplete) {
             commands.push_back(adapter::kEndSession);
             Report(PaymentEventKind::Completed);
         }
-        nextPollTime = now + kPollAfterResultMs;
+        view.nextPollTime = now + kPollAfterResultMs;
         break;
     case adapter::LineKind::ResultOther:
         SetState(ReaderState::RESULT, now);
-        if (requestAmount > 0) {
-            Report(PaymentEventKind::Declined, requestAmount);
+        if (view.requestAmount > 0) {
+            Report(PaymentEventKind::Declined, view.requestAmount);
             SetStatus(TransactionFailed);
-            productNumber = 0;
-            requestAmount = 0;
+            view.productNumber = 0;
+            view.requestAmount = 0;
         } else {
             SetStatus(TransactionNone);
         }
-        nextPollTime = now + kPollAfterResultMs;
+        view.nextPollTime = now + kPollAfterResultMs;
         break;
     case adapter::LineKind::OtherError:
     case adapter::LineKind::Ignored:
         break;
     }
-    return commands;
 }
 
-void ReaderProtocol::OnIdle(std::uint64_t now, Commands& commands) {
-    if (TimeInState(now) > kStaleOutcomeMs && transactionStatus != TransactionPending)
+void ReaderProtocol::OnIdle(std::uint64_t now) {
+    if (TimeInState(now) > kStaleOutcomeMs && view.status != TransactionPending)
         SetStatus(TransactionNone);
-    if (readerState == ReaderState::CREDIT) {
-        Report(PaymentEventKind::CustomerLeft, requestAmount);
+    if (view.state == ReaderState::CREDIT) {
+        Report(PaymentEventKind::CustomerLeft, view.requestAmount);
         SetStatus(TransactionFailed); // the customer's session ended without a vend
     }
     MoveTo(ReaderState::IDLE, now);
-    if (requestAmount < 0) {
+    if (view.requestAmount < 0) {
         Report(PaymentEventKind::Cancelled);
-        requestAmount = 0; // a cancel with nothing left to cancel
+        view.requestAmount = 0; // a cancel with nothing left to cancel
     }
-    if (!readerEnabled) {
-        commands.push_back(adapter::kReaderDisable);
+    if (!view.readerEnabled) {
+        out->commands.push_back(adapter::kReaderDisable);
         return;
     }
-    bool sendRequest = configuration.featureLevel == 3 && alwaysIdleActive && requestAmount > 0;
+    bool sendRequest =
+        view.configuration.featureLevel == 3 && view.alwaysIdleActive && view.requestAmount > 0;
     if (sendRequest && TimeInState(now) > kIdleBeforeRequestMs)
-        AddVendRequest(commands);
+        AddVendRequest();
 }
 
 } // namespace cassivo

@@ -1,8 +1,13 @@
-// The reader's protocol as decisions without I/O: what the session knows of the reader (its state,
-// the transaction status, the controller's request, the reader's configuration) and what it does
-// about each received line and the passing of time. It sends nothing, reads nothing, locks
-// nothing and has no clock: its driver (the reader session) gives it each line and the time,
-// writes the commands it returns, and guards it with the session's lock.
+// The reader's protocol as a closed machine: decisions without I/O. Its state (what is known of the
+// reader, the transaction status, the controller's request, the reader's configuration) is private
+// and changes only through its inputs: the controller's intents (pay, cancel, withdraw, enable,
+// disable, acknowledged, vend undeliverable, failure handled), the connection's steps (connecting,
+// connected, disconnected), each received line, an overlong line dropped, and the passing of time.
+// Every input gives one result: the commands to send, whether the reader's state or the
+// transaction status changed, whether a new request waits for the next poll, the payment events and
+// the notices for the event log. It sends nothing, reads nothing, locks nothing and has no clock:
+// its driver (the reader session) gives it each input with the time, writes the commands, queues
+// the events and notices, and guards it with the session's lock.
 #pragma once
 
 #include "link/adapter_protocol.h"
@@ -16,87 +21,161 @@
 
 namespace cassivo {
 
+// One input of the protocol.
+struct ReaderIntent {
+    enum class Kind {
+        Pay,               // a payment of amount for product is asked for; the reader is enabled
+        Cancel,            // the payment is to be cancelled (product is kept as given)
+        Withdraw,          // the request is withdrawn; product is kept as given
+        Enable,            // the reader is to be enabled at its next INIT status
+        Disable,           // the reader is to be disabled at its next IDLE status
+        Acknowledged,      // the photo booth has been told of the approved vend: "D,END" may go out
+        VendUndeliverable, // the photo booth cannot be told of it: the vend is ended as failed
+        FailureHandled,    // the controller has acted on the outcome: it is forgotten
+        Connecting,        // a connect attempt starts (alwaysIdle chooses the reader's mode)
+        Connected,         // an adapter answered the handshake on port (firmware, hardware)
+        Stopping,          // the connection is being let go: the stop sequence goes out
+        Disconnected,      // the connection has ended, on purpose or lost
+        Line,              // one received line
+        Overlong,          // a line longer than the framing's limit was dropped
+        Time,              // the time has come (early: the poll is due at once)
+        StateTold,         // the reader's state as told from outside (SetReaderState)
+        StatusTold,        // the transaction status as told from outside (SetTransactionStatus)
+    };
+
+    Kind kind = Kind::Time;
+    int amount = 0;
+    int product = 0;
+    bool flag = false; // Connecting: always idle; Time: early
+    ReaderState state = ReaderState::OFF;
+    TransactionStatus status = TransactionNone;
+    std::wstring text;     // Line: the line; Connected: the port's name
+    std::wstring firmware; // Connected
+    std::wstring hardware; // Connected
+
+    static ReaderIntent Of(Kind kind, int amount = 0, int product = 0, bool flag = false) {
+        ReaderIntent intent;
+        intent.kind = kind;
+        intent.amount = amount;
+        intent.product = product;
+        intent.flag = flag;
+        return intent;
+    }
+    static ReaderIntent Pay(int amount, int product) { return Of(Kind::Pay, amount, product); }
+    static ReaderIntent Cancel(int product = 0) { return Of(Kind::Cancel, -1, product); }
+    static ReaderIntent Withdraw(int product = 0) { return Of(Kind::Withdraw, 0, product); }
+    static ReaderIntent Enable() { return Of(Kind::Enable); }
+    static ReaderIntent Disable() { return Of(Kind::Disable); }
+    static ReaderIntent Acknowledged() { return Of(Kind::Acknowledged); }
+    static ReaderIntent VendUndeliverable() { return Of(Kind::VendUndeliverable); }
+    static ReaderIntent FailureHandled() { return Of(Kind::FailureHandled); }
+    static ReaderIntent Connecting(bool alwaysIdle) { return Of(Kind::Connecting, 0, 0, alwaysIdle); }
+    static ReaderIntent Connected(std::wstring port, std::wstring firmware = {}, std::wstring hardware = {}) {
+        ReaderIntent intent = Of(Kind::Connected);
+        intent.text = std::move(port);
+        intent.firmware = std::move(firmware);
+        intent.hardware = std::move(hardware);
+        return intent;
+    }
+    static ReaderIntent Stopping() { return Of(Kind::Stopping); }
+    static ReaderIntent Disconnected() { return Of(Kind::Disconnected); }
+    static ReaderIntent Line(std::wstring line) {
+        ReaderIntent intent = Of(Kind::Line);
+        intent.text = std::move(line);
+        return intent;
+    }
+    static ReaderIntent Overlong() { return Of(Kind::Overlong); }
+    static ReaderIntent Time(bool early = false) { return Of(Kind::Time, 0, 0, early); }
+    static ReaderIntent StateTold(ReaderState state) {
+        ReaderIntent intent = Of(Kind::StateTold);
+        intent.state = state;
+        return intent;
+    }
+    static ReaderIntent StatusTold(TransactionStatus status) {
+        ReaderIntent intent = Of(Kind::StatusTold);
+        intent.status = status;
+        return intent;
+    }
+};
+
+// What one input came to.
+struct ReaderResult {
+    std::vector<std::wstring> commands; // to send, in order
+    bool stateChanged = false;          // the reader's state is another one now
+    bool statusChanged = false;         // the transaction status is another one now
+    bool requestChanged = false;        // a new payment or cancel that the next poll carries
+    bool accepted = true;               // Acknowledged, VendUndeliverable: false when no approved vend waited
+    bool silent = false;                // Time: the adapter has stopped answering; the connection is given up
+    std::vector<PaymentEvent> events;   // what happened to the payment, oldest first
+    std::vector<std::wstring> notices;  // lines for the event log, oldest first
+
+    // Whether the driver has news for the window's thread besides the commands.
+    bool Noticed() const { return !events.empty() || !notices.empty() || silent; }
+};
+
+// The protocol's state as its driver may read it.
+struct ReaderView {
+    ReaderState state = ReaderState::OFF;
+    std::uint64_t stateChangeTime = 0;
+    TransactionStatus status = TransactionNone;
+    int requestAmount = 0;
+    int productNumber = 0;
+    bool readerEnabled = false;
+    bool alwaysIdleActive = false;
+    adapter::ReaderConfiguration configuration;
+    std::uint64_t nextPollTime = 0;
+    std::wstring port; // of the connection, for the texts
+    std::wstring firmware;
+    std::wstring hardware;
+};
+
+// The adapter's description for the main window: "not connected", or its versions and the
+// reader's configuration once it has reported one.
+std::wstring DeviceInfoText(const ReaderView& view, bool connected);
+
+// Windows numbers its serial ports COM1 to COM256: a scan of first to end - 1 keeps to them, so that
+// a port range from a damaged registry cannot keep it going for hours.
+struct PortRange {
+    int first;
+    int end; // exclusive
+};
+PortRange ScanRange(int firstPort, int endPort);
+
 class ReaderProtocol {
 public:
     using Commands = std::vector<std::wstring>;
 
-    // A connect attempt starts: the last connection's configuration, request and outcome are
-    // forgotten and the reader is OFF. The reader's mode of operation is asked for with master on.
-    void Reset(bool alwaysIdleRequested);
-    // An adapter answered the handshake: master off goes out and the first poll is due now.
-    Commands Begin(std::uint64_t now);
-    // The poll, when it is due, and the time of the next one.
-    Commands OnTime(std::uint64_t now);
-    // One received line.
-    Commands OnLine(const std::wstring& line, std::uint64_t now);
-    // The connection has ended, on purpose or lost: the reader is OFF, and the payment in hand,
-    // whatever its state, ends with it. Nothing is left that could be acknowledged or completed.
-    void End();
-    // True when nothing at all, not even an error line, has come from the adapter for ten poll
-    // intervals: the adapter has stopped answering, and the connection is as good as unplugged.
-    bool AdapterSilent(std::uint64_t now) const;
-    // Lines for the event log about what the protocol could not do, each once, oldest first.
-    std::vector<std::wstring> TakeNotices();
-    // What happened to the payment on the line (request sent, approval, result, cancel, the end
-    // of the customer's session), oldest first, each once. Only the newest kPaymentEventLimit are
-    // kept for a driver that never takes them.
-    std::vector<PaymentEvent> TakePaymentEvents();
-    std::size_t PaymentEventCount() const { return paymentEvents.size(); }
-    static constexpr std::size_t kPaymentEventLimit = 1000;
-
-    // The controller's side.
-    ReaderState State() const { return readerState; }
-    void SetState(ReaderState state, std::uint64_t now);
-    std::uint64_t TimeInState(std::uint64_t now) const { return now - stateChangeTime; }
-    TransactionStatus Status() const { return transactionStatus; }
-    // A new status also withdraws the request.
-    void SetStatus(TransactionStatus status);
-    int RequestAmount() const { return requestAmount; }
-    int ProductNumber() const { return productNumber; }
-    // A positive amount requests a payment and enables the reader; -1 cancels; 0 withdraws.
-    // True when the request is new and the poll that carries it is due at once (instant reaction).
-    bool SetRequest(int amount, int product);
-    // On, a new request (a payment or a cancel) makes the poll due at once rather than at its time.
-    void SetInstantReaction(bool on) { instantReaction = on; }
-    // The photo booth has been told of the approved vend: the sale may be completed ("D,END").
-    // False, and nothing changes, unless a vend is approved and waiting for that.
-    bool AcknowledgeVend();
-    // The photo booth cannot be told of the approved vend: it is ended as failed towards the
-    // reader ("D,END,-1" at each result line while the reader stays in RESULT), so that the
-    // customer is not charged, and the transaction has failed. False, and nothing changes, unless
-    // a vend is approved and waiting.
-    bool EndVendAsFailed();
-    bool ReaderEnabled() const { return readerEnabled; }
-    void SetReaderEnabled(bool enabled) { readerEnabled = enabled; }
-    bool AlwaysIdleActive() const { return alwaysIdleActive; }
-    const adapter::ReaderConfiguration& Configuration() const { return configuration; }
-    std::uint64_t NextPollTime() const { return nextPollTime; }
+    ReaderResult Apply(const ReaderIntent& intent, std::uint64_t now);
+    const ReaderView& View() const { return view; }
 
 private:
+    void Handle(const ReaderIntent& intent, std::uint64_t now);
+    void Reset(bool alwaysIdleRequested);
+    void Begin(const ReaderIntent& intent, std::uint64_t now);
+    void OnTime(bool early, std::uint64_t now);
+    void OnLine(const std::wstring& line, std::uint64_t now);
+    void End();
+    void SetRequest(int amount, int product);
+    void AcknowledgeVend();
+    void EndVendAsFailed();
+    void SetState(ReaderState state, std::uint64_t now);
+    void SetStatus(TransactionStatus status);
+    std::uint64_t TimeInState(std::uint64_t now) const { return now - view.stateChangeTime; }
     void FailOpenSession();
     // A status line other than a result or a reset moves the reader to state.
     void MoveTo(ReaderState state, std::uint64_t now);
-    void OnIdle(std::uint64_t now, Commands& commands);
-    void AddVendRequest(Commands& commands);
+    void OnIdle(std::uint64_t now);
+    void AddVendRequest();
     void Report(PaymentEventKind kind, int amount = 0);
 
-    ReaderState readerState = ReaderState::OFF;
-    std::uint64_t stateChangeTime = 0;
-    TransactionStatus transactionStatus = TransactionNone;
-    int requestAmount = 0;
-    int productNumber = 0;
-    bool readerEnabled = false;
+    ReaderView view;
     bool alwaysIdleRequested = true;
-    bool alwaysIdleActive = false;
-    adapter::ReaderConfiguration configuration;
-    std::uint64_t nextPollTime = 0;
     std::uint64_t lastLineTime = 0;
     bool unformedRequestNoticed = false; // the notice of a request that cannot be formed, this vend
     bool endingAsFailed = false;         // the approved vend is being ended as failed
     bool failedVendReported = false;     // and its payment event has been reported
-    bool instantReaction = false;
-    std::vector<std::wstring> notices;
-    std::vector<PaymentEvent> paymentEvents;
+    bool overlongNoticed = false;        // the event log has been told, this connection
+    ReaderResult* out = nullptr;         // the result of the input being applied
 };
 
 } // namespace cassivo

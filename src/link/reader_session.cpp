@@ -24,10 +24,6 @@ constexpr std::size_t kRoundReadBytes = 16384;
 // time-out, or until this budget is spent.
 constexpr std::uint64_t kDrainReadMs = 100;
 constexpr std::size_t kDrainReadBytes = 4096;
-// Windows numbers its serial ports COM1 to COM256. The scan keeps to them, so that a port range
-// from a damaged registry cannot keep the scan going for hours.
-constexpr int kLowestPort = 1;
-constexpr int kHighestPort = 256;
 } // namespace
 
 CVUR2URA::CVUR2URA(Clock& clock, ReaderSessionPlatform platform)
@@ -42,21 +38,29 @@ CVUR2URA::~CVUR2URA() {
         readerThread.join();
 }
 
-// ---- locked accessors -------------------------------------------------------------------------
+// ---- the window's side ------------------------------------------------------------------------
 
-std::wstring CVUR2URA::GetPortName() const {
+ReaderSnapshot CVUR2URA::Snapshot() const {
+    std::uint64_t now = clock.NowMs();
     std::lock_guard<std::mutex> guard(lock);
-    return portName;
-}
-
-bool CVUR2URA::IsConnected() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return phase == Phase::Connected;
-}
-
-bool CVUR2URA::IsScanning() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return phase == Phase::Scanning;
+    const ReaderView& view = protocol.View();
+    ReaderSnapshot snapshot;
+    snapshot.readerState = view.state;
+    snapshot.transactionStatus = view.status;
+    snapshot.timeInState = now - view.stateChangeTime;
+    snapshot.requestAmount = view.requestAmount;
+    snapshot.productNumber = view.productNumber;
+    snapshot.readerEnabled = view.readerEnabled;
+    snapshot.alwaysIdleActive = view.alwaysIdleActive;
+    snapshot.configuration = view.configuration;
+    snapshot.connected = phase == Phase::Connected;
+    snapshot.scanning = phase == Phase::Scanning;
+    snapshot.thread = !threadAlive    ? ReaderThreadState::Stopped
+                      : stopRequested ? ReaderThreadState::StopRequested
+                                      : ReaderThreadState::Running;
+    snapshot.portName = portName;
+    snapshot.deviceInfo = DeviceInfoText(view, snapshot.connected);
+    return snapshot;
 }
 
 std::optional<bool> CVUR2URA::TakeScanOutcome() {
@@ -75,7 +79,9 @@ std::vector<std::wstring> CVUR2URA::TakeNotices() {
 
 std::vector<PaymentEvent> CVUR2URA::TakePaymentEvents() {
     std::lock_guard<std::mutex> guard(lock);
-    return protocol.TakePaymentEvents();
+    std::vector<PaymentEvent> taken;
+    taken.swap(paymentEvents);
+    return taken;
 }
 
 void CVUR2URA::SetChangeNotice(std::function<void()> notice) {
@@ -83,116 +89,51 @@ void CVUR2URA::SetChangeNotice(std::function<void()> notice) {
     changeNotice = std::move(notice);
 }
 
-ReaderState CVUR2URA::GetReaderState() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return protocol.State();
-}
-
-void CVUR2URA::SetReaderState(ReaderState state) {
-    std::uint64_t now = clock.NowMs();
-    std::lock_guard<std::mutex> guard(lock);
-    protocol.SetState(state, now);
-}
-
-std::uint64_t CVUR2URA::GetTimeInState() const {
-    std::uint64_t now = clock.NowMs();
-    std::lock_guard<std::mutex> guard(lock);
-    return protocol.TimeInState(now);
-}
-
-TransactionStatus CVUR2URA::GetTransactionStatus() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return protocol.Status();
-}
-
-void CVUR2URA::SetTransactionStatus(TransactionStatus status) {
-    std::lock_guard<std::mutex> guard(lock);
-    protocol.SetStatus(status);
-}
-
-bool CVUR2URA::AcknowledgeVend() {
-    std::lock_guard<std::mutex> guard(lock);
-    return protocol.AcknowledgeVend();
-}
-
-bool CVUR2URA::EndVendAsFailed() {
-    std::lock_guard<std::mutex> guard(lock);
-    return protocol.EndVendAsFailed();
-}
-
-int CVUR2URA::GetRequestAmount() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return protocol.RequestAmount();
-}
-
-void CVUR2URA::SetRequest(int amount, int product) {
-    {
-        std::lock_guard<std::mutex> guard(lock);
-        if (!protocol.SetRequest(amount, product))
-            return;
-        wakeWanted = true;
-    }
-    wake.notify_all();
-}
-
 void CVUR2URA::SetInstantReaction(bool on) {
     std::lock_guard<std::mutex> guard(lock);
     instantReaction = on;
-    protocol.SetInstantReaction(on);
 }
 
-void CVUR2URA::SetReaderEnabled(bool enabled) {
-    std::lock_guard<std::mutex> guard(lock);
-    protocol.SetReaderEnabled(enabled);
-}
-
-bool CVUR2URA::IsAlwaysIdleActive() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return protocol.AlwaysIdleActive();
-}
-
-int CVUR2URA::GetProductNumber() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return protocol.ProductNumber();
-}
-
-bool CVUR2URA::IsReaderEnabled() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return protocol.ReaderEnabled();
-}
-
-adapter::ReaderConfiguration CVUR2URA::GetConfiguration() const {
-    std::lock_guard<std::mutex> guard(lock);
-    return protocol.Configuration();
-}
-
-ReaderThreadState CVUR2URA::GetThreadState() const {
-    std::lock_guard<std::mutex> guard(lock);
-    if (!threadAlive)
-        return ReaderThreadState::Stopped;
-    return stopRequested ? ReaderThreadState::StopRequested : ReaderThreadState::Running;
-}
-
-std::wstring CVUR2URA::GetDeviceInfo() const {
-    std::lock_guard<std::mutex> guard(lock);
-    if (phase != Phase::Connected)
-        return L"MDB-USB Interface not connected";
-    std::wstring info = L"MDB-USB Interface F/W " + firmwareVersion + L", H/W: " + hardwareVersion;
-    const adapter::ReaderConfiguration& c = protocol.Configuration();
-    if (c.featureLevel > 0) {
-        wchar_t text[256];
-        std::swprintf(text, 256,
-                      L"\nFeature level=%d, currency=%d, scale factor=%d, decimal places=%d, timeout=%d, "
-                      L"flags=0x%02X",
-                      c.featureLevel, c.currencyCode, c.scaleFactor, c.decimalPlaces, c.responseTimeout,
-                      static_cast<unsigned>(c.optionFlags));
-        info += text;
+ReaderResult CVUR2URA::ApplyLocked(const ReaderIntent& intent, std::uint64_t now) {
+    ReaderResult result = protocol.Apply(intent, now);
+    for (const PaymentEvent& event : result.events) {
+        if (paymentEvents.size() >= kPaymentEventLimit)
+            paymentEvents.erase(paymentEvents.begin());
+        paymentEvents.push_back(event);
     }
-    return info;
+    for (const std::wstring& notice : result.notices)
+        notices.push_back(notice);
+    return result;
+}
+
+bool CVUR2URA::Intend(const ReaderIntent& intent) {
+    std::uint64_t now = clock.NowMs();
+    bool wakeNow;
+    bool accepted;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ReaderResult result = ApplyLocked(intent, now);
+        accepted = result.accepted;
+        wakeNow = instantReaction && result.requestChanged;
+        if (wakeNow)
+            earlyPoll = wakeWanted = true; // the answer to this poll carries the request
+    }
+    if (wakeNow)
+        wake.notify_all();
+    return accepted;
+}
+
+void CVUR2URA::SetRequest(int amount, int product) {
+    if (amount > 0)
+        Intend(ReaderIntent::Pay(amount, product));
+    else if (amount < 0)
+        Intend(ReaderIntent::Cancel(product));
+    else
+        Intend(ReaderIntent::Withdraw(product));
 }
 
 void CVUR2URA::MarkIdleLocked() {
-    protocol.End(); // a payment in hand is lost with the connection
+    ApplyLocked(ReaderIntent::Disconnected(), clock.NowMs()); // a payment in hand is lost with it
     phase = Phase::Idle;
     portName.clear();
 }
@@ -205,7 +146,8 @@ bool CVUR2URA::StopWanted() const {
 void CVUR2URA::Pause() {
     std::unique_lock<std::mutex> guard(lock);
     std::uint64_t now = clock.NowMs();
-    std::uint64_t untilPoll = protocol.NextPollTime() > now ? protocol.NextPollTime() - now : 0;
+    std::uint64_t next = protocol.View().nextPollTime;
+    std::uint64_t untilPoll = earlyPoll || next <= now ? 0 : next - now;
     auto ms = static_cast<std::uint32_t>(std::min<std::uint64_t>(kPauseMs, untilPoll));
     if (ms > 0 && !wakeWanted && !stopRequested)
         clock.WaitMs(ms, wake, guard, [this] { return wakeWanted || stopRequested; });
@@ -235,7 +177,7 @@ bool CVUR2URA::BeginConnect(int firstPort, int endPort, bool alwaysIdle) {
         readerThread.join();
     {
         std::lock_guard<std::mutex> guard(lock);
-        protocol.Reset(alwaysIdle);
+        ApplyLocked(ReaderIntent::Connecting(alwaysIdle), clock.NowMs());
         phase = Phase::Scanning;
         stopRequested = false;
         scanOutcome.reset();
@@ -280,7 +222,7 @@ bool CVUR2URA::Disconnect() {
     {
         std::unique_lock<std::mutex> guard(lock);
         finished = phaseChanged.wait_for(guard, kStopWait, [this] { return !threadAlive; });
-        protocol.End();
+        ApplyLocked(ReaderIntent::Disconnected(), clock.NowMs());
     }
     if (finished && readerThread.joinable())
         readerThread.join();
@@ -292,7 +234,7 @@ bool CVUR2URA::Attach(std::unique_ptr<SerialPort> port, bool alwaysIdle) {
         std::lock_guard<std::mutex> guard(lock);
         if (threadAlive || attachedPort || !port)
             return false;
-        protocol.Reset(alwaysIdle);
+        ApplyLocked(ReaderIntent::Connecting(alwaysIdle), clock.NowMs());
         stopRequested = false;
     }
     std::wstring firmware, hardware;
@@ -348,9 +290,8 @@ void CVUR2URA::ReaderThread(int firstPort, int endPort) {
 }
 
 std::unique_ptr<SerialPort> CVUR2URA::Scan(int firstPort, int endPort) {
-    int first = std::max(firstPort, kLowestPort);
-    int end = std::min(endPort, kHighestPort + 1);
-    for (int number = first; number < end && !StopWanted(); ++number) {
+    PortRange range = ScanRange(firstPort, endPort);
+    for (int number = range.first; number < range.end && !StopWanted(); ++number) {
         std::unique_ptr<SerialPort> port = platform.openPort(number);
         if (!port)
             continue;
@@ -379,20 +320,18 @@ bool CVUR2URA::Handshake(SerialPort& port, std::wstring& firmware, std::wstring&
 
 // Master off goes out, then the session shows itself connected; the first poll is due at once.
 void CVUR2URA::StartServing(SerialPort& port, const std::wstring& firmware, const std::wstring& hardware) {
-    ReaderProtocol::Commands commands;
+    ReaderResult begun;
     {
         std::lock_guard<std::mutex> guard(lock);
-        commands = protocol.Begin(clock.NowMs());
+        begun = ApplyLocked(ReaderIntent::Connected(port.GetName(), firmware, hardware), clock.NowMs());
     }
-    Send(port, commands);
-    overlongDropped = overlongNoticed = false;
+    Send(port, begun.commands);
+    overlongDropped = false;
     {
         std::lock_guard<std::mutex> guard(lock);
         phase = Phase::Connected;
         scanOutcome = true;
         portName = port.GetName();
-        firmwareVersion = firmware;
-        hardwareVersion = hardware;
     }
     phaseChanged.notify_all();
 }
@@ -402,23 +341,19 @@ void CVUR2URA::StartServing(SerialPort& port, const std::wstring& firmware, cons
 // if it had been unplugged; so is one that sends only overlong lines, which never reach the
 // protocol: it answers nothing a reader would say.
 bool CVUR2URA::ServeRound(SerialPort& port) {
-    ReaderProtocol::Commands commands;
-    bool silent;
+    ReaderResult result;
     {
         std::lock_guard<std::mutex> guard(lock);
-        std::uint64_t now = clock.NowMs();
-        silent = protocol.AdapterSilent(now);
-        if (silent)
-            notices.push_back(L"MDB-USB interface not answering on " + portName + L", disconnected");
-        else
-            commands = protocol.OnTime(now);
+        bool early = earlyPoll;
+        earlyPoll = false;
+        result = ApplyLocked(ReaderIntent::Time(early), clock.NowMs());
     }
-    if (silent) {
+    if (result.silent) {
         port.Close();
         Notify();
         return false;
     }
-    Send(port, commands);
+    Send(port, result.commands);
     bool noticed = false;
     std::wstring line;
     ReadBudget budget = Budget(kRoundReadBytes, kRoundReadMs);
@@ -427,37 +362,34 @@ bool CVUR2URA::ServeRound(SerialPort& port) {
         bool changed;
         {
             std::lock_guard<std::mutex> guard(lock);
-            ReaderState stateBefore = protocol.State();
-            TransactionStatus statusBefore = protocol.Status();
-            std::size_t paymentEvents = protocol.PaymentEventCount();
-            commands = protocol.OnLine(line, now);
-            changed =
-                instantReaction && (protocol.State() != stateBefore || protocol.Status() != statusBefore);
-            noticed = noticed || protocol.PaymentEventCount() > paymentEvents; // the journal waits for it
-            for (std::wstring& notice : protocol.TakeNotices()) {
-                notices.push_back(std::move(notice));
-                noticed = true;
-            }
+            result = ApplyLocked(ReaderIntent::Line(line), now);
+            changed = instantReaction && (result.stateChanged || result.statusChanged);
+            noticed = noticed || result.Noticed(); // the journal and the event log wait for it
         }
-        Send(port, commands);
+        Send(port, result.commands);
         if (changed)
             Notify(); // the window's thread reacts now, not at its next tick
     }
-    if (overlongDropped && !overlongNoticed) {
-        overlongNoticed = true;
-        noticed = true;
+    if (overlongDropped) {
+        overlongDropped = false;
         std::lock_guard<std::mutex> guard(lock);
-        notices.push_back(L"MDB-USB interface on " + portName + L" sent a line of more than " +
-                          std::to_wstring(adapter::LineAssembler::kLineLimit) + L" characters, dropped");
+        noticed = ApplyLocked(ReaderIntent::Overlong(), clock.NowMs()).Noticed() || noticed;
     }
     if (noticed)
         Notify();
     return port.IsOpen();
 }
 
+// Each command of the stop sequence on its own, with a pause before it and what the adapter answers
+// read and dropped after it.
 void CVUR2URA::RunStopSequence(SerialPort& port) {
+    ReaderResult stopping;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stopping = ApplyLocked(ReaderIntent::Stopping(), clock.NowMs());
+    }
     bool first = true;
-    for (const wchar_t* command : adapter::kStopSequence) {
+    for (const std::wstring& command : stopping.commands) {
         if (!first)
             clock.SleepMs(kPauseMs);
         first = false;

@@ -3,11 +3,12 @@
 // ports for an adapter that answers the version handshake, then polls the adapter once a second,
 // mirrors the reader's state and sends the commands that enable or disable the reader, request a
 // vend, cancel and end a session. The decisions are the reader protocol's (reader_protocol.h);
-// the session drives it with the lines it reads and the time.
+// the session reads, hands the protocol each line, the time and the controller's intents, writes
+// the commands it returns, queues its payment events and notices and notifies.
 //
 // One owner per resource: the port belongs to the reader thread, which alone opens, reads,
-// writes and closes it. The user-interface thread talks to the session only through the locked
-// accessors below; the lock is held while the protocol decides, never while the port is opened,
+// writes and closes it. The user-interface thread reads the session through one locked snapshot
+// and writes only intents; the lock is held while the protocol decides, never while the port is opened,
 // read or written, nor while sleeping or logging. No call blocks the user-interface thread on a
 // port, and no exception leaves the session.
 #pragma once
@@ -32,6 +33,28 @@
 namespace cassivo {
 
 enum class ReaderThreadState { Stopped, Running, StopRequested };
+
+// The session at one moment, as the window's thread sees it: the reader's state and the
+// transaction status first.
+struct ReaderSnapshot {
+    ReaderSnapshot() = default;
+    ReaderSnapshot(ReaderState state, TransactionStatus status)
+        : readerState(state), transactionStatus(status) {}
+
+    ReaderState readerState = ReaderState::OFF;
+    TransactionStatus transactionStatus = TransactionNone;
+    std::uint64_t timeInState = 0;
+    int requestAmount = 0;
+    int productNumber = 0;
+    bool readerEnabled = false;
+    bool alwaysIdleActive = false;
+    adapter::ReaderConfiguration configuration;
+    bool connected = false;
+    bool scanning = false;
+    ReaderThreadState thread = ReaderThreadState::Stopped;
+    std::wstring portName; // empty when not connected
+    std::wstring deviceInfo;
+};
 
 // How the session reaches the platform: how it opens a port and how it starts its reader thread.
 struct ReaderSessionPlatform {
@@ -61,17 +84,19 @@ public:
     // Lines for the event log from the reader thread (an adapter that stopped answering, a vend
     // request that could not be formed), each once, oldest first.
     std::vector<std::wstring> TakeNotices();
-    // The payment events the protocol has reported since the last call, oldest first.
+    // The payment events the protocol has reported since the last call, oldest first. Only the
+    // newest kPaymentEventLimit are kept for a controller that never takes them.
     std::vector<PaymentEvent> TakePaymentEvents();
-    bool IsScanning() const;
+    static constexpr std::size_t kPaymentEventLimit = 1000;
+    bool IsScanning() const { return Snapshot().scanning; }
     // Asks the reader thread to stop and waits for it a bounded time (the stop sequence, the port
     // closed by the thread itself); state OFF. Whatever the adapter sends, the thread sees the
     // request within a round's read budget and ends its stop sequence within a second. A thread
     // held in a driver call beyond the wait finishes by itself later, and the next connect attempt
     // after that succeeds. True when it was connected.
     bool Disconnect();
-    bool IsConnected() const;
-    std::wstring GetPortName() const;
+    bool IsConnected() const { return Snapshot().connected; }
+    std::wstring GetPortName() const { return Snapshot().portName; }
 
     // Called on the reader thread whenever a scan ends, the connection is lost, a notice is
     // waiting or the protocol has reported a payment event, and with instant reaction also when the
@@ -82,28 +107,38 @@ public:
     // state or the transaction status are noticed. Off: the one-second cadence alone.
     void SetInstantReaction(bool on);
 
-    ReaderState GetReaderState() const;
-    void SetReaderState(ReaderState state);
-    std::uint64_t GetTimeInState() const;
-    TransactionStatus GetTransactionStatus() const;
-    void SetTransactionStatus(TransactionStatus status);
+    // Everything the window's thread may know of the session, read under the lock at one moment.
+    ReaderSnapshot Snapshot() const;
+
+    // The one way in: an intent of the controller (pay, cancel, withdraw, enable, disable,
+    // acknowledged, vend undeliverable, failure handled) goes to the reader protocol under the lock.
+    // With instant reaction a new payment or cancel wakes the reader thread, which polls at once.
+    // False when the intent found nothing to act on (an acknowledgement or a failed end with no
+    // approved vend waiting).
+    bool Intend(const ReaderIntent& intent);
+
+    // The session's classic operations, each a locked read of the snapshot or one intent.
+    ReaderState GetReaderState() const { return Snapshot().readerState; }
+    void SetReaderState(ReaderState state) { Intend(ReaderIntent::StateTold(state)); }
+    std::uint64_t GetTimeInState() const { return Snapshot().timeInState; }
+    TransactionStatus GetTransactionStatus() const { return Snapshot().transactionStatus; }
+    void SetTransactionStatus(TransactionStatus status) { Intend(ReaderIntent::StatusTold(status)); }
     // The photo booth has been told of the approved vend: the session completes it with "D,END".
     // False when no approved vend waits for that (none, or lost with the connection meanwhile).
-    bool AcknowledgeVend();
+    bool AcknowledgeVend() { return Intend(ReaderIntent::Acknowledged()); }
     // The photo booth cannot be told of the approved vend: the session ends it as failed towards
     // the reader ("D,END,-1"), so that the customer is not charged. False when no approved vend
     // waits.
-    bool EndVendAsFailed();
-    int GetRequestAmount() const;
-    // A positive amount requests a payment and enables the reader; -1 cancels; 0 withdraws.
+    bool EndVendAsFailed() { return Intend(ReaderIntent::VendUndeliverable()); }
+    int GetRequestAmount() const { return Snapshot().requestAmount; }
+    // A positive amount requests a payment and enables the reader; a negative one cancels; 0
+    // withdraws.
     void SetRequest(int amount, int product);
-    void SetReaderEnabled(bool enabled);
-    bool IsAlwaysIdleActive() const;
-    std::wstring GetDeviceInfo() const;
-    int GetProductNumber() const;
-    bool IsReaderEnabled() const;
-    adapter::ReaderConfiguration GetConfiguration() const;
-    ReaderThreadState GetThreadState() const;
+    void SetReaderEnabled(bool enabled) {
+        Intend(enabled ? ReaderIntent::Enable() : ReaderIntent::Disable());
+    }
+    bool IsAlwaysIdleActive() const { return Snapshot().alwaysIdleActive; }
+    std::wstring GetDeviceInfo() const { return Snapshot().deviceInfo; }
 
     // The reader's work without its thread, for a driver that runs it on a schedule of its own
     // (tests and benchmarks in step with a manual clock): Attach does what a scan does on finding
@@ -122,6 +157,8 @@ private:
     bool ServeRound(SerialPort& port);
     void RunStopSequence(SerialPort& port);
     void Send(SerialPort& port, const ReaderProtocol::Commands& commands);
+    // Hands the protocol one input (the lock is held) and queues its payment events and notices.
+    ReaderResult ApplyLocked(const ReaderIntent& intent, std::uint64_t now);
     // How much one stretch of reading may take before the reader thread looks again at the stop
     // request and the poll schedule: an adapter that sends without pause holds it no longer.
     struct ReadBudget {
@@ -147,6 +184,7 @@ private:
     std::condition_variable phaseChanged;
     std::condition_variable wake; // the reader thread's pause
     bool wakeWanted = false;
+    bool earlyPoll = false; // a new request is carried by a poll at once
     bool instantReaction = false;
     ReaderProtocol protocol;
     Phase phase = Phase::Idle;
@@ -154,15 +192,13 @@ private:
     bool threadAlive = false;
     std::optional<bool> scanOutcome;
     std::wstring portName;
-    std::wstring firmwareVersion;
-    std::wstring hardwareVersion;
     std::function<void()> changeNotice;
     std::vector<std::wstring> notices;
+    std::vector<PaymentEvent> paymentEvents;
 
     // The reader thread's own (or the Attach driver's).
     adapter::LineAssembler receiveBuffer;
-    bool overlongDropped = false; // since the adapter was found
-    bool overlongNoticed = false; // the event log has been told, this connection
+    bool overlongDropped = false; // in this round
     std::unique_ptr<SerialPort> attachedPort;
 
     std::thread readerThread;

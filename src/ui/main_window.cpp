@@ -96,7 +96,7 @@ bool CCassivoDlg::OnInitDialog() {
     }
 
     SetTimer(Handle(), kTickTimer, kTickPeriodMs, nullptr);
-    if (settings.instantReaction)
+    if (controller.Schedule().Instant())
         WatchWindowTexts();
     return true;
 }

@@ -149,8 +149,8 @@ TEST(ActionEngineRows, EveryRowOfTheTable) {
             expectedLines.push_back(L"Sending photo booth command: " + c.action.command);
         EXPECT_EQ(rowEvents.lines, expectedLines);
         EXPECT_EQ(rowSession.GetRequestAmount(), c.amount);
-        EXPECT_EQ(rowSession.GetProductNumber(), c.product);
-        EXPECT_EQ(rowSession.IsReaderEnabled(), c.enabled);
+        EXPECT_EQ(rowSession.Snapshot().productNumber, c.product);
+        EXPECT_EQ(rowSession.Snapshot().readerEnabled, c.enabled);
         EXPECT_EQ(rowSession.GetTransactionStatus(), c.statusAfter);
         ASSERT_EQ(rowDesktop.sent.size(), c.sends ? 1u : 0u);
         if (c.sends) {

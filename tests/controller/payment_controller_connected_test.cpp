@@ -129,7 +129,7 @@ TEST_F(ConnectedControllerTest, AMissingPhotoBoothStatusEnablesOrDisablesTheRead
         controller.OnTimer();
         EXPECT_EQ(view.GetText(ViewText::BoothStatus), c.shown);
         EXPECT_EQ(view.LogTexts(), c.logged.empty() ? std::vector<std::wstring>{} : std::vector{c.logged});
-        EXPECT_EQ(session.IsReaderEnabled(), c.enabled);
+        EXPECT_EQ(session.Snapshot().readerEnabled, c.enabled);
     }
 }
 

@@ -78,7 +78,8 @@ TEST_F(DisconnectedControllerTest, WithoutAutoConnectNothingIsTriedAndUnchangedT
     controller.OnTimer();
     EXPECT_EQ(view.GetText(ViewText::MdbStatus), L"Not connected to reader, status: INIT");
     EXPECT_TRUE(view.lines.empty());
-    EXPECT_FALSE(session.IsReaderEnabled()); // the reader is enabled for a missing status only when connected
+    // The reader is enabled for a missing status only when connected.
+    EXPECT_FALSE(session.Snapshot().readerEnabled);
 }
 
 TEST_F(DisconnectedControllerTest, TheStatusOfTheModesWindowRunsTheModesActions) {
@@ -115,7 +116,7 @@ TEST_F(DisconnectedControllerTest, ARequestInCreditIsWithdrawnWhenThePhotoBoothW
     controller.OnTimer();
     EXPECT_EQ(view.GetText(ViewText::BoothStatus), L"Fotivo is not running");
     EXPECT_EQ(session.GetRequestAmount(), 0);
-    EXPECT_EQ(session.GetProductNumber(), 0);
+    EXPECT_EQ(session.Snapshot().productNumber, 0);
 }
 
 } // namespace

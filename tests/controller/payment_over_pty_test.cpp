@@ -17,6 +17,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <string>
 #include <thread>
 #include <vector>
@@ -156,19 +157,21 @@ TEST_F(PaymentOverPty, ADeclinedPaymentReachesTheFailureTrigger) {
 }
 
 TEST_F(PaymentOverPty, TheApprovalReachesTheJournalOnTheSessionsNoticeBeforeTheNextTick) {
-    std::atomic<int> notices = 0;
-    session.SetChangeNotice([&] { ++notices; });
+    // Shared with the notice: the reader thread may still call it as the test ends and the adapter
+    // goes away.
+    auto notices = std::make_shared<std::atomic<int>>(0);
+    session.SetChangeNotice([notices] { ++*notices; });
     MdbSimProcess sim(folder.path / "com1", {"--result-delay", "800"});
     ReachIdle();
 
     sim.Command("tap");
     ASSERT_TRUE(TickUntil([&] { return sim.Count("D,REQ,2.50,7") > 0; }));
-    int before = notices;
+    int before = *notices;
     // No tick from here on: the window hears of the approval through the notice alone.
     auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(15);
-    while (notices == before && std::chrono::steady_clock::now() < deadline)
+    while (*notices == before && std::chrono::steady_clock::now() < deadline)
         std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    EXPECT_GT(notices.load(), before);
+    EXPECT_GT(notices->load(), before);
     EXPECT_EQ(session.GetTransactionStatus(), TransactionSucceeded);
     controller.OnReaderChange(); // what the window does with the notice
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 approved"}));

@@ -1,5 +1,6 @@
-// The reader protocol's decisions, line by line: what it sends, the reader's state, the
-// transaction status and the request, with the time moved by hand.
+// The reader protocol's decisions, input by input: what it sends, the reader's state, the
+// transaction status and the request, with the time moved by hand. The protocol is driven only
+// through its inputs, by a driver that records every result.
 #include "link/reader_protocol.h"
 #include "link/reader_session.h"
 
@@ -7,10 +8,60 @@
 
 #include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cassivo {
 namespace {
+
+using Commands = std::vector<std::wstring>;
+
+// Drives a ReaderProtocol as the session does and keeps every result: the payment events and
+// notices it reported, in order, until taken.
+class RecordingProtocol {
+public:
+    ReaderResult Apply(const ReaderIntent& intent, std::uint64_t now) {
+        last = now;
+        ReaderResult result = protocol.Apply(intent, now);
+        events.insert(events.end(), result.events.begin(), result.events.end());
+        notices.insert(notices.end(), result.notices.begin(), result.notices.end());
+        results.push_back(result);
+        return result;
+    }
+    // At the time of the last input.
+    ReaderResult Apply(const ReaderIntent& intent) { return Apply(intent, last); }
+
+    Commands Line(const std::wstring& line, std::uint64_t now) {
+        return Apply(ReaderIntent::Line(line), now).commands;
+    }
+    Commands Time(std::uint64_t now, bool early = false) {
+        return Apply(ReaderIntent::Time(early), now).commands;
+    }
+    // As the session's SetRequest: a positive amount pays, a negative one cancels, 0 withdraws.
+    ReaderResult Request(int amount, int product) {
+        if (amount > 0)
+            return Apply(ReaderIntent::Pay(amount, product));
+        return Apply(amount < 0 ? ReaderIntent::Cancel(product) : ReaderIntent::Withdraw(product));
+    }
+
+    ReaderState State() const { return protocol.View().state; }
+    TransactionStatus Status() const { return protocol.View().status; }
+    int RequestAmount() const { return protocol.View().requestAmount; }
+    int ProductNumber() const { return protocol.View().productNumber; }
+    bool ReaderEnabled() const { return protocol.View().readerEnabled; }
+    std::uint64_t NextPollTime() const { return protocol.View().nextPollTime; }
+    const adapter::ReaderConfiguration& Configuration() const { return protocol.View().configuration; }
+    std::vector<std::wstring> TakeNotices() { return std::exchange(notices, {}); }
+    std::vector<PaymentEvent> TakePaymentEvents() { return std::exchange(events, {}); }
+
+    std::vector<ReaderResult> results;
+
+private:
+    ReaderProtocol protocol;
+    std::uint64_t last = 0;
+    std::vector<PaymentEvent> events;
+    std::vector<std::wstring> notices;
+};
 
 struct Step {
     std::uint64_t advanceMs;
@@ -27,7 +78,7 @@ protected:
         for (size_t i = 0; i < steps.size(); ++i) {
             const Step& step = steps[i];
             now += step.advanceMs;
-            EXPECT_EQ(protocol.OnLine(step.line, now), step.sent) << "step " << i << ": " << step.line;
+            EXPECT_EQ(protocol.Line(step.line, now), step.sent) << "step " << i << ": " << step.line;
             EXPECT_EQ(protocol.State(), step.state) << "step " << i;
             EXPECT_EQ(protocol.Status(), step.status) << "step " << i;
             EXPECT_EQ(protocol.RequestAmount(), step.amount) << "step " << i;
@@ -35,11 +86,11 @@ protected:
     }
 
     std::uint64_t now = 100000;
-    ReaderProtocol protocol;
+    RecordingProtocol protocol;
 };
 
 TEST_F(SessionLines, AuthorizationFirstPaidVend) {
-    protocol.SetRequest(250, 7);
+    protocol.Request(250, 7);
     EXPECT_TRUE(protocol.ReaderEnabled());
     Play({
         {0, L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 250},
@@ -55,7 +106,7 @@ TEST_F(SessionLines, AuthorizationFirstPaidVend) {
         {1000, L"d,STATUS,RESULT,1,2.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
         {500, L"d,STATUS,RESULT,1,2.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
     });
-    protocol.SetStatus(TransactionComplete);
+    protocol.Apply(ReaderIntent::Acknowledged());
     Play({
         {500, L"d,STATUS,RESULT,1,2.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0},
         {500, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionComplete, 0},
@@ -65,7 +116,7 @@ TEST_F(SessionLines, AuthorizationFirstPaidVend) {
 }
 
 TEST_F(SessionLines, SelectionFirstRequestsFromIdleAfterOneSecond) {
-    protocol.SetRequest(150, 3);
+    protocol.Request(150, 3);
     Play({
         {0, L"d,STATUS,INIT,1,#,3,1978,1,2,30,0", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 150},
         {100, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
@@ -79,7 +130,7 @@ TEST_F(SessionLines, SelectionFirstRequestsFromIdleAfterOneSecond) {
 }
 
 TEST_F(SessionLines, SelectionFirstNeedsFeatureLevelThree) {
-    protocol.SetRequest(150, 3);
+    protocol.Request(150, 3);
     Play({
         {0, L"d,STATUS,INIT,1,#,2", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 150},
         {0, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
@@ -89,34 +140,34 @@ TEST_F(SessionLines, SelectionFirstNeedsFeatureLevelThree) {
 }
 
 TEST_F(SessionLines, ApprovalWithoutVendLineStillSucceeds) {
-    protocol.SetRequest(150, 3);
+    protocol.Request(150, 3);
     Play({
         {0, L"d,STATUS,CREDIT,", {L"D,REQ,150.0,3"}, ReaderState::CREDIT, TransactionNone, 150},
         {1000, L"d,STATUS,RESULT,1,1.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
     });
     // The previous payment's outcome still on record: a fast approval of the next one is not
     // taken for the completed vend.
-    protocol.SetStatus(TransactionComplete);
-    protocol.SetRequest(150, 3);
+    protocol.Apply(ReaderIntent::Acknowledged());
+    protocol.Request(150, 3);
     Play({
         {500, L"d,STATUS,RESULT,1,1.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
     });
-    protocol.SetStatus(TransactionComplete);
+    protocol.Apply(ReaderIntent::Acknowledged());
     Play({{500, L"d,STATUS,RESULT,1,1.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0}});
     // Without a request an approval is not ours.
-    protocol.SetStatus(TransactionNone);
+    protocol.Apply(ReaderIntent::FailureHandled());
     Play({{500, L"d,STATUS,RESULT,1,1.50", {}, ReaderState::RESULT, TransactionNone, 0}});
 }
 
 TEST_F(SessionLines, CustomerLeavesAndDeclines) {
-    protocol.SetRequest(250, 7);
+    protocol.Request(250, 7);
     Play({
         {0, L"d,STATUS,CREDIT,#,1,1,1,2,5,0", {L"D,REQ,2.50,7"}, ReaderState::CREDIT, TransactionNone, 250},
         // The card went away without a vend.
         {0, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionFailed, 0},
     });
-    protocol.SetStatus(TransactionNone);
-    protocol.SetRequest(250, 7);
+    protocol.Apply(ReaderIntent::FailureHandled());
+    protocol.Request(250, 7);
     Play({
         {0, L"d,STATUS,CREDIT,", {L"D,REQ,2.50,7"}, ReaderState::CREDIT, TransactionNone, 250},
         {0, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 250},
@@ -128,15 +179,15 @@ TEST_F(SessionLines, CustomerLeavesAndDeclines) {
 }
 
 TEST_F(SessionLines, CancelAndDisable) {
-    protocol.SetReaderEnabled(true);
-    protocol.SetRequest(-1, 0);
+    protocol.Apply(ReaderIntent::Enable());
+    protocol.Request(-1, 0);
     Play({
         {0, L"d,STATUS,CREDIT,", {L"D,REQ,-1"}, ReaderState::CREDIT, TransactionNone, -1},
         {0, L"d,STATUS,VEND", {L"D,REQ,-1"}, ReaderState::VEND, TransactionNone, -1},
         {0, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 0},
         {0, L"d,STATUS,VEND", {L"D,REQ,-1"}, ReaderState::VEND, TransactionNone, 0},
     });
-    protocol.SetReaderEnabled(false);
+    protocol.Apply(ReaderIntent::Disable());
     Play({
         {0, L"d,STATUS,IDLE,", {L"D,READER,0"}, ReaderState::IDLE, TransactionNone, 0},
         {1000, L"d,STATUS,IDLE,", {L"D,READER,0"}, ReaderState::IDLE, TransactionNone, 0},
@@ -156,13 +207,13 @@ TEST_F(SessionLines, MasterOffErrorsAndReset) {
 }
 
 TEST_F(SessionLines, StaleOutcomesAreForgotten) {
-    protocol.SetRequest(100, 1);
+    protocol.Request(100, 1);
     Play({
         {0, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 100},
         // A pending vend survives a long IDLE; other outcomes do not.
         {6000, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionPending, 100},
     });
-    protocol.SetStatus(TransactionFailed);
+    protocol.Apply(ReaderIntent::StatusTold(TransactionFailed));
     Play({
         {0, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionFailed, 0},
         {5000, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionFailed, 0},
@@ -171,76 +222,140 @@ TEST_F(SessionLines, StaleOutcomesAreForgotten) {
 }
 
 TEST_F(SessionLines, ResultMovesTheNextPoll) {
-    EXPECT_EQ(protocol.OnTime(now), std::vector<std::wstring>{L"D,STATUS"});
+    EXPECT_EQ(protocol.Apply(ReaderIntent::Connected(L"COM1"), now).commands, Commands{L"D,0"});
+    EXPECT_EQ(protocol.Time(now), std::vector<std::wstring>{L"D,STATUS"});
     EXPECT_EQ(protocol.NextPollTime(), now + 1000);
-    protocol.OnLine(L"d,STATUS,RESULT,1,", now);
+    protocol.Line(L"d,STATUS,RESULT,1,", now);
     EXPECT_EQ(protocol.NextPollTime(), now + 500);
-    protocol.OnLine(L"d,STATUS,IDLE,", now + 100);
+    protocol.Line(L"d,STATUS,IDLE,", now + 100);
     EXPECT_EQ(protocol.NextPollTime(), now + 500);
-    EXPECT_EQ(protocol.OnTime(now + 499), std::vector<std::wstring>{});
-    EXPECT_EQ(protocol.OnTime(now + 500), std::vector<std::wstring>{L"D,STATUS"});
+    EXPECT_EQ(protocol.Time(now + 499), std::vector<std::wstring>{});
+    EXPECT_EQ(protocol.Time(now + 500), std::vector<std::wstring>{L"D,STATUS"});
 }
 
-TEST_F(SessionLines, WithInstantReactionANewPaymentOrCancelMakesThePollDueAtOnce) {
+// The protocol says which request is new enough to be carried at once; the session, with instant
+// reaction, then gives it the time early, and the poll goes out before its second is over.
+TEST_F(SessionLines, ANewPaymentOrCancelIsReportedAndAnEarlyTimePollsAtOnce) {
     struct Case {
-        bool instant;
         int amount;
         int product;
-        bool pollAtOnce;
+        bool requestChanged;
     } cases[] = {
-        {true, 150, 3, true},   // a new payment
-        {true, -1, 0, true},    // a cancel
-        {true, 250, 7, false},  // the request that stands already: set again on every tick
-        {true, 0, 0, false},    // withdrawn: nothing to carry
-        {false, 150, 3, false}, // the one-second cadence
-        {false, -1, 0, false},
+        {150, 3, true},  // a new payment
+        {-1, 0, true},   // a cancel
+        {250, 7, false}, // the request that stands already: set again on every tick
+        {0, 0, false},   // withdrawn: nothing to carry
     };
     for (const Case& c : cases) {
-        ReaderProtocol fresh;
-        fresh.Begin(now);
-        fresh.OnTime(now); // the first poll; the next is due in a second
-        fresh.SetRequest(250, 7);
-        fresh.SetInstantReaction(c.instant);
-        EXPECT_EQ(fresh.SetRequest(c.amount, c.product), c.pollAtOnce) << c.instant << " " << c.amount;
-        EXPECT_EQ(fresh.OnTime(now + 1),
-                  c.pollAtOnce ? std::vector<std::wstring>{L"D,STATUS"} : std::vector<std::wstring>{})
-            << c.instant << " " << c.amount;
+        for (bool early : {false, true}) {
+            RecordingProtocol fresh;
+            fresh.Apply(ReaderIntent::Connected(L"COM1"), now);
+            fresh.Time(now); // the first poll; the next is due in a second
+            fresh.Request(250, 7);
+            EXPECT_EQ(fresh.Request(c.amount, c.product).requestChanged, c.requestChanged) << c.amount;
+            EXPECT_EQ(fresh.Time(now + 1, early && c.requestChanged),
+                      early && c.requestChanged ? Commands{L"D,STATUS"} : Commands{})
+                << c.amount;
+        }
     }
 }
 
-TEST_F(SessionLines, Configuration) {
-    protocol.OnLine(L"d,STATUS,IDLE,#,3,1,1,2,5,0", now);
-    protocol.OnLine(L"d,STATUS,IDLE,#,2,1978", now);
+TEST_F(SessionLines, ConfigurationAndDeviceInfo) {
+    protocol.Line(L"d,STATUS,IDLE,#,3,1,1,2,5,0", now);
+    protocol.Line(L"d,STATUS,IDLE,#,2,1978", now);
     adapter::ReaderConfiguration c = protocol.Configuration();
     EXPECT_EQ(c.featureLevel, 2);
     EXPECT_EQ(c.currencyCode, 1978);
     EXPECT_EQ(c.decimalPlaces, 2);
+    ReaderView view;
+    view.firmware = L"3.0.4.2";
+    view.hardware = L"2.1";
+    EXPECT_EQ(DeviceInfoText(view, true), L"MDB-USB Interface F/W 3.0.4.2, H/W: 2.1");
+    view.configuration = c;
+    EXPECT_EQ(DeviceInfoText(view, true), L"MDB-USB Interface F/W 3.0.4.2, H/W: 2.1\nFeature level=2, "
+                                          L"currency=1978, scale factor=1, decimal places=2, timeout=5, "
+                                          L"flags=0x00");
+    EXPECT_EQ(DeviceInfoText(view, false), L"MDB-USB Interface not connected");
+}
+
+TEST(SessionPorts, TheScanKeepsToCom1ToCom256) {
+    PortRange range = ScanRange(-5, 2147483647);
+    EXPECT_EQ(range.first, 1);
+    EXPECT_EQ(range.end, 257);
+    range = ScanRange(3, 20);
+    EXPECT_EQ(range.first, 3);
+    EXPECT_EQ(range.end, 20);
+}
+
+// Every input reports what it changed: the session notifies from the result alone.
+TEST(SessionResults, StateAndStatusChangesAreReportedByTheInputThatMadeThem) {
+    RecordingProtocol protocol;
+    protocol.Request(150, 3);
+    ReaderResult init = protocol.Apply(ReaderIntent::Line(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0"), 1000);
+    EXPECT_TRUE(init.stateChanged);
+    EXPECT_FALSE(init.statusChanged);
+    EXPECT_FALSE(protocol.Apply(ReaderIntent::Line(L"d,STATUS,INIT,0"), 1500).stateChanged);
+    ReaderResult approved = protocol.Apply(ReaderIntent::Line(L"d,STATUS,RESULT,1,1.50"), 2000);
+    EXPECT_TRUE(approved.stateChanged);
+    EXPECT_TRUE(approved.statusChanged);
+    ASSERT_EQ(approved.events.size(), 1u);
+    EXPECT_EQ(approved.events[0].kind, PaymentEventKind::Approved);
+    ReaderResult acknowledged = protocol.Apply(ReaderIntent::Acknowledged());
+    EXPECT_TRUE(acknowledged.accepted);
+    EXPECT_TRUE(acknowledged.statusChanged);
+    EXPECT_FALSE(acknowledged.stateChanged);
+    EXPECT_TRUE(acknowledged.commands.empty());
+}
+
+TEST(SessionResults, LettingGoSendsTheStopSequenceAndLeavesThePaymentToTheDisconnection) {
+    RecordingProtocol protocol;
+    protocol.Request(150, 3);
+    protocol.Line(L"d,STATUS,RESULT,1,1.50", 2000);
+    ReaderResult stopping = protocol.Apply(ReaderIntent::Stopping());
+    EXPECT_EQ(stopping.commands, (Commands{L"D,REQ,-1", L"D,END,-1", L"D,READER,0", L"D,0"}));
+    EXPECT_FALSE(stopping.stateChanged || stopping.statusChanged);
+    EXPECT_TRUE(protocol.Apply(ReaderIntent::Disconnected()).statusChanged);
+    EXPECT_EQ(protocol.Status(), TransactionNone);
+}
+
+TEST(SessionResults, AnOverlongLineIsNoticedOncePerConnection) {
+    RecordingProtocol protocol;
+    protocol.Apply(ReaderIntent::Connected(L"COM3"), 1000);
+    const std::wstring notice = L"MDB-USB interface on COM3 sent a line of more than 256 characters, dropped";
+    EXPECT_EQ(protocol.Apply(ReaderIntent::Overlong()).notices, Commands{notice});
+    EXPECT_EQ(protocol.Apply(ReaderIntent::Overlong()).notices, Commands{});
+    protocol.Apply(ReaderIntent::Connected(L"COM4"), 2000);
+    EXPECT_EQ(protocol.Apply(ReaderIntent::Overlong()).notices,
+              Commands{L"MDB-USB interface on COM4 sent a line of more than 256 characters, dropped"});
 }
 
 TEST_F(SessionLines, AnAdapterSilentForTenPollIntervalsIsGivenUpButAnyLineIsAnAnswer) {
-    protocol.Begin(now);
-    EXPECT_FALSE(protocol.AdapterSilent(now + 9999));
-    EXPECT_TRUE(protocol.AdapterSilent(now + 10000));
-    protocol.OnLine(L"D,ERR,\"busy\"", now + 9000); // an error line is an answer too
-    EXPECT_FALSE(protocol.AdapterSilent(now + 18999));
-    EXPECT_TRUE(protocol.AdapterSilent(now + 19000));
+    protocol.Apply(ReaderIntent::Connected(L"COM3"), now);
+    EXPECT_FALSE(protocol.Apply(ReaderIntent::Time(), now + 9999).silent);
+    ReaderResult givenUp = protocol.Apply(ReaderIntent::Time(), now + 10000);
+    EXPECT_TRUE(givenUp.silent);
+    EXPECT_EQ(givenUp.commands, Commands{});
+    EXPECT_EQ(givenUp.notices, Commands{L"MDB-USB interface not answering on COM3, disconnected"});
+    protocol.Line(L"D,ERR,\"busy\"", now + 9000); // an error line is an answer too
+    EXPECT_FALSE(protocol.Apply(ReaderIntent::Time(), now + 18999).silent);
+    EXPECT_TRUE(protocol.Apply(ReaderIntent::Time(), now + 19000).silent);
 }
 
 TEST_F(SessionLines, AVendRequestThatCannotBeFormedIsNoticedOncePerVend) {
     const std::wstring notice =
         L"Vend request of 250 for product 7 not sent: the reader reports 12 decimal places";
-    protocol.SetRequest(250, 7);
-    protocol.OnLine(L"d,STATUS,IDLE,#,3,1978,1,12,30,8", now);
+    protocol.Request(250, 7);
+    protocol.Line(L"d,STATUS,IDLE,#,3,1978,1,12,30,8", now);
     for (int poll = 0; poll < 3; ++poll)
-        EXPECT_EQ(protocol.OnLine(L"d,STATUS,CREDIT,4.00,-1", now + 1000 * poll),
-                  std::vector<std::wstring>{});
+        EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 1000 * poll), std::vector<std::wstring>{});
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{notice});
-    protocol.SetRequest(250, 7); // the action asks again on the next tick: the same vend
-    protocol.OnLine(L"d,STATUS,CREDIT,4.00,-1", now + 4000);
+    protocol.Request(250, 7); // the action asks again on the next tick: the same vend
+    protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 4000);
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{});
-    protocol.SetStatus(TransactionFailed); // the customer left; the next customer's vend
-    protocol.SetRequest(250, 7);
-    protocol.OnLine(L"d,STATUS,CREDIT,4.00,-1", now + 5000);
+    protocol.Apply(
+        ReaderIntent::StatusTold(TransactionFailed)); // the customer left; the next customer's vend
+    protocol.Request(250, 7);
+    protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 5000);
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{notice});
 }
 
@@ -281,11 +396,11 @@ TEST(SessionPaymentEvents, EachTurnOfAPaymentIsReportedWithItsAmountAndProduct) 
         {"nothing asked", 0, {L"d,STATUS,IDLE,", L"d,STATUS,CREDIT,", L"d,STATUS,RESULT,1"}, {}},
     };
     for (const Case& c : cases) {
-        ReaderProtocol protocol;
-        protocol.SetRequest(c.amount, 7);
+        RecordingProtocol protocol;
+        protocol.Request(c.amount, 7);
         std::uint64_t now = 100000;
         for (const std::wstring& line : c.lines)
-            protocol.OnLine(line, now += 1000);
+            protocol.Line(line, now += 1000);
         std::vector<PaymentEvent> events = protocol.TakePaymentEvents();
         std::vector<Kind> kinds;
         for (const PaymentEvent& event : events)
@@ -300,12 +415,12 @@ TEST(SessionPaymentEvents, EachTurnOfAPaymentIsReportedWithItsAmountAndProduct) 
 }
 
 TEST(SessionPaymentEvents, TheAcknowledgedVendIsCompletedWithDEnd) {
-    ReaderProtocol protocol;
-    protocol.OnLine(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", 1000);
-    protocol.SetRequest(150, 3);
-    protocol.OnLine(L"d,STATUS,RESULT,1,1.50", 2000);
-    protocol.SetStatus(TransactionComplete);
-    EXPECT_EQ(protocol.OnLine(L"d,STATUS,RESULT,1,1.50", 2500), ReaderProtocol::Commands{L"D,END"});
+    RecordingProtocol protocol;
+    protocol.Line(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", 1000);
+    protocol.Request(150, 3);
+    protocol.Line(L"d,STATUS,RESULT,1,1.50", 2000);
+    protocol.Apply(ReaderIntent::Acknowledged());
+    EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 2500), Commands{L"D,END"});
     std::vector<PaymentEvent> events = protocol.TakePaymentEvents();
     ASSERT_EQ(events.size(), 2u);
     EXPECT_EQ(events[0].kind, PaymentEventKind::Approved);
@@ -343,36 +458,37 @@ TEST(SessionPaymentEvents, AnApprovedVendEndsCompletedEndedAsFailedOrLeft) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        ReaderProtocol protocol;
-        protocol.OnLine(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", 1000);
-        protocol.SetRequest(150, 3);
-        protocol.OnLine(L"d,STATUS,RESULT,1,1.50", 2000);
+        RecordingProtocol protocol;
+        protocol.Line(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", 1000);
+        protocol.Request(150, 3);
+        protocol.Line(L"d,STATUS,RESULT,1,1.50", 2000);
         ASSERT_EQ(protocol.Status(), TransactionSucceeded);
         switch (c.then) {
         case Then::Acknowledge:
-            EXPECT_TRUE(protocol.AcknowledgeVend());
-            EXPECT_FALSE(protocol.EndVendAsFailed()) << "acknowledged is final";
+            EXPECT_TRUE(protocol.Apply(ReaderIntent::Acknowledged()).accepted);
+            EXPECT_FALSE(protocol.Apply(ReaderIntent::VendUndeliverable()).accepted)
+                << "acknowledged is final";
             break;
         case Then::EndAsFailed:
-            EXPECT_TRUE(protocol.EndVendAsFailed());
-            EXPECT_FALSE(protocol.AcknowledgeVend()) << "ended as failed is final";
+            EXPECT_TRUE(protocol.Apply(ReaderIntent::VendUndeliverable()).accepted);
+            EXPECT_FALSE(protocol.Apply(ReaderIntent::Acknowledged()).accepted) << "ended as failed is final";
             break;
         case Then::Nothing:
             break;
         case Then::LoseConnection:
-            protocol.End();
-            EXPECT_FALSE(protocol.AcknowledgeVend());
-            EXPECT_FALSE(protocol.EndVendAsFailed());
+            protocol.Apply(ReaderIntent::Disconnected());
+            EXPECT_FALSE(protocol.Apply(ReaderIntent::Acknowledged()).accepted);
+            EXPECT_FALSE(protocol.Apply(ReaderIntent::VendUndeliverable()).accepted);
             break;
         }
-        ReaderProtocol::Commands sent;
+        Commands sent;
         if (c.then != Then::Nothing && c.then != Then::LoseConnection)
             for (std::uint64_t at : {2500, 3000})
-                for (const std::wstring& command : protocol.OnLine(L"d,STATUS,RESULT,1,1.50", at))
+                for (const std::wstring& command : protocol.Line(L"d,STATUS,RESULT,1,1.50", at))
                     sent.push_back(command);
         EXPECT_EQ(sent, c.sentAtTheNextTwoApprovals);
         if (c.then != Then::LoseConnection)
-            protocol.OnLine(L"d,STATUS,IDLE,", 3500);
+            protocol.Line(L"d,STATUS,IDLE,", 3500);
         EXPECT_EQ(protocol.Status(), c.statusInIdle);
         std::vector<Kind> kinds;
         for (const PaymentEvent& event : protocol.TakePaymentEvents())

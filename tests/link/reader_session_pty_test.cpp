@@ -118,7 +118,7 @@ TEST(ReaderSessionOverPty, DeclineCancelAndDisable) {
     ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::IDLE; }));
     sim.Command("tap");
     ASSERT_TRUE(WaitFor([&] { return session.GetTransactionStatus() == TransactionFailed; }));
-    EXPECT_EQ(session.GetProductNumber(), 0);
+    EXPECT_EQ(session.Snapshot().productNumber, 0);
 
     // A cancel while the customer's card is there.
     session.SetTransactionStatus(TransactionNone);
@@ -142,7 +142,7 @@ TEST(ReaderSessionOverPty, DisconnectSendsTheStopSequence) {
     EXPECT_TRUE(session.Disconnect());
     EXPECT_FALSE(session.IsConnected());
     EXPECT_EQ(session.GetReaderState(), ReaderState::OFF);
-    EXPECT_EQ(session.GetThreadState(), ReaderThreadState::Stopped);
+    EXPECT_EQ(session.Snapshot().thread, ReaderThreadState::Stopped);
     ASSERT_TRUE(WaitFor([&] { return sim.Count("D,0") == 2; }));
     std::vector<std::string> sent = sim.Transcript();
     size_t cancel = IndexOf(sent, "D,REQ,-1");
@@ -167,7 +167,7 @@ TEST(ReaderSessionOverPty, UnplugMidVendEndsTheThreadAndReconnectWorks) {
     ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::VEND; }));
     sim.Command("unplug");
     ASSERT_TRUE(WaitFor([&] { return !session.IsConnected(); }, 5000));
-    ASSERT_TRUE(WaitFor([&] { return session.GetThreadState() == ReaderThreadState::Stopped; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return session.Snapshot().thread == ReaderThreadState::Stopped; }, 5000));
     sim.Command("plug");
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_symlink(folder.path / "com1"); }));
     ASSERT_TRUE(session.Connect(1, 2, false));

@@ -54,12 +54,12 @@ TEST_F(ReaderThreadTest, AThreadThatEndsByItselfWhileDisconnectAsksItToStopLeave
     first.WaitUntilHeld();
 
     std::thread disconnect([&] { session.Disconnect(); });
-    ASSERT_TRUE(WaitFor([&] { return session.GetThreadState() == ReaderThreadState::StopRequested; }));
+    ASSERT_TRUE(WaitFor([&] { return session.Snapshot().thread == ReaderThreadState::StopRequested; }));
     first.Unplug(); // the held write fails: the thread ends by itself, not by the stop sequence
     first.Release();
     disconnect.join();
 
-    EXPECT_EQ(session.GetThreadState(), ReaderThreadState::Stopped);
+    EXPECT_EQ(session.Snapshot().thread, ReaderThreadState::Stopped);
     EXPECT_FALSE(session.IsConnected());
     EXPECT_TRUE(session.Connect(1, 2, true)) << "the next attempt finds the adapter again";
     EXPECT_EQ(ports.size(), 2u);
@@ -74,11 +74,11 @@ TEST_F(ReaderThreadTest, DisconnectGivesUpOnAThreadHeldInAReadAndOnlyThatThreadC
 
     session.Disconnect(); // returns after its bounded wait
     EXPECT_FALSE(held.Closed()) << "the window's thread never closes the reader thread's port";
-    EXPECT_EQ(session.GetThreadState(), ReaderThreadState::StopRequested);
+    EXPECT_EQ(session.Snapshot().thread, ReaderThreadState::StopRequested);
     EXPECT_FALSE(session.BeginConnect(1, 2, true)) << "no second thread while the first still runs";
 
     held.Release();
-    ASSERT_TRUE(WaitFor([&] { return session.GetThreadState() == ReaderThreadState::Stopped; }));
+    ASSERT_TRUE(WaitFor([&] { return session.Snapshot().thread == ReaderThreadState::Stopped; }));
     EXPECT_TRUE(held.Closed());
     EXPECT_NE(held.ClosedBy(), std::this_thread::get_id());
     EXPECT_TRUE(session.Connect(1, 2, true));
@@ -122,7 +122,7 @@ TEST_F(ReaderThreadTest, WithInstantReactionANewRequestEndsThePauseAndAStateChan
             EXPECT_EQ(notices, noticesConnected);
         }
         session.Disconnect(); // a stop request ends the pause too
-        EXPECT_EQ(session.GetThreadState(), ReaderThreadState::Stopped);
+        EXPECT_EQ(session.Snapshot().thread, ReaderThreadState::Stopped);
     }
 }
 
@@ -137,7 +137,7 @@ TEST_F(ReaderThreadTest, AThreadThatCannotBeCreatedIsAFailedAttemptAndTheNextOne
     CVUR2URA session(SystemClock(), platform);
     EXPECT_FALSE(session.BeginConnect(1, 2, true));
     EXPECT_FALSE(session.IsScanning());
-    EXPECT_EQ(session.GetThreadState(), ReaderThreadState::Stopped);
+    EXPECT_EQ(session.Snapshot().thread, ReaderThreadState::Stopped);
     EXPECT_EQ(session.TakeScanOutcome(), std::nullopt);
 
     refuse = false;
@@ -162,7 +162,7 @@ TEST_F(ReaderThreadTest, AnAdapterThatNeverStopsSendingStillLetsDisconnectEndThe
         std::this_thread::sleep_for(std::chrono::milliseconds(300));
 
         session.Disconnect();
-        EXPECT_EQ(session.GetThreadState(), ReaderThreadState::Stopped) << flood.what;
+        EXPECT_EQ(session.Snapshot().thread, ReaderThreadState::Stopped) << flood.what;
         EXPECT_EQ(port.WrittenCount("D,0"), 2) << flood.what << ": the stop sequence ran to its end";
         EXPECT_TRUE(port.Closed()) << flood.what;
         port.Flood(""); // so that a thread still reading lets the session go
@@ -184,7 +184,7 @@ TEST_F(ReaderThreadTest, OverlongLinesAreDroppedAndToldOnceAndTheLinesAfterThemA
     port.Arrive("d,STATUS,IDLE,"); // ends the endless line and goes with it
     port.Arrive("d,STATUS,IDLE,#,3,1,1,2,5,0");
     ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::IDLE; }));
-    EXPECT_EQ(session.GetConfiguration().decimalPlaces, 2);
+    EXPECT_EQ(session.Snapshot().configuration.decimalPlaces, 2);
 
     std::vector<std::wstring> notices = session.TakeNotices();
     EXPECT_EQ(

@@ -75,7 +75,7 @@ TEST(AdapterFaults, GarbledDecimalPlacesSendNoVendRequest) {
     ASSERT_TRUE(rig.ReachIdle());
     rig.adapter.Deliver("d,STATUS,IDLE,#,3,1978,1,2147483647,30,8");
     rig.Run(1000);
-    ASSERT_EQ(rig.session.GetConfiguration().decimalPlaces, 2147483647);
+    ASSERT_EQ(rig.session.Snapshot().configuration.decimalPlaces, 2147483647);
 
     ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.NowMs()));
     rig.Run(5000);

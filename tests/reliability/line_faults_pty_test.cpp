@@ -117,7 +117,7 @@ TEST(LineFaultsOverPty, BinaryBytesAnd10kBLines) {
     adapter.SendBytes(std::string(10240, '\xff') + "d,STATUS,IDLE" + config); // one line: not a status
     adapter.SendBytes("d,STATUS,IDLE" + config);
     EXPECT_TRUE(reaches(ReaderState::IDLE));
-    EXPECT_EQ(booth.session.GetConfiguration().decimalPlaces, 2);
+    EXPECT_EQ(booth.session.Snapshot().configuration.decimalPlaces, 2);
 
     adapter.SendBytes("d,STATUS,CREDIT,4.00,-1" + config);
     EXPECT_TRUE(reaches(ReaderState::CREDIT));

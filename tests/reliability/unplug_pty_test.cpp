@@ -94,7 +94,7 @@ TEST_F(UnplugOverPty, AdapterUnpluggedAtEachMomentOfAPaymentAndPluggedInAgain) {
 
         sim.Command("unplug");
         ASSERT_TRUE(WaitFor([&] {
-            return !session.IsConnected() && session.GetThreadState() == ReaderThreadState::Stopped;
+            return !session.IsConnected() && session.Snapshot().thread == ReaderThreadState::Stopped;
         }));
         clock.Advance(10000); // as after a long time connected: an automatic attempt is due
         for (int i = 0; i < 12; ++i)

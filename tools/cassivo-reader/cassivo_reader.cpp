@@ -63,7 +63,7 @@ private:
 
 int Detect(CVUR2URA& session) {
     // The configuration comes with the first status lines; give them a few seconds.
-    for (int i = 0; i < 50 && session.GetConfiguration().featureLevel == 0 && !interrupted; ++i)
+    for (int i = 0; i < 50 && session.Snapshot().configuration.featureLevel == 0 && !interrupted; ++i)
         SystemClock().SleepMs(100);
     Print(Narrow(session.GetDeviceInfo()));
     return kExitApproved;
