@@ -2,7 +2,6 @@
 // transaction status and the request, with the time moved by hand. The protocol is driven only
 // through its inputs, by a driver that records every result.
 #include "link/reader_protocol.h"
-#include "link/reader_session.h"
 
 #include <gtest/gtest.h>
 
