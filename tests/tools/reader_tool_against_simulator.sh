@@ -94,6 +94,7 @@ else
 fi
 exec 8>&-
 check "unplugged adapter noticed by the monitor (exit 2)" test $status -eq 2
-check "monitor says the adapter went away" grep -q "The adapter went away." "$tmp/out.txt"
+check "monitor says the adapter went away" grep -q "The adapter went away." "$tmp/out.txt" ||
+    { echo "--- the monitor's output"; cat "$tmp/out.txt"; }
 
 [[ $failures -eq 0 ]]
