@@ -50,6 +50,18 @@ else()
     find_package(Threads REQUIRED)
 endif()
 
+# Under Wine every test runs in a Wine prefix of its own, CASSIVO_WINE_PREFIXES/<test>, so that the
+# tests run side by side without sharing a registry, a Documents folder, COM ports or a wineserver:
+# each is a copy of CASSIVO_WINE_PREFIXES/template, which wineboot makes once (prepare_wine_prefix
+# in scripts/lib/wine.sh). Without a DISPLAY each test starts a display of its own.
+set(CASSIVO_WINE_PREFIXES ${CMAKE_BINARY_DIR}/wineprefixes)
+function(cassivo_wine_test name)
+    if(WIN32)
+        set_property(TEST ${name} APPEND PROPERTY ENVIRONMENT
+            WINEPREFIX=${CASSIVO_WINE_PREFIXES}/${name} CASSIVO_WINE_TEMPLATE=${CASSIVO_WINE_PREFIXES}/template)
+    endif()
+endfunction()
+
 # One test executable is one ctest entry (under Wine each entry is one process start).
 function(cassivo_add_test name)
     cmake_parse_arguments(ARG "" "TIMEOUT" "SOURCES;LIBS;LABELS" ${ARGN})
@@ -63,4 +75,5 @@ function(cassivo_add_test name)
     if(ARG_LABELS)
         set_tests_properties(${name} PROPERTIES LABELS "${ARG_LABELS}")
     endif()
+    cassivo_wine_test(${name})
 endfunction()

@@ -60,7 +60,7 @@ reg_settings() {
     "${wine_run[@]}" reg delete "$settings_key" /f >/dev/null 2>&1
     local file="$system_tmp/settings.reg"
     {
-        printf 'REGEDIT4\r\n\r\n[HKEY_CURRENT_USER\\Software\\OrvaneSystems\\Cassivo\\100]\r\n'
+        printf 'REGEDIT4\r\n\r\n[%s]\r\n' "HKEY_CURRENT_USER${settings_key#HKCU}"
         for item in "$@"; do
             local name=${item%%=*} value=${item#*=}
             case "$value" in
@@ -109,6 +109,32 @@ action() {
         --argjson amount "$amount" --argjson product "$product" --arg command "$command" \
         '{name: $name, state: $state, pattern: $pattern, isRegEx: $isRegEx, triggerWhenTransactionFails: $trigger,
           enable: $enable, cancel: $cancel, amount: $amount, product: $product, command: $command}'
+}
+
+# booth_setup [--prefix NAME] [--failed] [--enable-always] PAY-STATE: the booth set-up of the
+# scenarios: "Enable" enables the reader (INIT) while the photo booth shows "Ready" (any status with
+# --enable-always), "Pay" asks for 1.50 for product 3 from PAY-STATE (IDLE: selection first,
+# CREDIT: authorization first), with --failed "Failed" tells the photo booth "Payment cancelled" when
+# the payment fails, and "Paid" tells it "Payment accepted". Leaves the actions' JSON in the array
+# actions, and in action_settings as the registry values NAME_action01, ... (Fotivo by default)
+# for reg_settings.
+booth_setup() {
+    local prefix=Fotivo failed="" enable=(Ready) n
+    while [[ $1 == --* ]]; do
+        case $1 in
+        --prefix) prefix=$2; shift ;;
+        --failed) failed=1 ;;
+        --enable-always) enable=('.*' isRegEx=true) ;;
+        esac
+        shift
+    done
+    actions=("$(action Enable INIT "${enable[@]}")" "$(action Pay "$1" Ready amount=150 product=3)")
+    [[ -n $failed ]] && actions+=("$(action Failed IDLE Ready trigger=true command='Payment cancelled')")
+    actions+=("$(action Paid RESULT Ready command='Payment accepted')")
+    action_settings=()
+    for n in "${!actions[@]}"; do
+        action_settings+=("$(printf '%s_action%02d=sz:%s' "$prefix" $((n + 1)) "${actions[n]}")")
+    done
 }
 
 # start_mdb_sim ARGS...: the adapter on COM$com_port (its pid in mdb_sim_pid); commands go to it

@@ -40,22 +40,46 @@ stop_xvfb() {
     [[ -n ${xvfb_pid:-} ]] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
 }
 
-# prepare_wine_prefix: makes $WINEPREFIX a Wine prefix the first time (wineboot, on a display of
-# its own when there is none); concurrent callers wait for the first one under a lock beside the
-# prefix. Wine links the user's folders (Documents, Desktop, ...) to the home folder, which every
-# prefix on the machine would then share with its diagnostic log and payment journal: each link is
-# replaced by an empty folder of the prefix's own, also in a prefix made before this was done.
-# False, with a message on standard error, when the prefix is not ready.
+# build_wine_prefix BUILD: the Wine prefix of a build tree, where scripts/wine-run, the demo and the
+# benchmarks run its programs. The tests of the tree each run in one of their own instead (see
+# cassivo_wine_test in cmake/dependencies.cmake).
+build_wine_prefix() { echo "$1/wineprefix"; }
+
+# copy_wine_prefix FROM TO: TO made a copy of the prefix FROM. Wine's own libraries (system32 and
+# winsxs, nine tenths of a prefix), which nothing changes, are hard links to FROM's; the name of
+# FROM's wineserver folder is left behind (TO's wineserver makes its own).
+copy_wine_prefix() {
+    local shared=(drive_c/windows/system32 drive_c/windows/winsxs) folder
+    rm -rf "$2" && mkdir -p "$2" &&
+        tar -C "$1" --exclude=./wineserver "${shared[@]/#/--exclude=./}" -cf - . | tar -C "$2" -xf - || return 1
+    for folder in "${shared[@]}"; do
+        cp -al "$1/$folder" "$2/$folder" || return 1
+    done
+}
+
+# prepare_wine_prefix: makes $WINEPREFIX a Wine prefix the first time: a copy of the prefix in
+# $CASSIVO_WINE_TEMPLATE when that is set (made first the same way, once), else by wineboot (on a
+# display of its own when there is none); concurrent callers wait for the first one under a lock
+# beside the prefix. Wine links the user's folders (Documents, Desktop, ...) to the home folder,
+# which every prefix on the machine would then share with its diagnostic log and payment journal:
+# each link is replaced by an empty folder of the prefix's own, also in a prefix made before this
+# was done. False, with a message on standard error, when the prefix is not ready.
 prepare_wine_prefix() {
     mkdir -p "$(dirname "$WINEPREFIX")" && (
         flock 9
         wine_environment
         if [[ ! -f $WINEPREFIX/.cassivo-ready ]]; then
-            use_display || exit 1
-            "$wine_program" wineboot --init >/dev/null 2>&1
-            "$wineserver_program" -w
-            stop_xvfb
-            touch "$WINEPREFIX/.cassivo-ready" || exit 1
+            local template=${CASSIVO_WINE_TEMPLATE:-}
+            if [[ -n $template && $template != "$WINEPREFIX" ]]; then
+                WINEPREFIX=$template prepare_wine_prefix || exit 1
+                copy_wine_prefix "$template" "$WINEPREFIX" || exit 1
+            else
+                use_display || exit 1
+                "$wine_program" wineboot --init >/dev/null 2>&1
+                "$wineserver_program" -w
+                stop_xvfb
+                touch "$WINEPREFIX/.cassivo-ready" || exit 1
+            fi
         fi
         for folder in "$WINEPREFIX/drive_c/users/$(id -un)"/*; do
             if [[ -L $folder ]]; then rm "$folder" && mkdir "$folder" || exit 1; fi

@@ -9,15 +9,13 @@ CASSIVO=$2
 BOOTH_SIM=$3
 MDB_SIM=$4
 export WINEPREFIX=$(realpath -m "$5")
-source "$(dirname "$0")/lib.sh"
+source "$(dirname "$0")/../../scripts/lib/scenario.sh"
 system_prepare
 
 case "$scenario" in
 authorization-first)
-    reg_settings "${common[@]}" alwaysIdle=dword:0 connectionMode=dword:0 \
-        "Fotivo_action01=sz:$(action Enable INIT Ready)" \
-        "Fotivo_action02=sz:$(action Pay CREDIT Ready amount=150 product=3)" \
-        "Fotivo_action03=sz:$(action Paid RESULT Ready command='Payment accepted')"
+    booth_setup CREDIT
+    reg_settings "${common[@]}" alwaysIdle=dword:0 connectionMode=dword:0 "${action_settings[@]}"
     start_mdb_sim --customer-every 3 --result-delay 1500
     start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
     start_cassivo
@@ -38,11 +36,8 @@ selection-first)
     registry_after_exit_checks Fotivo_action02
     ;;
 decline)
-    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 \
-        "Fotivo_action01=sz:$(action Enable INIT Ready)" \
-        "Fotivo_action02=sz:$(action Pay IDLE Ready amount=150 product=3)" \
-        "Fotivo_action03=sz:$(action Failed IDLE Ready trigger=true command='Payment cancelled')" \
-        "Fotivo_action04=sz:$(action Paid RESULT Ready command='Payment accepted')"
+    booth_setup --failed IDLE
+    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 "${action_settings[@]}"
     start_mdb_sim --result-delay 1500 --decline-every 1
     start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
     start_cassivo
@@ -73,10 +68,8 @@ booth-closes)
     check "cassivo.exe ends when its window is closed" stop_cassivo
     ;;
 unplug)
-    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 \
-        "Fotivo_action01=sz:$(action Enable INIT Ready)" \
-        "Fotivo_action02=sz:$(action Pay IDLE Ready amount=150 product=3)" \
-        "Fotivo_action03=sz:$(action Paid RESULT Ready command='Payment accepted')"
+    booth_setup IDLE
+    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 "${action_settings[@]}"
     start_mdb_sim --result-delay 1500 --manual-result
     start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
     start_cassivo
@@ -98,10 +91,8 @@ ipad | kiosk)
     else
         mode=2 prefix=Kiosk sim=(--mode 2 --windows kiosk,windowed)
     fi
-    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:$mode \
-        "${prefix}_action01=sz:$(action Enable INIT Ready)" \
-        "${prefix}_action02=sz:$(action Pay IDLE Ready amount=150 product=3)" \
-        "${prefix}_action03=sz:$(action Paid RESULT Ready command='Payment accepted')"
+    booth_setup --prefix "$prefix" IDLE
+    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:$mode "${action_settings[@]}"
     start_mdb_sim --result-delay 1500
     start_booth_sim "${sim[@]}" --status Ready "${booth_reactions[@]}"
     start_cassivo

@@ -23,7 +23,7 @@ UNCLOSABLE_WINDOW=${11}
 # Shortcuts must not reach the desktop menus of the machine that runs the test.
 export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
 rm -rf "$WINEPREFIX" "$WINEPREFIX.lock"
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/../../scripts/lib/scenario.sh"
 system_prepare
 
 install_dir="$WINEPREFIX/drive_c/Program Files/Cassivo"
@@ -32,6 +32,9 @@ uninstall_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\Cassivo'
 run_key='HKLM\Software\Microsoft\Windows\CurrentVersion\Run'
 user_run_key='HKCU\Software\Microsoft\Windows\CurrentVersion\Run'
 CASSIVO="$install_dir/cassivo.exe"
+
+# window_shown CAPTION: true once a window captioned CAPTION is on the display.
+window_shown() { xwininfo -root -tree 2>/dev/null | grep -qF "\"$1\""; }
 
 key_missing() { ! "${wine_run[@]}" reg query "$1" >/dev/null 2>&1; }
 
@@ -112,7 +115,7 @@ check "setup with a short wait made" "$MAKENSIS" -V1 -WX -DBUILD_NSH="$BUILD_NSH
     -DDIST="$e2e_tmp/short-wait" "$NSI"
 "${wine_run[@]}" "$UNCLOSABLE_WINDOW" 60 &
 unclosable_pid=$!
-sleep 3
+wait_until 30 window_shown Cassivo || echo "  (no window captioned Cassivo on the display after 30s)"
 "${wine_run[@]}" "$e2e_tmp/short-wait/cassivo-$VERSION-setup.exe" /S
 check "silent install exits 10" test $? -eq 10
 check "nothing installed" test ! -e "$install_dir"

@@ -27,7 +27,9 @@ done
 
 "$root/scripts/wine-run" "$test_exe"
 status=$?
-sleep 0.3
+# mdb-sim records the poll the test sent to COM10 as it reads it.
+has_bytes() { (($(stat -c %s "$1" 2>/dev/null || echo 0) >= $2)); }
+wait_until 5 has_bytes "$tmp/com10.bytes" 9
 
 if [[ "$(od -An -c "$tmp/com10.bytes" | tr -s ' ')" != " D , S T A T U S \n" ]]; then
     echo "FAILED: COM10 received $(od -An -c "$tmp/com10.bytes" 2>/dev/null), not the nine bytes of the poll"

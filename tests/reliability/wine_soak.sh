@@ -17,7 +17,7 @@ BOOTH_SIM=$3
 MDB_SIM=$4
 PAYMENT_AUDIT=$5
 export WINEPREFIX=$(realpath -m "$6")
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/../../scripts/lib/scenario.sh"
 
 soak_booth="$e2e_tmp/booth.txt"
 soak_audit="$e2e_tmp/audit.txt"
@@ -34,14 +34,8 @@ figure() { awk -F': *' -v label="  $1" '$1 == label { print $2 }' "$soak_audit";
 system_prepare
 
 # Selection first: the payment is requested while the reader is idle, whenever the booth is ready.
-actions=("$(action Enable INIT Ready)"
-    "$(action Pay IDLE Ready amount=150 product=3)"
-    "$(action Failed IDLE Ready trigger=true command='Payment cancelled')"
-    "$(action Paid RESULT Ready command='Payment accepted')")
-reg_settings debugLevel=dword:6 autoConnect=dword:1 minComPort=dword:$com_port maxComPort=dword:$((com_port + 1)) \
-    alwaysIdle=dword:1 connectionMode=dword:0 instantReaction=dword:${CASSIVO_INSTANT_REACTION:-1} \
-    "Fotivo_action01=sz:${actions[0]}" "Fotivo_action02=sz:${actions[1]}" \
-    "Fotivo_action03=sz:${actions[2]}" "Fotivo_action04=sz:${actions[3]}"
+booth_setup --failed IDLE
+reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 "${action_settings[@]}"
 start_mdb_sim --decline-every 5 --result-delay 1500 --quiet
 start_booth_sim --mode 0 --status Ready \
     --on "Payment accepted" --show "Taking photos" --after 5 --show "Ready" \

@@ -81,6 +81,7 @@ check "stop sequence sent" grep -q "< D,END,-1" "$tmp/transcript.txt"
 
 # An adapter unplugged while the tool monitors it: the port is given up.
 mdb_sim_start --commands "$tmp/sim.in" "$port" --quiet --transcript "$tmp/transcript.txt"
+: >"$tmp/out.txt" # the wait below must not see the last run's "state INIT"
 "${run[@]}" monitor --ports 7-7 >"$tmp/out.txt" 2>&1 &
 monitor_pid=$!
 wait_until 20 grep -q "state INIT" "$tmp/out.txt"
@@ -95,5 +96,6 @@ fi
 exec 8>&-
 check "unplugged adapter noticed by the monitor (exit 2)" test $status -eq 2
 check "monitor says the adapter went away" grep -q "The adapter went away." "$tmp/out.txt"
+((failures)) && { echo "--- the tool's last output"; cat "$tmp/out.txt"; }
 
 [[ $failures -eq 0 ]]

@@ -12,7 +12,7 @@ BOOTH_SIM=$3
 MDB_SIM=$4
 export WINEPREFIX=$(realpath -m "$5")
 HOLD_FILE=$6
-source "$(dirname "$0")/../e2e/lib.sh"
+source "$(dirname "$0")/../../scripts/lib/scenario.sh"
 system_prepare
 
 other_port=$((com_port + 1))
@@ -26,11 +26,8 @@ trap fault_cleanup EXIT
 
 # Selection first: the photo booth's "Ready" sets the price from IDLE and the vend request follows;
 # a decline or a customer who walks away is reported as "Payment cancelled".
-fault_settings=("${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0
-    "Fotivo_action01=sz:$(action Enable INIT Ready)"
-    "Fotivo_action02=sz:$(action Pay IDLE Ready amount=150 product=3)"
-    "Fotivo_action03=sz:$(action Failed IDLE Ready trigger=true command='Payment cancelled')"
-    "Fotivo_action04=sz:$(action Paid RESULT Ready command='Payment accepted')")
+booth_setup --failed IDLE
+fault_settings=("${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 "${action_settings[@]}")
 
 accepted='text="Payment accepted"'
 
@@ -72,10 +69,11 @@ lock_journal_after_a_payment() {
 # acknowledgements the photo booth received, payment numbers that never go back, no row twice.
 journal_follows_booth() {
     local told approved acknowledged
-    sleep 2 # the last acknowledgement's row
+    acknowledged=$(count_lines "$booth" "$accepted")
+    # The last acknowledgement's row follows it within a tick.
+    wait_until 5 has_lines "$journal" ',booth told,' "$acknowledged"
     told=$(count_lines "$journal" ',booth told,')
     approved=$(count_lines "$journal" ',approved,')
-    acknowledged=$(count_lines "$booth" "$accepted")
     [[ $told -eq $acknowledged && $approved -eq $acknowledged ]] ||
         { echo "  ($approved approved and $told booth told rows for $acknowledged acknowledgements)"; return 1; }
     tr -d '\r' <"$journal" | awk -F, 'NR > 1 { if ($2 + 0 < last) { print "  (payment " $2 " after " last ")"; bad = 1 } last = $2 + 0 }
@@ -83,15 +81,19 @@ journal_follows_booth() {
     [[ -z $(tr -d '\r' <"$journal" | sort | uniq -d) ]] || { echo "  (a row twice)"; return 1; }
 }
 
+# has_approved_rows N: true when the journal files hold at least N "approved" rows.
+has_approved_rows() { (($(cat "$journal_folder"/payments-*.csv 2>/dev/null | grep -c ',approved,') >= $1)); }
+
 # The journal files against the adapter's transcript: one "approved" row for every approval that
 # reached the run of cassivo.exe that asked for the vend (the adapter approves on its own while no
 # program listens; a run started later does not take that vend for its own), no row twice, payment
 # numbers that never go back across the restarts.
 journal_follows_wire() {
     local approvals approved rows
-    sleep 2 # the last approval's rows
     approvals=$(awk '/< D,2$/ { run++ } /< D,REQ,[0-9]/ { asked = run } /-> RESULT \(approved\)/ { approved = 1 }
         approved && /> d,STATUS,RESULT,1/ { if (run == asked) n++; approved = 0 } END { print n + 0 }' "$wire")
+    # The last approval's rows follow it within a tick.
+    wait_until 5 has_approved_rows "$approvals"
     rows=$(cat "$journal_folder"/payments-*.csv | tr -d '\r' | grep -v 'Time,Payment,Event')
     approved=$(grep -c ',approved,' <<<"$rows")
     [[ $approved -eq $approvals ]] || { echo "  ($approved approved rows for $approvals approvals on the wire)"; return 1; }
@@ -256,18 +258,18 @@ photo_booth_not_answering)
 registry_values_of_wrong_types)
     # Values whose type or size is wrong are ignored one by one: each setting keeps its default
     # and an action that cannot be read is left out. An expandable string is read as a string.
-    pay_json=$(action Pay IDLE Ready amount=150 product=3)
+    pay_json=${actions[1]}
     # In a REGEDIT4 file the bytes of an expandable string are ANSI text.
     pay_bytes=$(printf '%s\0' "$pay_json" | od -An -tx1 -v | tr -s ' \n' ',,' | sed 's/^,//; s/,$//')
     reg_settings debugLevel=dword:6 autoConnect=dword:1 minComPort=dword:$com_port \
         maxComPort=hex\(b\):02,00,00,00,00,00,00,00 connectionMode=hex\(1\):31,00,00,00 \
         alwaysIdle=hex:00 startupMinimized=hex\(7\):31,00,00,00,00,00 \
         disableWhenNotInPhotoBoothMode=hex\(4\):01,00 settingsPassword=dword:1234 \
-        "Fotivo_action01=sz:$(action Enable INIT Ready)" \
+        "Fotivo_action01=sz:${actions[0]}" \
         "Fotivo_action02=hex(2):$pay_bytes" \
         "Fotivo_action03=dword:7" \
         "Fotivo_action04=sz:not JSON at all" \
-        "Fotivo_action05=sz:$(action Paid RESULT Ready command='Payment accepted')" \
+        "Fotivo_action05=sz:${actions[3]}" \
         "Fotivo_action06=hex:de,ad,be,ef"
     reg_types=$("${wine_run[@]}" reg query "$settings_key" 2>/dev/null | tr -d '\r' | awk '{ print $1 ":" $2 }' | tr '\n' ' ')
     check "the values are in the registry with their wrong types" \
@@ -383,7 +385,7 @@ journal_edited_by_hand)
     start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
     start_cassivo
     next_payment_works
-    sleep 2 # the last rows
+    wait_for "$journal" ',2,completed,' 5 # the last row
     check "the edited file is still there, every byte of it, with the new rows after" \
         cmp -n "$(stat -c %s "$system_tmp/edited.csv")" "$system_tmp/edited.csv" "$journal"
     check "the new rows begin on a line of their own and number on from the file" \

@@ -1,7 +1,7 @@
 # Shared steps of the end-to-end and Wine fault scenarios, on top of the booth system of scripts/lib.
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/booth-system.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/booth-system.sh"
 e2e_tmp=$system_tmp
-source "$(dirname "${BASH_SOURCE[0]}")/../../scripts/lib/check.sh"
+source "$(dirname "${BASH_SOURCE[0]}")/check.sh"
 trap system_cleanup EXIT
 
 e2e_finish() {
@@ -29,10 +29,8 @@ booth_reactions=(--on "Payment accepted" --show "Taking photos" --after 4 --show
 # The whole system in selection first mode: the photo booth's "Ready" sets the price, 1.50 for
 # product 3, from IDLE, and the approval is acknowledged with "Payment accepted".
 start_selection_first_system() {
-    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 \
-        "Fotivo_action01=sz:$(action Enable INIT Ready)" \
-        "Fotivo_action02=sz:$(action Pay IDLE Ready amount=150 product=3)" \
-        "Fotivo_action03=sz:$(action Paid RESULT Ready command='Payment accepted')"
+    booth_setup IDLE
+    reg_settings "${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 "${action_settings[@]}"
     start_mdb_sim --result-delay 1500
     start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
     start_cassivo
