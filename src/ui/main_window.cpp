@@ -301,6 +301,9 @@ void CCassivoDlg::OnSettingsButton() {
     CSettingsDialog dialog(Handle());
     dialog.settings = settings;
     dialog.settingsPassword = currentPassword;
+    dialog.savedAddress = DecipherPassword(settings.notificationAddress, *key).value_or(L"");
+    dialog.notificationAddress = MaskedNotificationAddress(dialog.savedAddress);
+    dialog.defaultBoothName = ComputerName();
     if (dialog.DoModal() != IDOK)
         return;
 
@@ -308,9 +311,14 @@ void CCassivoDlg::OnSettingsButton() {
     Settings accepted = dialog.settings;
     accepted.debugLevel = settings.debugLevel;
     accepted.settingsPassword = settings.settingsPassword;
+    accepted.notificationAddress = settings.notificationAddress;
     settings = std::move(accepted);
     if (!StoreSettingsPassword(dialog.settingsPassword, *key, settings.settingsPassword))
         ShowMessageBox(Handle(), kPasswordNotStoredMessage, MB_OK | MB_ICONERROR);
+    if (dialog.AddressChanged() &&
+        !StoreSettingsPassword(dialog.notificationAddress, *key, settings.notificationAddress))
+        ShowMessageBox(Handle(), kAddressNotStoredMessage, MB_OK | MB_ICONERROR);
+    StartAlerts();
     // Kept at once, so that a booth switched off without closing the program keeps them too.
     SaveSettings();
 }
