@@ -29,15 +29,17 @@ std::wstring AlertText(const Alert& alert, const std::wstring& booth) {
                           : booth + L": the card reader has not been connected since " + since +
                                 L". Check the USB cable of the MDB-USB interface and the reader's power.";
     case AlertKind::PhotoBoothNotFound:
-        return alert.over ? booth + L": the photo booth application is running again (it was not found since " +
-                                since + L")."
-                          : booth + L": the photo booth application has not been found since " + since +
-                                L" while customers can pay. Start the photo booth application.";
+        return alert.over
+                   ? booth + L": the photo booth application is running again (it was not found since " +
+                         since + L")."
+                   : booth + L": the photo booth application has not been found since " + since +
+                         L" while customers can pay. Start the photo booth application.";
     case AlertKind::JournalNotWritable:
-        return alert.over ? booth + L": the payment journal is written again (it could not be since " + since +
-                                L"); no payment was lost."
-                          : booth + L": the payment journal cannot be written since " + since +
-                                L". Close the journal file in any program that has it open, and check the disk.";
+        return alert.over
+                   ? booth + L": the payment journal is written again (it could not be since " + since +
+                         L"); no payment was lost."
+                   : booth + L": the payment journal cannot be written since " + since +
+                         L". Close the journal file in any program that has it open, and check the disk.";
     case AlertKind::VendEndedAsFailed:
         return booth + L": a paid vend was ended as failed at " + since + L" (" + alert.why +
                L"); the customer was not charged. Check the photo booth application.";
@@ -65,8 +67,8 @@ std::string AlertBody(const Alert& alert, const std::wstring& booth) {
 }
 
 std::string TestAlertBody(const std::wstring& booth, const std::wstring& nowText) {
-    return Body(booth + L": a test message from Cassivo. Alerts of this booth will arrive here.", booth, "test",
-                "once", nowText);
+    return Body(booth + L": a test message from Cassivo. Alerts of this booth will arrive here.", booth,
+                "test", "once", nowText);
 }
 
 } // namespace cassivo

@@ -26,8 +26,7 @@ void AlertMonitor::Step(AlertKind kind, Watch& watch, bool present, std::uint64_
         watch = {};
         return;
     }
-    if (watch.present && !watch.told &&
-        nowMs - watch.sinceMs >= static_cast<std::uint64_t>(after.count())) {
+    if (watch.present && !watch.told && nowMs - watch.sinceMs >= static_cast<std::uint64_t>(after.count())) {
         watch.told = true;
         alerts.push_back({kind, false, watch.since, {}});
     }

@@ -35,7 +35,8 @@ public:
 
     // The conditions at nowMs (a steady clock), with now written as the local time; returns the
     // alerts to send, oldest condition first.
-    std::vector<Alert> Observe(std::uint64_t nowMs, const std::wstring& nowText, const AlertObservation& seen);
+    std::vector<Alert> Observe(std::uint64_t nowMs, const std::wstring& nowText,
+                               const AlertObservation& seen);
     // A paid vend was ended as failed: told at once.
     static Alert VendEndedAsFailed(const std::wstring& nowText, const std::wstring& why);
 

@@ -1,8 +1,8 @@
 #include "alerts/alert_sender.h"
 
 #include <algorithm>
-#include <cstdint>
 #include <condition_variable>
+#include <cstdint>
 #include <deque>
 #include <mutex>
 #include <utility>
@@ -30,8 +30,8 @@ struct AlertSender::Shared {
     std::uint64_t handed = 0;
     bool stop = false;
     bool finished = false;
-    bool failing = false;      // an outage is under way
-    bool droppedTold = false;  // this outage has dropped an alert
+    bool failing = false;     // an outage is under way
+    bool droppedTold = false; // this outage has dropped an alert
     std::vector<std::wstring> notices;
 };
 

@@ -34,7 +34,8 @@ public:
     // How long the end waits for a post under way.
     static constexpr std::chrono::milliseconds kStopWait{2000};
 
-    AlertSender(NotificationAddress address, HttpPost post, std::chrono::milliseconds firstRetry = kFirstRetry);
+    AlertSender(NotificationAddress address, HttpPost post,
+                std::chrono::milliseconds firstRetry = kFirstRetry);
     // Alerts still waiting are dropped; a post still under way after kStopWait is left to end with
     // the process.
     ~AlertSender();

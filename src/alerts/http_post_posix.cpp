@@ -41,7 +41,8 @@ PostOutcome PostJson(const NotificationAddress& address, const std::string& body
     hints.ai_socktype = SOCK_STREAM;
     addrinfo* found = nullptr;
     std::string host = WideToUtf8(address.host);
-    if (getaddrinfo(host.c_str(), std::to_string(address.port).c_str(), &hints, &found) != 0 || found == nullptr)
+    if (getaddrinfo(host.c_str(), std::to_string(address.port).c_str(), &hints, &found) != 0 ||
+        found == nullptr)
         return Problem(L"the host " + address.host + L" was not found");
     Socket socket;
     socket.fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
@@ -76,7 +77,8 @@ PostOutcome PostJson(const NotificationAddress& address, const std::string& body
         return Problem(L"the host " + address.host + L" gave no valid answer");
     std::string status = answer.substr(space + 1, 3);
     if (status[0] != '2')
-        return Problem(L"the host " + address.host + L" refused the message (HTTP " + Utf8ToWide(status) + L")");
+        return Problem(L"the host " + address.host + L" refused the message (HTTP " + Utf8ToWide(status) +
+                       L")");
     return {true, {}};
 }
 

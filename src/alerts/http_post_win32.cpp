@@ -39,8 +39,8 @@ PostOutcome PostJson(const NotificationAddress& address, const std::string& body
                                  WINHTTP_NO_PROXY_BYPASS, 0));
     if (!session || !WinHttpSetTimeouts(session.get(), timeout, timeout, timeout, timeout))
         return {false, Why(address, GetLastError())};
-    Internet connection(WinHttpConnect(session.get(), address.host.c_str(),
-                                       static_cast<INTERNET_PORT>(address.port), 0));
+    Internet connection(
+        WinHttpConnect(session.get(), address.host.c_str(), static_cast<INTERNET_PORT>(address.port), 0));
     if (!connection)
         return {false, Why(address, GetLastError())};
     Internet request(WinHttpOpenRequest(connection.get(), L"POST", address.path.c_str(), nullptr,
@@ -60,7 +60,8 @@ PostOutcome PostJson(const NotificationAddress& address, const std::string& body
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
         return {false, Why(address, GetLastError())};
     if (status < 200 || status > 299)
-        return {false, L"the host " + address.host + L" refused the message (HTTP " + std::to_wstring(status) + L")"};
+        return {false, L"the host " + address.host + L" refused the message (HTTP " +
+                           std::to_wstring(status) + L")"};
     return {true, {}};
 }
 

@@ -95,7 +95,8 @@ std::wstring MaskedNotificationAddress(const std::wstring& text) {
     if (!parsed.address)
         return L"(not a valid address)";
     const NotificationAddress& address = *parsed.address;
-    std::wstring host = address.host.find(L':') != std::wstring::npos ? L"[" + address.host + L"]" : address.host;
+    std::wstring host =
+        address.host.find(L':') != std::wstring::npos ? L"[" + address.host + L"]" : address.host;
     return (address.secure ? L"https://" : L"http://") + host + L"/…";
 }
 

@@ -1,5 +1,7 @@
 #include "ui/main_window.h"
 
+#include "alerts/http_post.h"
+#include "alerts/notification_address.h"
 #include "journal/journal_file.h"
 #include "link/diagnostic_log.h"
 #include "settings/registry_key.h"
@@ -16,6 +18,8 @@
 #include "ui/sales_summary_dialog.h"
 #include "ui/settings_dialog.h"
 
+#include <chrono>
+#include <optional>
 #include <utility>
 
 namespace cassivo {
@@ -29,6 +33,15 @@ constexpr UINT_PTR kWatchTimer = 1;
 
 constexpr wchar_t kPasswordNotStoredMessage[] =
     L"The settings password could not be stored. The settings keep their previous password.";
+constexpr wchar_t kAddressNotStoredMessage[] =
+    L"The notification address could not be stored. Alerts go to the previous address.";
+
+// The booth's name in alerts when the operator gave none.
+std::wstring ComputerName() {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+    return GetComputerNameW(name, &length) ? std::wstring(name, length) : L"Cassivo";
+}
 
 // The reader session's change notice, posted from its reader thread.
 constexpr UINT kReaderChangeMessage = WM_APP + 1;
@@ -82,6 +95,7 @@ bool CCassivoDlg::OnInitDialog() {
     std::unique_ptr<RegistryKey> key = CurrentUserRegistryKey(settingsKeyPath);
     LoadSettings(*key, settings);
     debugLevel = settings.debugLevel;
+    StartAlerts(*key);
 
     LayoutMainWindow();
     MarkRunningInstanceWindow(Handle(), settingsKeyPath);
@@ -212,6 +226,23 @@ void CCassivoDlg::OnDestroy() {
     journal.Finish();
 }
 
+// Alerts go to the address on record, naming the booth; an address that cannot be deciphered (set
+// on another PC) is told once and leaves alerts off.
+void CCassivoDlg::StartAlerts(RegistryKey& key) {
+    std::optional<NotificationAddress> address;
+    if (!settings.notificationAddress.empty()) {
+        std::optional<std::wstring> plain = DecipherPassword(settings.notificationAddress, key);
+        if (plain)
+            address = ParseNotificationAddress(*plain).address;
+        if (!address)
+            controller.Log().AddLogLine(
+                L"The notification address cannot be read on this PC: alerts are off until "
+                L"it is entered again in the settings");
+    }
+    alerts.Configure(address, settings.boothName.empty() ? ComputerName() : settings.boothName,
+                     std::chrono::minutes(settings.alertMinutes), PostJson);
+}
+
 void CCassivoDlg::SaveSettings() {
     std::unique_ptr<RegistryKey> key = CurrentUserRegistryKey(settingsKeyPath);
     cassivo::SaveSettings(*key, settings);
@@ -315,10 +346,15 @@ void CCassivoDlg::OnSettingsButton() {
     settings = std::move(accepted);
     if (!StoreSettingsPassword(dialog.settingsPassword, *key, settings.settingsPassword))
         ShowMessageBox(Handle(), kPasswordNotStoredMessage, MB_OK | MB_ICONERROR);
-    if (dialog.AddressChanged() &&
-        !StoreSettingsPassword(dialog.notificationAddress, *key, settings.notificationAddress))
-        ShowMessageBox(Handle(), kAddressNotStoredMessage, MB_OK | MB_ICONERROR);
-    StartAlerts();
+    if (dialog.AddressChanged()) {
+        std::wstring stored =
+            dialog.notificationAddress.empty() ? L"" : EncipherPassword(dialog.notificationAddress, *key);
+        if (stored.empty() && !dialog.notificationAddress.empty())
+            ShowMessageBox(Handle(), kAddressNotStoredMessage, MB_OK | MB_ICONERROR);
+        else
+            settings.notificationAddress = stored;
+    }
+    StartAlerts(*key);
     // Kept at once, so that a booth switched off without closing the program keeps them too.
     SaveSettings();
 }

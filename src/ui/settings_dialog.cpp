@@ -105,7 +105,8 @@ void CSettingsDialog::OnSendTestAlert() {
         return;
     }
     SetWindowTextW(result, L"Sending a test message...");
-    testAlert.Start(Handle(), *parsed.address, TestAlertBody(booth, Utf8ToWide(FormatWallTime(LocalWallTimeNow()))));
+    testAlert.Start(Handle(), *parsed.address,
+                    TestAlertBody(booth, Utf8ToWide(FormatWallTime(LocalWallTimeNow()))));
 }
 
 void CSettingsDialog::ShowTestAlertOutcome() {

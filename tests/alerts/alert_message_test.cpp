@@ -13,13 +13,15 @@ namespace {
 TEST(AlertMessage, NamesTheBoothWhatHappenedSinceWhenAndWhatToDo) {
     Alert unplugged{AlertKind::AdapterNotConnected, false, L"20:03", {}};
     std::wstring text = AlertText(unplugged, L"Booth Hall 2");
-    EXPECT_EQ(text, L"Booth Hall 2: the card reader has not been connected since 20:03. Check the USB cable of the "
-                    L"MDB-USB interface and the reader's power.");
+    EXPECT_EQ(text,
+              L"Booth Hall 2: the card reader has not been connected since 20:03. Check the USB cable of the "
+              L"MDB-USB interface and the reader's power.");
     unplugged.over = true;
     EXPECT_EQ(AlertText(unplugged, L"Booth Hall 2"),
               L"Booth Hall 2: the card reader is connected again (it was not since 20:03).");
     Alert failed = AlertMonitor::VendEndedAsFailed(L"21:15", L"the photo booth application did not answer");
-    EXPECT_NE(AlertText(failed, L"B").find(L"(the photo booth application did not answer)"), std::wstring::npos);
+    EXPECT_NE(AlertText(failed, L"B").find(L"(the photo booth application did not answer)"),
+              std::wstring::npos);
 }
 
 TEST(AlertMessage, TheBodyCarriesTheTextForChatServicesAndTheFieldsForPrograms) {
@@ -32,8 +34,9 @@ TEST(AlertMessage, TheBodyCarriesTheTextForChatServicesAndTheFieldsForPrograms) 
     EXPECT_EQ(body.at("event"), "photo-booth-not-found");
     EXPECT_EQ(body.at("state"), "over");
     EXPECT_EQ(body.at("time"), "2026-12-14 20:03");
-    EXPECT_EQ(nlohmann::json::parse(AlertBody(AlertMonitor::VendEndedAsFailed(L"t", L"why"), L"B")).at("state"),
-              "once");
+    EXPECT_EQ(
+        nlohmann::json::parse(AlertBody(AlertMonitor::VendEndedAsFailed(L"t", L"why"), L"B")).at("state"),
+        "once");
     EXPECT_EQ(nlohmann::json::parse(TestAlertBody(L"B", L"t")).at("event"), "test");
 }
 
@@ -45,14 +48,16 @@ TEST(NotificationAddress, TakesHttpsAndHttpOnlyForThisComputer) {
         int port;
         const wchar_t* path;
     } cases[] = {
-        {L"https://hooks.example.com/services/T0/B0/XYZ", true, L"hooks.example.com", 443, L"/services/T0/B0/XYZ"},
-        {L"HTTPS://Chat.Example.com:8443/hook?token=abc#part", true, L"chat.example.com", 8443, L"/hook?token=abc"},
+        {L"https://hooks.example.com/services/T0/B0/XYZ", true, L"hooks.example.com", 443,
+         L"/services/T0/B0/XYZ"},
+        {L"HTTPS://Chat.Example.com:8443/hook?token=abc#part", true, L"chat.example.com", 8443,
+         L"/hook?token=abc"},
         {L"https://example.com", true, L"example.com", 443, L"/"},
         {L"https://example.com?key=1", true, L"example.com", 443, L"/?key=1"},
         {L"http://127.0.0.1:8080/in", true, L"127.0.0.1", 8080, L"/in"},
         {L"http://localhost/in", true, L"localhost", 80, L"/in"},
         {L"http://[::1]:9000/in", true, L"::1", 9000, L"/in"},
-        {L"http://hooks.example.com/in", false, L"", 0, L""},         // the secret in the clear
+        {L"http://hooks.example.com/in", false, L"", 0, L""}, // the secret in the clear
         {L"ftp://example.com/x", false, L"", 0, L""},
         {L"hooks.example.com/x", false, L"", 0, L""},
         {L"https://user:secret@example.com/x", false, L"", 0, L""},
@@ -77,7 +82,8 @@ TEST(NotificationAddress, TakesHttpsAndHttpOnlyForThisComputer) {
 }
 
 TEST(NotificationAddress, IsShownWithItsHostAloneOnceSaved) {
-    EXPECT_EQ(MaskedNotificationAddress(L"https://hooks.example.com/services/T0/B0/XYZ"), L"https://hooks.example.com/…");
+    EXPECT_EQ(MaskedNotificationAddress(L"https://hooks.example.com/services/T0/B0/XYZ"),
+              L"https://hooks.example.com/…");
     EXPECT_EQ(MaskedNotificationAddress(L"http://[::1]:9000/secret"), L"http://[::1]/…");
     EXPECT_EQ(MaskedNotificationAddress(L""), L"");
     EXPECT_EQ(MaskedNotificationAddress(L"http://example.com/secret"), L"(not a valid address)");

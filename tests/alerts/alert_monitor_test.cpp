@@ -34,18 +34,18 @@ TEST(AlertMonitor, TellsAConditionOnceItHasLastedAndOnceWhenItIsOver) {
     AlertObservation journalLocked{false, true, true, true};
     const std::vector<Moment> moments = {
         {0, fine, {}},
-        {1, unplugged, {}},                 // not long enough yet
+        {1, unplugged, {}}, // not long enough yet
         {5, unplugged, {}},
-        {6, unplugged, {"0 raised 1"}},     // five minutes since minute 1
-        {7, unplugged, {}},                 // told once
+        {6, unplugged, {"0 raised 1"}}, // five minutes since minute 1
+        {7, unplugged, {}},             // told once
         {8, fine, {"0 over 1"}},
         {9, unplugged, {}},
-        {10, fine, {}},                     // over before it lasted: never told
-        {20, boothGoneReaderOff, {}},       // nobody can pay: nothing to tell
+        {10, fine, {}},               // over before it lasted: never told
+        {20, boothGoneReaderOff, {}}, // nobody can pay: nothing to tell
         {30, boothGoneReaderOff, {}},
         {31, boothGone, {}},
         {36, boothGone, {"1 raised 31"}},
-        {37, boothGoneReaderOff, {}},       // still not found: not over
+        {37, boothGoneReaderOff, {}}, // still not found: not over
         {38, fine, {"1 over 31"}},
         {40, journalLocked, {}},
         {45, journalLocked, {"2 raised 40"}},

@@ -63,8 +63,9 @@ TEST(AlertSender, DeliversInOrderAndRetriesWhileTheServiceIsDownTellingItOnce) {
     EXPECT_EQ(service.Received(), (std::vector<std::string>{"1 raised", "1 over", "2 raised"}));
     std::vector<std::wstring> notices = sender.TakeNotices();
     ASSERT_EQ(notices.size(), 2u);
-    EXPECT_EQ(notices[0], L"Alert could not be sent to hooks.example.com: the host hooks.example.com could not be "
-                          L"reached. It is sent again until it can be");
+    EXPECT_EQ(notices[0],
+              L"Alert could not be sent to hooks.example.com: the host hooks.example.com could not be "
+              L"reached. It is sent again until it can be");
     EXPECT_EQ(notices[1], L"Alerts reach hooks.example.com again");
     for (const std::wstring& notice : notices)
         EXPECT_EQ(notice.find(L"SECRET"), std::wstring::npos);
@@ -85,7 +86,9 @@ TEST(AlertSender, KeepsTheNewestWhenTooManyWait) {
     EXPECT_LE(received.size(), AlertSender::kMaxWaiting + 1); // the one under way when the rest came
     std::vector<std::wstring> notices = sender.TakeNotices();
     EXPECT_EQ(std::count_if(notices.begin(), notices.end(),
-                            [](const std::wstring& n) { return n.find(L"the oldest is dropped") != std::wstring::npos; }),
+                            [](const std::wstring& n) {
+                                return n.find(L"the oldest is dropped") != std::wstring::npos;
+                            }),
               1);
 }
 

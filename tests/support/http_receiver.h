@@ -1,13 +1,18 @@
 // A receiver of incoming messages on this computer, as a chat service's is on the internet: it
 // takes HTTP POSTs on 127.0.0.1 at a port of its own, keeps each request's path and body, and
-// answers with the status it is told. POSIX sockets: the native build's tests.
+// answers with the status it is told. POSIX sockets natively, Windows sockets under Wine.
 #pragma once
 
+#ifdef _WIN32
+#include <winsock2.h>
+#include <ws2tcpip.h>
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
 #include <sys/socket.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <mutex>
@@ -17,6 +22,26 @@
 
 namespace cassivo::testing {
 
+#ifdef _WIN32
+using Socket = SOCKET;
+inline int Poll(pollfd* wanted, int timeoutMs) {
+    return WSAPoll(wanted, 1, timeoutMs);
+}
+inline void CloseSocket(Socket socket) {
+    closesocket(socket);
+}
+constexpr int kNoSignal = 0;
+#else
+using Socket = int;
+inline int Poll(pollfd* wanted, int timeoutMs) {
+    return poll(wanted, 1, timeoutMs);
+}
+inline void CloseSocket(Socket socket) {
+    close(socket);
+}
+constexpr int kNoSignal = MSG_NOSIGNAL;
+#endif
+
 class HttpReceiver {
 public:
     struct Request {
@@ -25,11 +50,17 @@ public:
     };
 
     HttpReceiver() {
-        listener = socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+#ifdef _WIN32
+        WSADATA data;
+        WSAStartup(MAKEWORD(2, 2), &data);
+#endif
+        listener = socket(AF_INET, SOCK_STREAM, 0);
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
         socklen_t length = sizeof address;
+        int reuse = 1;
+        setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
         bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address);
         listen(listener, 8);
         getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length);
@@ -39,11 +70,18 @@ public:
     ~HttpReceiver() {
         stop = true;
         thread.join();
-        close(listener);
+        CloseSocket(listener);
+#ifdef _WIN32
+        WSACleanup();
+#endif
     }
 
-    std::string Url(const std::string& path) const { return "http://127.0.0.1:" + std::to_string(port) + path; }
-    void AnswerWith(int status) { answer = status; }
+    std::string Url(const std::string& path) const {
+        return "http://127.0.0.1:" + std::to_string(port) + path;
+    }
+    void AnswerWith(int status) {
+        answer = status;
+    }
     std::vector<Request> Received() {
         std::lock_guard<std::mutex> hold(lock);
         return received;
@@ -55,16 +93,16 @@ private:
     void Serve() {
         while (!stop) {
             pollfd wanted{listener, POLLIN, 0};
-            if (poll(&wanted, 1, 50) != 1)
+            if (Poll(&wanted, 50) != 1)
                 continue;
-            int connection = accept4(listener, nullptr, nullptr, SOCK_CLOEXEC);
-            if (connection < 0)
+            Socket connection = accept(listener, nullptr, nullptr);
+            if (connection == static_cast<Socket>(-1))
                 continue;
             Take(connection);
-            close(connection);
+            CloseSocket(connection);
         }
     }
-    void Take(int connection) {
+    void Take(Socket connection) {
         std::string text;
         char buffer[1024];
         std::size_t headerEnd = std::string::npos, wanted = 0;
@@ -76,9 +114,9 @@ private:
             if (headerEnd != std::string::npos && text.size() >= headerEnd + 4 + wanted)
                 break;
             pollfd readable{connection, POLLIN, 0};
-            if (poll(&readable, 1, 2000) != 1)
+            if (Poll(&readable, 2000) != 1)
                 return;
-            ssize_t n = recv(connection, buffer, sizeof buffer, 0);
+            int n = static_cast<int>(recv(connection, buffer, sizeof buffer, 0));
             if (n <= 0)
                 return;
             text.append(buffer, static_cast<std::size_t>(n));
@@ -90,11 +128,12 @@ private:
             std::lock_guard<std::mutex> hold(lock);
             received.push_back(request);
         }
-        std::string reply = "HTTP/1.1 " + std::to_string(answer.load()) + " Status\r\nContent-Length: 0\r\n\r\n";
-        send(connection, reply.data(), reply.size(), MSG_NOSIGNAL);
+        std::string reply =
+            "HTTP/1.1 " + std::to_string(answer.load()) + " Status\r\nContent-Length: 0\r\n\r\n";
+        send(connection, reply.data(), static_cast<int>(reply.size()), kNoSignal);
     }
 
-    int listener = -1;
+    Socket listener = static_cast<Socket>(-1);
     std::atomic<bool> stop = false;
     std::atomic<int> answer = 200;
     std::mutex lock;
