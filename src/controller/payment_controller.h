@@ -34,6 +34,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cassivo {
 
@@ -93,6 +94,10 @@ public:
     void Shutdown();
 
     EventLog& Log() { return eventLog; }
+    // The last tick found the photo booth application's status.
+    bool BoothFound() const { return boothFound; }
+    // Why each vend was ended as failed since the last call, oldest first.
+    std::vector<std::wstring> TakeFailedVends() { return engine.TakeFailedVends(); }
     // Every payment's events go to the journal from the next tick on; it must outlive the
     // controller.
     void AttachJournal(PaymentJournal& journal) { journalFeed.Attach(&journal); }
@@ -115,6 +120,7 @@ private:
     JournalFeed journalFeed;
     std::uint64_t nextReconnectTime = 0; // tick count after which the next automatic attempt runs
     bool automaticAttempt = false;       // the scan that runs was started by the reconnect
+    bool boothFound = false;
     // The reader's state and transaction status as the last tick left them.
     ReaderState tickState = ReaderState::OFF;
     TransactionStatus tickStatus = TransactionNone;

@@ -4,6 +4,7 @@
 #include "alerts/notification_address.h"
 #include "journal/journal_file.h"
 #include "link/diagnostic_log.h"
+#include "platform/text.h"
 #include "settings/registry_key.h"
 #include "settings/settings_password.h"
 #include "ui/about_dialog.h"
@@ -152,6 +153,7 @@ bool CCassivoDlg::OnCommand(int id, int notifyCode) {
 void CCassivoDlg::OnTimer(UINT_PTR id) {
     if (id == kTickTimer) {
         controller.OnTimer();
+        WatchForAlerts();
         if (controller.ReadyToClose())
             EndDialog(IDCANCEL);
     } else if (id == kWatchTimer) {
@@ -241,6 +243,21 @@ void CCassivoDlg::StartAlerts(RegistryKey& key) {
     }
     alerts.Configure(address, settings.boothName.empty() ? ComputerName() : settings.boothName,
                      std::chrono::minutes(settings.alertMinutes), PostJson);
+}
+
+// What needs a person, as this tick left it; the sender's notices go to the event log.
+void CCassivoDlg::WatchForAlerts() {
+    std::wstring now = Utf8ToWide(FormatWallTime(LocalWallTimeNow()));
+    for (const std::wstring& why : controller.TakeFailedVends())
+        alerts.VendEndedAsFailed(now, why);
+    AlertObservation seen;
+    seen.adapterMissing = settings.autoConnect && !session.IsConnected();
+    seen.boothFound = controller.BoothFound();
+    seen.readerEnabled = session.IsReaderEnabled();
+    seen.journalFailing = !journal.Whole();
+    alerts.Observe(GetTickCount64(), now, seen);
+    for (const std::wstring& notice : alerts.TakeNotices())
+        controller.Log().AddLogLine(notice);
 }
 
 void CCassivoDlg::SaveSettings() {

@@ -61,6 +61,7 @@ private:
     void OnSettingsButton();
     void SaveSettings();
     void StartAlerts(RegistryKey& key);
+    void WatchForAlerts();
 
     HICON mainIcon;
     // Declared first of the objects, so destroyed last: its destruction disconnects the adapter.
