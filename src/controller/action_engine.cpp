@@ -119,9 +119,11 @@ void ActionEngine::WatchApprovedVend(std::uint64_t now) {
 void ActionEngine::EndApprovedVendAsFailed(const std::wstring& why) {
     if (journal)
         journal->Take();
-    if (session.EndVendAsFailed())
+    if (session.EndVendAsFailed()) {
         events.AddLogLine(L"Approved payment not acknowledged: " + why +
                           L". The vend is ended as failed, the customer is not charged");
+        failedVends.push_back(why);
+    }
     approvedSince.reset();
 }
 

@@ -22,6 +22,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cassivo {
@@ -68,6 +69,9 @@ public:
     // and the acknowledgement before the sale may be completed.
     void SetJournal(JournalFeed* feed) { journal = feed; }
 
+    // Why each vend was ended as failed since the last call, oldest first (for the alerts).
+    std::vector<std::wstring> TakeFailedVends() { return std::exchange(failedVends, {}); }
+
 private:
     void Acknowledge(CommandDelivery delivery);
     void EndApprovedVendAsFailed(const std::wstring& why);
@@ -86,6 +90,7 @@ private:
     std::map<std::wstring, StatusRegex> expressions;
     JournalFeed* journal = nullptr;
     std::optional<std::uint64_t> approvedSince; // when a tick first saw the approved vend waiting
+    std::vector<std::wstring> failedVends;
 };
 
 } // namespace cassivo

@@ -52,6 +52,7 @@ void PaymentController::RunTick(Tick tick) {
     tickMode = mode;
     finder.FindPhotoBoothWindows(mode);
     PhotoBoothStatus status = finder.ReadPhotoBoothStatus(mode);
+    boothFound = !status.statusText.empty();
     journalFeed.SetPlace(mode, status.statusText);
     journalFeed.Take();
     // While closing, only the vend in hand is finished: it is acknowledged, nothing new is asked.

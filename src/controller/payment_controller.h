@@ -36,6 +36,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cassivo {
 
@@ -94,6 +95,10 @@ public:
     void Shutdown();
 
     EventLog& Log() { return eventLog; }
+    // The last tick found the photo booth application's status.
+    bool BoothFound() const { return boothFound; }
+    // Why each vend was ended as failed since the last call, oldest first.
+    std::vector<std::wstring> TakeFailedVends() { return engine.TakeFailedVends(); }
     // Every payment's events go to the journal from the next tick on; it must outlive the
     // controller.
     void AttachJournal(PaymentJournal& journal) { journalFeed.Attach(&journal); }
@@ -121,6 +126,7 @@ private:
     TickScheduler scheduler;
     std::uint64_t nextReconnectTime = 0; // tick count after which the next automatic attempt runs
     bool automaticAttempt = false;       // the scan that runs was started by the reconnect
+    bool boothFound = false; // the last tick found the photo booth application's status
     ConnectionMode tickMode = ConnectionMode::Fotivo; // the connection mode the last tick searched for
     std::optional<std::uint64_t> closeRequestedAt;    // when the program was asked to close
     bool ticking = false;                             // a tick runs

@@ -57,6 +57,7 @@ struct JournalThread::Shared {
     bool stop = false;
     bool stopped = false;
     std::vector<std::wstring> notices;
+    bool whole = true;
 };
 
 void JournalThread::Shared::Run() {
@@ -72,6 +73,7 @@ void JournalThread::Shared::Run() {
             hold.unlock();
             Do(job);
             hold.lock();
+            whole = writer->Whole() && unnumbered.empty();
             ++done;
             changed.notify_all();
         } else if (retry) {
@@ -81,6 +83,7 @@ void JournalThread::Shared::Run() {
                 SaveNumber();
             writer->Retry();
             hold.lock();
+            whole = writer->Whole() && unnumbered.empty();
         } else {
             break; // stopped, with nothing left to do
         }
@@ -176,6 +179,11 @@ std::uint64_t JournalThread::AskFinish() {
 bool JournalThread::AwaitWritten(std::uint64_t place, std::chrono::milliseconds bound) {
     std::unique_lock<std::mutex> hold(shared->lock);
     return shared->changed.wait_for(hold, bound, [&] { return shared->done >= place; });
+}
+
+bool JournalThread::Whole() const {
+    std::lock_guard<std::mutex> hold(shared->lock);
+    return shared->whole;
 }
 
 std::vector<std::wstring> JournalThread::TakeNotices() {

@@ -45,6 +45,8 @@ public:
     // True once everything up to place in the order has been done (a row written, or held when it
     // could not be); false when bound passed first.
     bool AwaitWritten(std::uint64_t place, std::chrono::milliseconds bound);
+    // Every row written so far is in its month's file (JournalWriter::Whole).
+    bool Whole() const;
     // What the writer told since the last call, oldest first.
     std::vector<std::wstring> TakeNotices();
 

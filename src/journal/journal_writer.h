@@ -46,6 +46,8 @@ public:
     // Retries once more as the program ends, and tells of rows that then are in memory only.
     void Finish();
     std::size_t HeldRows() const;
+    // Every row is in its month's file: none waits in a pending file or in memory.
+    bool Whole() const { return told == Place::MonthFile; }
     const std::filesystem::path& Folder() const { return folder; }
 
 private:

@@ -63,6 +63,9 @@ public:
     // Writes held rows as the program ends (see JournalWriter::Finish), waiting at most kFinishWait.
     void Finish();
     bool PaymentOpen() const { return open; }
+    // Every row recorded and written so far is in its month's file; false while rows wait in a
+    // pending file or in memory (a locked file, a folder that cannot be read).
+    bool Whole() const { return thread.Whole(); }
     const std::filesystem::path& Folder() const { return folder; }
 
 private:

@@ -31,8 +31,11 @@ const DwordField kDwordFields[] = {
     {L"disableWhenNotInPhotoBoothMode", &Settings::disableWhenNotInPhotoBoothMode},
     {L"connectionMode", &Settings::connectionMode},
     {L"instantReaction", &Settings::instantReaction},
+    {L"alertMinutes", &Settings::alertMinutes},
 };
 constexpr const wchar_t* kPasswordValue = L"settingsPassword";
+constexpr const wchar_t* kNotificationAddressValue = L"notificationAddress";
+constexpr const wchar_t* kBoothNameValue = L"boothName";
 
 std::wstring ActionValueName(const wchar_t* prefix, std::size_t index) {
     std::wstring name = prefix;
@@ -104,6 +107,10 @@ void LoadSettings(RegistryKey& key, Settings& settings) {
     } else if (key.Query(kPasswordValue, kStringCapacity, stored)) {
         settings.settingsPasswordUnreadable = true;
     }
+    ReadString(key, kNotificationAddressValue, settings.notificationAddress);
+    ReadString(key, kBoothNameValue, settings.boothName);
+    if (settings.alertMinutes < kMinAlertMinutes || settings.alertMinutes > kMaxAlertMinutes)
+        settings.alertMinutes = Settings{}.alertMinutes;
 
     // Each index's values are read and written in the order of the applications.
     for (const PhotoBoothApp& app : PhotoBoothApps())
@@ -129,6 +136,8 @@ void SaveSettings(RegistryKey& key, const Settings& settings) {
         SaveDword(key, field, settings);
     if (!settings.settingsPasswordUnreadable)
         key.SetString(kPasswordValue, settings.settingsPassword);
+    key.SetString(kNotificationAddressValue, settings.notificationAddress);
+    key.SetString(kBoothNameValue, settings.boothName);
 
     for (std::size_t index = 1; index <= kMaxActions; ++index) {
         for (const PhotoBoothApp& app : PhotoBoothApps()) {

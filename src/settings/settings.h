@@ -13,6 +13,9 @@ namespace cassivo {
 
 // No action list grows beyond this: the registry has room for 50 actions per connection mode.
 constexpr std::size_t kMaxActions = 50;
+// The range of Settings::alertMinutes.
+constexpr int kMinAlertMinutes = 1;
+constexpr int kMaxAlertMinutes = 1440;
 
 struct Settings {
     // Diagnostic level bits; the main window hands the loaded value to the process-wide
@@ -34,6 +37,13 @@ struct Settings {
     // A settingsPassword value is stored that is no text (of another type, or malformed): the
     // settings stay locked, and saving leaves the value as it is.
     bool settingsPasswordUnreadable = false;
+    // Alerts: the address they are posted to, enciphered like the settings password (its path or
+    // query often is a token); empty when alerts are off, the default.
+    std::wstring notificationAddress;
+    // The booth's name in alerts; empty: the computer's name.
+    std::wstring boothName;
+    // How long a condition lasts before it is told, in minutes (1 to 1440).
+    int alertMinutes = 5;
     ActionList fotivoActions;
     ActionList iPadActions;
     ActionList kioskActions;

@@ -104,4 +104,9 @@ void DataExchange::ComboString(int id, std::wstring& value) {
         SetWindowTextW(control, value.c_str());
 }
 
+void DataExchange::Refuse(int id, const std::wstring& message) {
+    if (saving && !failed)
+        Fail(Control(id), message);
+}
+
 } // namespace cassivo

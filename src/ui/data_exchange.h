@@ -38,6 +38,9 @@ public:
     // regard to case (CB_SELECTSTRING); when none does, the text is put into the edit part, which
     // a drop-down list ignores. Saving takes the text of the edit part or the selected item.
     void ComboString(int id, std::wstring& value);
+    // A check of the dialog's own on a field exchanged before: while saving, refuses it with
+    // message as the checks above do.
+    void Refuse(int id, const std::wstring& message);
 
 private:
     HWND Control(int id);

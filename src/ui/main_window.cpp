@@ -1,7 +1,10 @@
 #include "ui/main_window.h"
 
+#include "alerts/http_post.h"
+#include "alerts/notification_address.h"
 #include "journal/journal_file.h"
 #include "link/diagnostic_log.h"
+#include "platform/text.h"
 #include "settings/registry_key.h"
 #include "settings/settings_password.h"
 #include "ui/about_dialog.h"
@@ -16,6 +19,8 @@
 #include "ui/sales_summary_dialog.h"
 #include "ui/settings_dialog.h"
 
+#include <chrono>
+#include <optional>
 #include <utility>
 
 namespace cassivo {
@@ -29,6 +34,15 @@ constexpr UINT_PTR kWatchTimer = 1;
 
 constexpr wchar_t kPasswordNotStoredMessage[] =
     L"The settings password could not be stored. The settings keep their previous password.";
+constexpr wchar_t kAddressNotStoredMessage[] =
+    L"The notification address could not be stored. Alerts go to the previous address.";
+
+// The booth's name in alerts when the operator gave none.
+std::wstring ComputerName() {
+    wchar_t name[MAX_COMPUTERNAME_LENGTH + 1] = {};
+    DWORD length = MAX_COMPUTERNAME_LENGTH + 1;
+    return GetComputerNameW(name, &length) ? std::wstring(name, length) : L"Cassivo";
+}
 
 // The reader session's change notice, posted from its reader thread.
 constexpr UINT kReaderChangeMessage = WM_APP + 1;
@@ -82,6 +96,7 @@ bool CCassivoDlg::OnInitDialog() {
     std::unique_ptr<RegistryKey> key = CurrentUserRegistryKey(settingsKeyPath);
     LoadSettings(*key, settings);
     debugLevel = settings.debugLevel;
+    StartAlerts(*key);
 
     LayoutMainWindow();
     MarkRunningInstanceWindow(Handle(), settingsKeyPath);
@@ -138,6 +153,7 @@ bool CCassivoDlg::OnCommand(int id, int notifyCode) {
 void CCassivoDlg::OnTimer(UINT_PTR id) {
     if (id == kTickTimer) {
         controller.OnTimer();
+        WatchForAlerts();
         if (controller.ReadyToClose())
             EndDialog(IDCANCEL);
     } else if (id == kWatchTimer) {
@@ -210,6 +226,38 @@ void CCassivoDlg::OnDestroy() {
     SaveSettings();
     // Rows still waiting for a locked month's file are in its pending file; one more try moves them.
     journal.Finish();
+}
+
+// Alerts go to the address on record, naming the booth; an address that cannot be deciphered (set
+// on another PC) is told once and leaves alerts off.
+void CCassivoDlg::StartAlerts(RegistryKey& key) {
+    std::optional<NotificationAddress> address;
+    if (!settings.notificationAddress.empty()) {
+        std::optional<std::wstring> plain = DecipherPassword(settings.notificationAddress, key);
+        if (plain)
+            address = ParseNotificationAddress(*plain).address;
+        if (!address)
+            controller.Log().AddLogLine(
+                L"The notification address cannot be read on this PC: alerts are off until "
+                L"it is entered again in the settings");
+    }
+    alerts.Configure(address, settings.boothName.empty() ? ComputerName() : settings.boothName,
+                     std::chrono::minutes(settings.alertMinutes), PostJson);
+}
+
+// What needs a person, as this tick left it; the sender's notices go to the event log.
+void CCassivoDlg::WatchForAlerts() {
+    std::wstring now = Utf8ToWide(FormatWallTime(LocalWallTimeNow()));
+    for (const std::wstring& why : controller.TakeFailedVends())
+        alerts.VendEndedAsFailed(now, why);
+    AlertObservation seen;
+    seen.adapterMissing = settings.autoConnect && !session.IsConnected();
+    seen.boothFound = controller.BoothFound();
+    seen.readerEnabled = session.IsReaderEnabled();
+    seen.journalFailing = !journal.Whole();
+    alerts.Observe(GetTickCount64(), now, seen);
+    for (const std::wstring& notice : alerts.TakeNotices())
+        controller.Log().AddLogLine(notice);
 }
 
 void CCassivoDlg::SaveSettings() {
@@ -301,6 +349,9 @@ void CCassivoDlg::OnSettingsButton() {
     CSettingsDialog dialog(Handle());
     dialog.settings = settings;
     dialog.settingsPassword = currentPassword;
+    dialog.savedAddress = DecipherPassword(settings.notificationAddress, *key).value_or(L"");
+    dialog.notificationAddress = MaskedNotificationAddress(dialog.savedAddress);
+    dialog.defaultBoothName = ComputerName();
     if (dialog.DoModal() != IDOK)
         return;
 
@@ -308,9 +359,19 @@ void CCassivoDlg::OnSettingsButton() {
     Settings accepted = dialog.settings;
     accepted.debugLevel = settings.debugLevel;
     accepted.settingsPassword = settings.settingsPassword;
+    accepted.notificationAddress = settings.notificationAddress;
     settings = std::move(accepted);
     if (!StoreSettingsPassword(dialog.settingsPassword, *key, settings.settingsPassword))
         ShowMessageBox(Handle(), kPasswordNotStoredMessage, MB_OK | MB_ICONERROR);
+    if (dialog.AddressChanged()) {
+        std::wstring stored =
+            dialog.notificationAddress.empty() ? L"" : EncipherPassword(dialog.notificationAddress, *key);
+        if (stored.empty() && !dialog.notificationAddress.empty())
+            ShowMessageBox(Handle(), kAddressNotStoredMessage, MB_OK | MB_ICONERROR);
+        else
+            settings.notificationAddress = stored;
+    }
+    StartAlerts(*key);
     // Kept at once, so that a booth switched off without closing the program keeps them too.
     SaveSettings();
 }

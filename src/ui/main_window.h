@@ -9,6 +9,7 @@
 // one is set and edits copies in the settings dialog, taken back only on OK.
 #pragma once
 
+#include "alerts/booth_alerts.h"
 #include "booth/desktop.h"
 #include "controller/payment_controller.h"
 #include "journal/payment_journal.h"
@@ -59,6 +60,8 @@ private:
     void OnHelpButton();
     void OnSettingsButton();
     void SaveSettings();
+    void StartAlerts(RegistryKey& key);
+    void WatchForAlerts();
 
     HICON mainIcon;
     // Declared first of the objects, so destroyed last: its destruction disconnects the adapter.
@@ -69,6 +72,8 @@ private:
     PaymentController controller;
     // Every payment's events, in Documents\Cassivo; unable to write, it tells the event log.
     PaymentJournal journal;
+    // Alerts to the operator's phone, while an address is set.
+    BoothAlerts alerts;
     CMyListBox logList;
     HWINEVENTHOOK textHook = nullptr;
 };

@@ -1,5 +1,9 @@
 #include "ui/settings_dialog.h"
 
+#include "alerts/alert_message.h"
+#include "alerts/notification_address.h"
+#include "journal/wall_time.h"
+#include "platform/text.h"
 #include "settings/action_settings_file.h"
 #include "settings/photo_booth_apps.h"
 #include "ui/app_version.h"
@@ -10,6 +14,7 @@
 #include "ui/rect_geometry.h"
 #include "ui/resource.h"
 #include "ui/unique_handle.h"
+#include "ui/window_text.h"
 
 #include <span>
 
@@ -66,6 +71,56 @@ void CSettingsDialog::DoDataExchange(DataExchange& exchange) {
     exchange.Check(IDC_DISABLE_WHEN_NOT_IN_BOOTH_MODE, settings.disableWhenNotInPhotoBoothMode);
     exchange.Text(IDC_PASSWORD, settingsPassword);
     exchange.Check(IDC_STARTUP_MINIMIZED, settings.startupMinimized);
+    exchange.Text(IDC_BOOTH_NAME, settings.boothName);
+    exchange.Text(IDC_NOTIFICATION_ADDRESS, notificationAddress);
+    exchange.Integer(IDC_ALERT_MINUTES, settings.alertMinutes, kMinAlertMinutes, kMaxAlertMinutes);
+    if (exchange.Saving() && AddressChanged() && !notificationAddress.empty()) {
+        ParsedAddress parsed = ParseNotificationAddress(notificationAddress);
+        if (!parsed.address)
+            exchange.Refuse(IDC_NOTIFICATION_ADDRESS, parsed.problem + L".");
+    }
+}
+
+bool CSettingsDialog::AddressChanged() const {
+    return notificationAddress != MaskedNotificationAddress(savedAddress);
+}
+
+// The address in the field, or the one on record while the field shows it masked.
+void CSettingsDialog::OnSendTestAlert() {
+    std::wstring typed = WindowText(Item(IDC_NOTIFICATION_ADDRESS));
+    std::wstring address = typed == MaskedNotificationAddress(savedAddress) ? savedAddress : typed;
+    std::wstring booth = WindowText(Item(IDC_BOOTH_NAME));
+    if (booth.empty())
+        booth = defaultBoothName;
+    HWND result = Item(IDC_TEST_ALERT_RESULT);
+    if (address.empty()) {
+        SetWindowTextW(result, L"Enter the notification address first.");
+        return;
+    }
+    ParsedAddress parsed = ParseNotificationAddress(address);
+    if (!parsed.address) {
+        SetWindowTextW(result, (parsed.problem + L".").c_str());
+        return;
+    }
+    SetWindowTextW(result, L"Sending a test message...");
+    testAlert.Start(Handle(), *parsed.address,
+                    TestAlertBody(booth, Utf8ToWide(FormatWallTime(LocalWallTimeNow()))));
+}
+
+void CSettingsDialog::ShowTestAlertOutcome() {
+    std::optional<PostOutcome> outcome = testAlert.Outcome();
+    if (!outcome)
+        return;
+    std::wstring text = outcome->delivered ? L"Test message delivered."
+                                           : L"Test message not delivered: " + outcome->problem + L".";
+    SetWindowTextW(Item(IDC_TEST_ALERT_RESULT), text.c_str());
+}
+
+bool CSettingsDialog::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&) {
+    if (message != TestAlert::kDoneMessage)
+        return false;
+    ShowTestAlertOutcome();
+    return true;
 }
 
 bool CSettingsDialog::OnInitDialog() {
@@ -116,6 +171,9 @@ bool CSettingsDialog::OnCommand(int id, int notifyCode) {
         return true;
     case IDC_LOAD_ACTIONS:
         LoadActionSettings();
+        return true;
+    case IDC_SEND_TEST_ALERT:
+        OnSendTestAlert();
         return true;
     default:
         return Dialog::OnCommand(id, notifyCode);

@@ -7,6 +7,7 @@
 
 #include "settings/settings.h"
 #include "ui/dialog.h"
+#include "ui/test_alert.h"
 
 #include <commctrl.h>
 
@@ -23,6 +24,15 @@ public:
     Settings settings;
     // The settings password as the operator sees it, plain; empty when none is set.
     std::wstring settingsPassword;
+    // The notification address on record, plain, and the field as the operator leaves it: it shows
+    // the address masked (MaskedNotificationAddress) until the operator types another.
+    std::wstring savedAddress;
+    std::wstring notificationAddress;
+    // The booth's name in alerts when the field is left empty: the computer's name.
+    std::wstring defaultBoothName;
+
+    // The operator typed another address (empty: alerts off).
+    bool AddressChanged() const;
 
     // Fits the action list and the buttons to the client area.
     void LayoutSettingsDialog();
@@ -32,6 +42,7 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int notifyCode) override;
     bool OnNotify(const NMHDR& header, LRESULT& result) override;
+    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnSize(UINT type, int width, int height) override;
     void OnGetMinMaxInfo(MINMAXINFO& info) override;
 
@@ -50,6 +61,8 @@ private:
     void OnModeChanged();
     void SaveActionSettings();
     void LoadActionSettings();
+    void OnSendTestAlert();
+    void ShowTestAlertOutcome();
 
     // The list of the selected mode, shown in the list view.
     ActionList* shownActions = &settings.fotivoActions;
@@ -57,6 +70,7 @@ private:
     int selectedIndex = 0;
     HWND actionList = nullptr;
     HWND modeCombo = nullptr;
+    TestAlert testAlert;
 };
 
 } // namespace cassivo

@@ -56,7 +56,10 @@ TEST(RegistrySettings, FirstRunKeepsDefaultsAndWritesThemAll) {
         {L"disableWhenNotInPhotoBoothMode", Dword(0)},
         {L"connectionMode", Dword(0)},
         {L"instantReaction", Dword(1)},
+        {L"alertMinutes", Dword(5)},
         {L"settingsPassword", Raw(kRegSz, {0, 0})},
+        {L"notificationAddress", Raw(kRegSz, {0, 0})},
+        {L"boothName", Raw(kRegSz, {0, 0})},
     };
     ASSERT_EQ(key.values.size(), expected.size());
     for (const auto& [name, value] : expected) {
@@ -96,6 +99,10 @@ TEST(RegistrySettings, DwordValuesTakenOnlyWhenTheyAreDwords) {
         {L"maxComPort", Dword(0xFFFFFFFF), [](Settings& s) { s.maxComPort = -1; }},
         {L"connectionMode", Dword(7), [](Settings& s) { s.connectionMode = static_cast<ConnectionMode>(7); }},
         {L"instantReaction", Dword(0), [](Settings& s) { s.instantReaction = false; }},
+        {L"alertMinutes", Dword(30), [](Settings& s) { s.alertMinutes = 30; }},
+        // Alerts after no time, or after more than a day: the default.
+        {L"alertMinutes", Dword(0), [](Settings&) {}},
+        {L"alertMinutes", Dword(1441), [](Settings&) {}},
         // Anything but a four-byte DWORD is ignored and the default stays.
         {L"minComPort", String(L"7"), [](Settings&) {}},
         {L"connectionMode", Raw(kRegBinary, RegistryDwordBytes(2)), [](Settings&) {}},

@@ -6,7 +6,9 @@
 #include "settings_run.h"
 #include "ui_test_support.h"
 
+#include "platform/text.h"
 #include "settings/photo_booth_apps.h"
+#include "support/http_receiver.h"
 #include "support/temp_folder.h"
 #include "ui/resource.h"
 #include "ui/settings_dialog.h"
@@ -76,7 +78,8 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
     settings.iPadActions = {kPay, kStart, kFailed, kIdleOff};
     settings.fotivoActions = {kStart};
     settings.kioskActions = {kFailed};
-    SettingsRun run(settings, L"Geheimnis ä€");
+    settings.boothName = L"Fotobox 2";
+    SettingsRun run(settings, L"Geheimnis ä€", L"https://hooks.example.com/services/SECRET");
     ASSERT_NE(run.Window(), nullptr) << "the settings dialog did not appear";
     HWND window = run.Window();
 
@@ -98,6 +101,15 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
         {IDC_DISABLE_WHEN_NOT_IN_BOOTH_MODE, L"Button", L"Disable reader when not in photo booth mode"},
         {0, L"Static", L"Mode:"},
         {IDC_MODE, L"ComboBox", L"Orvane Booth for iPad"},
+        {0, L"Button", L"Alerts"},
+        {0, L"Static", L"Booth name:"},
+        {IDC_BOOTH_NAME, L"Edit", L"Fotobox 2"},
+        {0, L"Static", L"Notification address:"},
+        {IDC_NOTIFICATION_ADDRESS, L"Edit", L"https://hooks.example.com/…"},
+        {0, L"Static", L"Alert after (minutes):"},
+        {IDC_ALERT_MINUTES, L"Edit", L"5"},
+        {IDC_SEND_TEST_ALERT, L"Button", L"Send test"},
+        {IDC_TEST_ALERT_RESULT, L"Static", L""},
         {IDC_ACTION_LIST, L"SysListView32", L""},
         {IDC_ADD_ACTION, L"Button", L"Add action..."},
         {IDC_LOAD_ACTIONS, L"Button", L"Load..."},
@@ -168,6 +180,8 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
     SetItemText(window, IDC_MAX_COM_PORT, L"10");
     SetItemText(window, IDC_PASSWORD, L"");
     ASSERT_TRUE(testing::SelectComboItem(window, IDC_MODE, 2));
+    SetItemText(window, IDC_BOOTH_NAME, L"");
+    SetItemText(window, IDC_ALERT_MINUTES, L"15");
     ASSERT_TRUE(run.run.PressOk());
     EXPECT_EQ(boxes.Count(), 0u);
 
@@ -179,8 +193,11 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
     expectedBack.minComPort = 30;
     expectedBack.maxComPort = 10;
     expectedBack.connectionMode = ConnectionMode::Kiosk;
+    expectedBack.boothName = L"";
+    expectedBack.alertMinutes = 15;
     EXPECT_EQ(run.dialog.settings, expectedBack);
     EXPECT_EQ(run.dialog.settingsPassword, L"");
+    EXPECT_FALSE(run.dialog.AddressChanged()) << "the address on record stays while it is shown masked";
 }
 
 TEST_F(SettingsDialogTest, ModeSwitchingShowsEachListAndKeepsAllThree) {
@@ -413,16 +430,23 @@ TEST_F(SettingsDialogTest, TheFiftyFirstActionOfAModeIsRefused) {
     EXPECT_EQ(run.dialog.settings.fotivoActions.size(), kMaxActions);
 }
 
-TEST_F(SettingsDialogTest, PortsOutsideOneToFiftyAreRefusedWithTheFieldFocused) {
+TEST_F(SettingsDialogTest, FieldsThatCannotBeTakenAreRefusedWithTheFieldFocused) {
     const struct {
         int id;
         const wchar_t* text;
         const wchar_t* message;
+        const wchar_t* valid; // then typed in its place
     } cases[] = {
-        {IDC_MIN_COM_PORT, L"0", L"Enter an integer between 1 and 50."},
-        {IDC_MIN_COM_PORT, L"51", L"Enter an integer between 1 and 50."},
-        {IDC_MAX_COM_PORT, L"COM3", L"Enter an integer."},
-        {IDC_MAX_COM_PORT, L"", L"Enter an integer."},
+        {IDC_MIN_COM_PORT, L"0", L"Enter an integer between 1 and 50.", L"50"},
+        {IDC_MIN_COM_PORT, L"51", L"Enter an integer between 1 and 50.", L"50"},
+        {IDC_MAX_COM_PORT, L"COM3", L"Enter an integer.", L"50"},
+        {IDC_MAX_COM_PORT, L"", L"Enter an integer.", L"50"},
+        {IDC_ALERT_MINUTES, L"0", L"Enter an integer between 1 and 1440.", L"30"},
+        {IDC_NOTIFICATION_ADDRESS, L"http://hooks.example.com/in",
+         L"The notification address must begin with https:// (http:// only for this computer itself).",
+         L"https://hooks.example.com/in"},
+        {IDC_NOTIFICATION_ADDRESS, L"hooks.example.com/in",
+         L"The notification address must begin with https://.", L"https://hooks.example.com/in"},
     };
     Settings settings;
     SettingsRun run(settings);
@@ -439,11 +463,39 @@ TEST_F(SettingsDialogTest, PortsOutsideOneToFiftyAreRefusedWithTheFieldFocused) 
         EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
         EXPECT_EQ(testing::FocusOf(run.run.modal.ThreadId()), run.run.Item(c.id))
             << "the field has the focus";
-        SetItemText(run.Window(), c.id, L"50");
+        SetItemText(run.Window(), c.id, c.valid);
     }
     ASSERT_TRUE(run.run.PressOk());
     EXPECT_EQ(run.dialog.settings.minComPort, 50);
     EXPECT_EQ(run.dialog.settings.maxComPort, 50);
+    EXPECT_EQ(run.dialog.settings.alertMinutes, 30);
+    EXPECT_TRUE(run.dialog.AddressChanged());
+    EXPECT_EQ(run.dialog.notificationAddress, L"https://hooks.example.com/in");
+}
+
+// "Send test" posts the test message on a thread of its own, to the address on record while the
+// field shows it masked, and tells the outcome in the dialog.
+TEST_F(SettingsDialogTest, SendTestTellsWhetherTheMessageArrived) {
+    testing::HttpReceiver receiver;
+    std::string url = receiver.Url("/hooks/SECRET");
+    Settings settings;
+    SettingsRun run(settings, L"", std::wstring(url.begin(), url.end()));
+    ASSERT_NE(run.Window(), nullptr);
+    EXPECT_EQ(run.Text(IDC_NOTIFICATION_ADDRESS), L"http://127.0.0.1/…");
+    ASSERT_TRUE(testing::Click(run.Window(), IDC_SEND_TEST_ALERT));
+    EXPECT_TRUE(WaitUntil([&] { return run.Text(IDC_TEST_ALERT_RESULT) == L"Test message delivered."; }))
+        << WideToUtf8(run.Text(IDC_TEST_ALERT_RESULT));
+    ASSERT_EQ(receiver.Received().size(), 1u);
+    EXPECT_EQ(receiver.Received()[0].path, "/hooks/SECRET");
+    EXPECT_NE(receiver.Received()[0].body.find("\"booth\":\"BOOTH-PC\""), std::string::npos)
+        << receiver.Received()[0].body;
+
+    receiver.AnswerWith(403);
+    ASSERT_TRUE(testing::Click(run.Window(), IDC_SEND_TEST_ALERT));
+    EXPECT_TRUE(WaitUntil([&] {
+        return run.Text(IDC_TEST_ALERT_RESULT) ==
+               L"Test message not delivered: the host 127.0.0.1 refused the message (HTTP 403).";
+    })) << WideToUtf8(run.Text(IDC_TEST_ALERT_RESULT));
 }
 
 TEST_F(SettingsDialogTest, AddActionTakesTheFieldsFirstAndGoesOnAfterAFailedCheck) {

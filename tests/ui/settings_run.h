@@ -5,6 +5,7 @@
 #include "dialog_run.h"
 #include "ui_test_support.h"
 
+#include "alerts/notification_address.h"
 #include "link/reader_types.h"
 #include "ui/resource.h"
 #include "ui/settings_dialog.h"
@@ -34,8 +35,10 @@ inline const Row kStartRow{L"Start", L"INIT", L"RegEx: Screen.*", L"Enable reade
 // A settings dialog on a copy of settings, run until the test ends it.
 class SettingsRun {
 public:
-    explicit SettingsRun(const Settings& settings, const std::wstring& password = {})
-        : run(Prepared(dialog, settings, password), L"Settings") {}
+    // The notification address on record, plain: shown masked, as the main window hands it.
+    explicit SettingsRun(const Settings& settings, const std::wstring& password = {},
+                         const std::wstring& address = {})
+        : run(Prepared(dialog, settings, password, address), L"Settings") {}
 
     HWND Window() const { return run.window; }
     HWND List() const { return run.Item(IDC_ACTION_LIST); }
@@ -64,9 +67,12 @@ public:
 
 private:
     static CSettingsDialog& Prepared(CSettingsDialog& dialog, const Settings& settings,
-                                     const std::wstring& password) {
+                                     const std::wstring& password, const std::wstring& address) {
         dialog.settings = settings;
         dialog.settingsPassword = password;
+        dialog.savedAddress = address;
+        dialog.notificationAddress = MaskedNotificationAddress(address);
+        dialog.defaultBoothName = L"BOOTH-PC";
         return dialog;
     }
 };

@@ -1,0 +1,106 @@
+#include "alerts/alert_sender.h"
+
+#include <algorithm>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+namespace cassivo {
+
+struct AlertSender::Shared {
+    Shared(NotificationAddress address, HttpPost post, std::chrono::milliseconds firstRetry)
+        : address(std::move(address)), post(std::move(post)), firstRetry(firstRetry) {}
+
+    void Run();
+
+    // Set at the start, then only read.
+    const NotificationAddress address;
+    const HttpPost post;
+    const std::chrono::milliseconds firstRetry;
+
+    std::mutex lock;
+    std::condition_variable changed;
+    struct Waiting {
+        std::uint64_t number;
+        std::string body;
+    };
+    std::deque<Waiting> waiting;
+    std::uint64_t handed = 0;
+    bool stop = false;
+    bool finished = false;
+    bool failing = false;     // an outage is under way
+    bool droppedTold = false; // this outage has dropped an alert
+    std::vector<std::wstring> notices;
+};
+
+void AlertSender::Shared::Run() {
+    std::unique_lock<std::mutex> hold(lock);
+    std::chrono::milliseconds retry = firstRetry;
+    while (!stop) {
+        changed.wait(hold, [this] { return stop || !waiting.empty(); });
+        if (stop)
+            break;
+        Waiting next = waiting.front();
+        hold.unlock();
+        PostOutcome outcome = post(address, next.body);
+        hold.lock();
+        if (outcome.delivered) {
+            // The oldest may have been dropped meanwhile: only the one just sent leaves.
+            if (!waiting.empty() && waiting.front().number == next.number)
+                waiting.pop_front();
+            if (failing)
+                notices.push_back(L"Alerts reach " + address.host + L" again");
+            failing = false;
+            droppedTold = false;
+            retry = firstRetry;
+            continue;
+        }
+        if (!failing)
+            notices.push_back(L"Alert could not be sent to " + address.host + L": " + outcome.problem +
+                              L". It is sent again until it can be");
+        failing = true;
+        changed.wait_for(hold, retry, [this] { return stop; });
+        retry = std::min(retry * 2, kLongestRetry);
+    }
+    finished = true;
+    changed.notify_all();
+}
+
+AlertSender::AlertSender(NotificationAddress address, HttpPost post, std::chrono::milliseconds firstRetry)
+    : shared(std::make_shared<Shared>(std::move(address), std::move(post), firstRetry)),
+      thread([kept = shared] { kept->Run(); }) {}
+
+AlertSender::~AlertSender() {
+    std::unique_lock<std::mutex> hold(shared->lock);
+    shared->stop = true;
+    shared->changed.notify_all();
+    bool finished = shared->changed.wait_for(hold, kStopWait, [this] { return shared->finished; });
+    hold.unlock();
+    if (finished)
+        thread.join();
+    else
+        thread.detach();
+}
+
+void AlertSender::Send(std::string body) {
+    std::lock_guard<std::mutex> hold(shared->lock);
+    if (shared->waiting.size() >= kMaxWaiting) {
+        shared->waiting.pop_front();
+        if (!shared->droppedTold)
+            shared->notices.push_back(L"Alerts for " + shared->address.host + L": " +
+                                      std::to_wstring(kMaxWaiting) +
+                                      L" wait to be sent already, the oldest is dropped");
+        shared->droppedTold = true;
+    }
+    shared->waiting.push_back({++shared->handed, std::move(body)});
+    shared->changed.notify_all();
+}
+
+std::vector<std::wstring> AlertSender::TakeNotices() {
+    std::lock_guard<std::mutex> hold(shared->lock);
+    return std::exchange(shared->notices, {});
+}
+
+} // namespace cassivo

@@ -1,0 +1,55 @@
+// Delivers alerts to the notification address on a thread of its own, so that the window's thread
+// never waits on the network. Alerts go out one at a time in the order they were handed; one that
+// cannot be delivered (the network down, the service not answering) is tried again after 5 s,
+// then after twice as long each time up to 5 min, and those after it wait behind it. At most
+// kMaxWaiting wait: beyond that the oldest is dropped. That an alert could not be delivered is told
+// once an outage (the address's host only: the rest of the address may be its secret), and when
+// alerts are delivered again; the notices wait for the window's thread to take them.
+#pragma once
+
+#include "alerts/notification_address.h"
+
+#include <chrono>
+#include <cstddef>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace cassivo {
+
+struct PostOutcome {
+    bool delivered = false;
+    std::wstring problem; // in words, when not delivered
+};
+// Posts a JSON body to the address, waiting a bounded time.
+using HttpPost = std::function<PostOutcome(const NotificationAddress& address, const std::string& body)>;
+
+class AlertSender {
+public:
+    static constexpr std::size_t kMaxWaiting = 32;
+    static constexpr std::chrono::milliseconds kFirstRetry{5000};
+    static constexpr std::chrono::milliseconds kLongestRetry{5 * 60 * 1000};
+    // How long the end waits for a post under way.
+    static constexpr std::chrono::milliseconds kStopWait{2000};
+
+    AlertSender(NotificationAddress address, HttpPost post,
+                std::chrono::milliseconds firstRetry = kFirstRetry);
+    // Alerts still waiting are dropped; a post still under way after kStopWait is left to end with
+    // the process.
+    ~AlertSender();
+    AlertSender(const AlertSender&) = delete;
+    AlertSender& operator=(const AlertSender&) = delete;
+
+    void Send(std::string body);
+    std::vector<std::wstring> TakeNotices();
+
+private:
+    struct Shared;
+
+    std::shared_ptr<Shared> shared; // the thread holds it too, so that it may outlive this object
+    std::thread thread;
+};
+
+} // namespace cassivo
