@@ -250,10 +250,11 @@ void CCassivoDlg::WatchForAlerts() {
     std::wstring now = Utf8ToWide(FormatWallTime(LocalWallTimeNow()));
     for (const std::wstring& why : controller.TakeFailedVends())
         alerts.VendEndedAsFailed(now, why);
+    ReaderSnapshot reader = session.Snapshot();
     AlertObservation seen;
-    seen.adapterMissing = settings.autoConnect && !session.IsConnected();
+    seen.adapterMissing = settings.autoConnect && !reader.connected;
     seen.boothFound = controller.BoothFound();
-    seen.readerEnabled = session.IsReaderEnabled();
+    seen.readerEnabled = reader.readerEnabled;
     seen.journalFailing = !journal.Whole();
     alerts.Observe(GetTickCount64(), now, seen);
     for (const std::wstring& notice : alerts.TakeNotices())
