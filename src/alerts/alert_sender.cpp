@@ -4,6 +4,7 @@
 #include <condition_variable>
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <utility>
 
@@ -64,25 +65,12 @@ void AlertSender::Shared::Run() {
         changed.wait_for(hold, retry, [this] { return stop; });
         retry = std::min(retry * 2, kLongestRetry);
     }
-    finished = true;
-    changed.notify_all();
 }
 
 AlertSender::AlertSender(NotificationAddress address, HttpPost post, std::chrono::milliseconds firstRetry)
-    : shared(std::make_shared<Shared>(std::move(address), std::move(post), firstRetry)),
-      thread([kept = shared] { kept->Run(); }) {}
+    : shared(std::make_shared<Shared>(std::move(address), std::move(post), firstRetry), kStopWait) {}
 
-AlertSender::~AlertSender() {
-    std::unique_lock<std::mutex> hold(shared->lock);
-    shared->stop = true;
-    shared->changed.notify_all();
-    bool finished = shared->changed.wait_for(hold, kStopWait, [this] { return shared->finished; });
-    hold.unlock();
-    if (finished)
-        thread.join();
-    else
-        thread.detach();
-}
+AlertSender::~AlertSender() = default;
 
 void AlertSender::Send(std::string body) {
     std::lock_guard<std::mutex> hold(shared->lock);

@@ -8,13 +8,12 @@
 #pragma once
 
 #include "alerts/notification_address.h"
+#include "platform/worker_thread.h"
 
 #include <chrono>
 #include <cstddef>
 #include <functional>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace cassivo {
@@ -48,8 +47,7 @@ public:
 private:
     struct Shared;
 
-    std::shared_ptr<Shared> shared; // the thread holds it too, so that it may outlive this object
-    std::thread thread;
+    WorkerThread<Shared> shared;
 };
 
 } // namespace cassivo

@@ -126,7 +126,7 @@ private:
     TickScheduler scheduler;
     std::uint64_t nextReconnectTime = 0; // tick count after which the next automatic attempt runs
     bool automaticAttempt = false;       // the scan that runs was started by the reconnect
-    bool boothFound = false; // the last tick found the photo booth application's status
+    bool boothFound = false;             // the last tick found the photo booth application's status
     ConnectionMode tickMode = ConnectionMode::Fotivo; // the connection mode the last tick searched for
     std::optional<std::uint64_t> closeRequestedAt;    // when the program was asked to close
     bool ticking = false;                             // a tick runs

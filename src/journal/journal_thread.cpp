@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <condition_variable>
 #include <deque>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <utility>
@@ -55,7 +56,7 @@ struct JournalThread::Shared {
     std::uint64_t done = 0;
     bool retry = false;
     bool stop = false;
-    bool stopped = false;
+    bool finished = false;
     std::vector<std::wstring> notices;
     bool whole = true;
 };
@@ -85,11 +86,9 @@ void JournalThread::Shared::Run() {
             hold.lock();
             whole = writer->Whole() && unnumbered.empty();
         } else {
-            break; // stopped, with nothing left to do
+            return; // stopped, with nothing left to do
         }
     }
-    stopped = true;
-    changed.notify_all();
 }
 
 void JournalThread::Shared::Do(Job& job) {
@@ -142,19 +141,9 @@ void JournalThread::Shared::SaveNumber() {
 }
 
 JournalThread::JournalThread(std::filesystem::path folder, DurableAppend append)
-    : shared(std::make_shared<Shared>(std::move(folder), append)), thread([kept = shared] { kept->Run(); }) {}
+    : shared(std::make_shared<Shared>(std::move(folder), append), kStopWait) {}
 
-JournalThread::~JournalThread() {
-    std::unique_lock<std::mutex> hold(shared->lock);
-    shared->stop = true;
-    shared->changed.notify_all();
-    bool stopped = shared->changed.wait_for(hold, kStopWait, [this] { return shared->stopped; });
-    hold.unlock();
-    if (stopped)
-        thread.join();
-    else
-        thread.detach();
-}
+JournalThread::~JournalThread() = default;
 
 std::uint64_t JournalThread::Hand(std::string month, JournalRow row) {
     std::lock_guard<std::mutex> hold(shared->lock);

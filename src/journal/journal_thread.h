@@ -12,13 +12,12 @@
 
 #include "journal/durable_append.h"
 #include "journal/journal_row.h"
+#include "platform/worker_thread.h"
 
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
-#include <memory>
 #include <string>
-#include <thread>
 #include <vector>
 
 namespace cassivo {
@@ -53,8 +52,7 @@ public:
 private:
     struct Shared;
 
-    std::shared_ptr<Shared> shared; // the thread holds it too, so that it may outlive this object
-    std::thread thread;
+    WorkerThread<Shared> shared;
 };
 
 } // namespace cassivo
