@@ -1,10 +1,12 @@
 #include "link/reader_session.h"
 
+#include "link/adapter_handshake.h"
 #include "link/diagnostic_log.h"
 
 #include <algorithm>
 #include <chrono>
 #include <cwchar>
+#include <optional>
 
 namespace cassivo {
 
@@ -305,17 +307,23 @@ std::unique_ptr<SerialPort> CVUR2URA::Scan(int firstPort, int endPort) {
     return nullptr;
 }
 
+// Reads and sends as the handshake says, each read within a round's budget.
 bool CVUR2URA::Handshake(SerialPort& port, std::wstring& firmware, std::wstring& hardware) {
-    std::wstring line;
-    ReadBudget stale = Budget(kRoundReadBytes, kRoundReadMs);
-    ReadLine(port, line, stale); // one stale line, or one read time-out
-    Send(port, {adapter::kVersion});
-    ReadBudget firmwareReply = Budget(kRoundReadBytes, kRoundReadMs);
-    if (!ReadLine(port, line, firmwareReply) || !adapter::ParseFirmwareReply(line, firmware))
-        return false;
-    Send(port, {adapter::kHardware});
-    ReadBudget hardwareReply = Budget(kRoundReadBytes, kRoundReadMs);
-    return ReadLine(port, line, hardwareReply) && adapter::ParseHardwareReply(line, hardware);
+    AdapterHandshake handshake;
+    for (;;) {
+        std::wstring line;
+        ReadBudget budget = Budget(kRoundReadBytes, kRoundReadMs);
+        bool read = ReadLine(port, line, budget);
+        AdapterHandshake::Step step = handshake.Read(read ? std::optional<std::wstring>(line) : std::nullopt);
+        if (step.failed)
+            return false;
+        Send(port, step.commands);
+        if (step.done) {
+            firmware = handshake.Firmware();
+            hardware = handshake.Hardware();
+            return true;
+        }
+    }
 }
 
 // Master off goes out, then the session shows itself connected; the first poll is due at once.
