@@ -13,8 +13,7 @@
 
 namespace cassivo {
 
-template <typename State>
-class WorkerThread {
+template <typename State> class WorkerThread {
 public:
     WorkerThread(std::shared_ptr<State> shared, std::chrono::milliseconds stopWait)
         : state(std::move(shared)), stopWait(stopWait), thread([kept = state] {

@@ -21,13 +21,18 @@ TEST(AdapterHandshake, AsksForBothVersionsAndEndsAtTheFirstReadThatIsNotTheAnswe
         bool done;                                   // at the last read: done, else failed
     } cases[] = {
         {"an adapter", {Read(), Read(L"v,3.1,0123"), Read(L"h,2.0,00FF")}, {{L"V"}, {L"H"}, none}, true},
-        {"a stale line first", {Read(L"d,STATUS,IDLE"), Read(L"v,3.1,x"), Read(L"h,2,x")}, {{L"V"}, {L"H"}, none},
+        {"a stale line first",
+         {Read(L"d,STATUS,IDLE"), Read(L"v,3.1,x"), Read(L"h,2,x")},
+         {{L"V"}, {L"H"}, none},
          true},
         {"no answer to V", {Read(), Read()}, {{L"V"}, none}, false},
         {"an old firmware", {Read(), Read(L"v,2.9,x")}, {{L"V"}, none}, false},
         {"another device", {Read(L"OK"), Read(L"ERROR")}, {{L"V"}, none}, false},
         {"no answer to H", {Read(), Read(L"v,3.1,x"), Read()}, {{L"V"}, {L"H"}, none}, false},
-        {"a status line for H", {Read(), Read(L"v,3.1,x"), Read(L"d,STATUS,IDLE")}, {{L"V"}, {L"H"}, none}, false},
+        {"a status line for H",
+         {Read(), Read(L"v,3.1,x"), Read(L"d,STATUS,IDLE")},
+         {{L"V"}, {L"H"}, none},
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

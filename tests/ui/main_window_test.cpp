@@ -8,6 +8,8 @@
 #include "link/diagnostic_log.h"
 #include "platform/text.h"
 #include "settings/registry_settings.h"
+#include "settings/settings_password.h"
+#include "support/http_receiver.h"
 #include "support/temp_folder.h"
 #include "ui/about_dialog.h"
 #include "ui/app_version.h"
@@ -287,6 +289,49 @@ TEST_F(MainWindowTest, SettingsAreLoadedAtStartAndWrittenAtTheEndOfTheSessionAnd
     ASSERT_TRUE(main.Close());
     EXPECT_EQ(registry.Stored(), settings) << "written when the window is destroyed";
     debugLevel = 0;
+}
+
+// The adapter is not there for the set minute (Auto connect on, no port with an adapter): the alert
+// naming the booth reaches the operator's service, after the service refused it once and Cassivo
+// tried again; the event log tells of both, with the service's host and never the address's token.
+TEST_F(MainWindowTest, AnAlertReachesTheOperatorWhenTheServiceTakesItAndTheTokenStaysOutOfTheLog) {
+    testing::HttpReceiver service;
+    service.AnswerWith(500);
+    std::string url = service.Url("/hooks/SECRET-TOKEN");
+    Settings settings = SettingsWithNoAdapterPorts();
+    settings.autoConnect = true;
+    settings.alertMinutes = 1;
+    settings.boothName = L"Fotobox Hall 2";
+    settings.notificationAddress = EncipherPassword(std::wstring(url.begin(), url.end()), *registry.Key());
+    ASSERT_FALSE(settings.notificationAddress.empty());
+    registry.Store(settings);
+
+    MainWindowRun main(registry.path);
+    ASSERT_NE(main.window, nullptr);
+    auto logged = [&](const std::wstring& text) {
+        for (const std::wstring& line : testing::ListBoxItems(main.window, IDC_LOG_LIST))
+            if (line.find(text) != std::wstring::npos)
+                return true;
+        return false;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return logged(L"Alert could not be sent to 127.0.0.1"); }, 90000))
+        << "a minute without the adapter";
+    service.AnswerWith(200);
+    ASSERT_TRUE(WaitUntil([&] { return logged(L"Alerts reach 127.0.0.1 again"); }, 30000));
+    std::vector<testing::HttpReceiver::Request> received = service.Received();
+    ASSERT_GE(received.size(), 2u);
+    const testing::HttpReceiver::Request& delivered = received.back();
+    EXPECT_EQ(delivered.path, "/hooks/SECRET-TOKEN");
+    EXPECT_NE(delivered.body.find("\"event\":\"adapter-not-connected\""), std::string::npos)
+        << delivered.body;
+    EXPECT_NE(delivered.body.find("\"state\":\"raised\""), std::string::npos) << delivered.body;
+    EXPECT_NE(delivered.body.find("Fotobox Hall 2: the card reader has not been connected since"),
+              std::string::npos)
+        << delivered.body;
+    for (const testing::HttpReceiver::Request& request : received)
+        EXPECT_EQ(request.body, received.front().body) << "the same alert tried again, nothing else";
+    EXPECT_FALSE(logged(L"SECRET-TOKEN"));
+    ASSERT_TRUE(main.Close());
 }
 
 // Opens the event log's context menu with a right click and chooses the item at position; the
