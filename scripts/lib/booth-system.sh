@@ -81,10 +81,18 @@ reg_settings() {
 # A Unix path as Wine's Z: drive sees it.
 winepath_of() { echo "Z:${1//\//\\}"; }
 
-# key_value KEY NAME: the value's data as reg.exe prints it, empty when missing.
+# key_value KEY NAME: the value's data as reg.exe prints it, empty when missing. A reg.exe that
+# gives no answer at all (started while the prefix's wineserver of the program before it was still
+# ending) is asked again, twice at most.
 key_value() {
-    "${wine_run[@]}" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' |
-        awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }'
+    local answer attempt
+    for attempt in 1 2 3; do
+        answer=$("${wine_run[@]}" reg query "$1" /v "$2" 2>&1 | tr -d '\r')
+        awk -v name="$2" '$1 == name { found = 1 } /Unable to find/ { found = 1 } END { exit !found }' \
+            <<<"$answer" && break
+        sleep 1
+    done
+    awk -v name="$2" '$1 == name { $1 = ""; $2 = ""; sub(/^  /, ""); print }' <<<"$answer"
 }
 
 # reg_value NAME: the settings value's data, empty when missing.
