@@ -32,6 +32,8 @@ struct Alert {
 class AlertMonitor {
 public:
     explicit AlertMonitor(std::chrono::minutes after) : after(after) {}
+    // Another number of minutes; what holds and what was told stay.
+    void SetAfter(std::chrono::minutes minutes) { after = minutes; }
 
     // The conditions at nowMs (a steady clock), with now written as the local time; returns the
     // alerts to send, oldest condition first.

@@ -6,15 +6,23 @@
 
 namespace cassivo {
 
-void BoothAlerts::Configure(const std::optional<NotificationAddress>& address, const std::wstring& name,
+void BoothAlerts::Configure(const std::optional<NotificationAddress>& to, const std::wstring& name,
                             std::chrono::minutes after, HttpPost post) {
-    sender.reset();
-    monitor.reset();
     booth = name;
-    if (!address)
+    if (!to) {
+        sender.reset();
+        address.reset();
+        monitor.reset();
         return;
-    monitor.emplace(after);
-    sender = std::make_unique<AlertSender>(*address, std::move(post));
+    }
+    if (monitor)
+        monitor->SetAfter(after);
+    else
+        monitor.emplace(after);
+    if (address != to) {
+        sender = std::make_unique<AlertSender>(*to, std::move(post));
+        address = to;
+    }
 }
 
 void BoothAlerts::Observe(std::uint64_t nowMs, const std::wstring& nowText, const AlertObservation& seen) {

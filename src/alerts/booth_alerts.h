@@ -1,6 +1,8 @@
 // The alerts of the running booth: what the tick sees goes to the monitor, and what it tells goes
 // to the sender as a message naming the booth. Off (nothing watched, nothing sent) until an
-// address is configured.
+// address is configured. Configured again (the settings accepted), it keeps what it watches and
+// what it has told, so that a condition told before still gets its "over"; and, for the same
+// address, the alerts still waiting to be delivered.
 #pragma once
 
 #include "alerts/alert_monitor.h"
@@ -18,11 +20,12 @@ namespace cassivo {
 
 class BoothAlerts {
 public:
-    // Watches anew, with a sender of its own for address (none: alerts off).
+    // Alerts to address (none: off) naming booth, after the minutes given.
     void Configure(const std::optional<NotificationAddress>& address, const std::wstring& booth,
                    std::chrono::minutes after, HttpPost post);
     void Observe(std::uint64_t nowMs, const std::wstring& nowText, const AlertObservation& seen);
     void VendEndedAsFailed(const std::wstring& nowText, const std::wstring& why);
+    bool On() const { return monitor.has_value(); }
     // What the sender told since the last call.
     std::vector<std::wstring> TakeNotices();
 
@@ -31,6 +34,7 @@ private:
 
     std::wstring booth;
     std::optional<AlertMonitor> monitor;
+    std::optional<NotificationAddress> address; // the sender's
     std::unique_ptr<AlertSender> sender;
 };
 

@@ -15,6 +15,8 @@ struct NotificationAddress {
     std::wstring host;
     int port = 443;
     std::wstring path; // with its query, beginning with "/"
+
+    bool operator==(const NotificationAddress&) const = default;
 };
 
 // The address, or why it cannot be one (in words, for the settings dialog).

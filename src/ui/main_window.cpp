@@ -22,6 +22,7 @@
 #include <chrono>
 #include <optional>
 #include <utility>
+#include <vector>
 
 namespace cassivo {
 
@@ -245,10 +246,14 @@ void CCassivoDlg::StartAlerts(RegistryKey& key) {
                      std::chrono::minutes(settings.alertMinutes), PostJson);
 }
 
-// What needs a person, as this tick left it; the sender's notices go to the event log.
+// What needs a person, as this tick left it, while alerts are on; the sender's notices go to the
+// event log.
 void CCassivoDlg::WatchForAlerts() {
+    std::vector<std::wstring> failedVends = controller.TakeFailedVends(); // never kept for later
+    if (!alerts.On())
+        return;
     std::wstring now = Utf8ToWide(FormatWallTime(LocalWallTimeNow()));
-    for (const std::wstring& why : controller.TakeFailedVends())
+    for (const std::wstring& why : failedVends)
         alerts.VendEndedAsFailed(now, why);
     ReaderSnapshot reader = session.Snapshot();
     AlertObservation seen;

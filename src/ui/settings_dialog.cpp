@@ -87,8 +87,8 @@ bool CSettingsDialog::AddressChanged() const {
 
 // The address in the field, or the one on record while the field shows it masked.
 void CSettingsDialog::OnSendTestAlert() {
-    std::wstring typed = WindowText(Item(IDC_NOTIFICATION_ADDRESS));
-    std::wstring address = typed == MaskedNotificationAddress(savedAddress) ? savedAddress : typed;
+    notificationAddress = WindowText(Item(IDC_NOTIFICATION_ADDRESS));
+    std::wstring address = AddressChanged() ? notificationAddress : savedAddress;
     std::wstring booth = WindowText(Item(IDC_BOOTH_NAME));
     if (booth.empty())
         booth = defaultBoothName;
