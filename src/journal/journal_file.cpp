@@ -12,24 +12,6 @@ namespace cassivo {
 
 namespace {
 
-constexpr std::string_view kPrefix = "payments-";
-constexpr std::string_view kSuffix = ".csv";
-constexpr std::string_view kPendingSuffix = ".pending.csv";
-
-// "2026-12": four digits, a dash, two digits.
-bool IsMonthKey(std::string_view text) {
-    if (text.size() != 7 || text[4] != '-')
-        return false;
-    for (std::size_t i = 0; i < text.size(); ++i)
-        if (i != 4 && (text[i] < '0' || text[i] > '9'))
-            return false;
-    return true;
-}
-
-} // namespace
-
-namespace {
-
 std::string_view HeaderLine() {
     static const std::string start = JournalFileStart();
     return std::string_view(start).substr(kByteOrderMark.size());
@@ -219,85 +201,18 @@ std::vector<std::string> PendingRows(std::string_view pendingBytes, std::string_
     return rows;
 }
 
-bool ScanJournalMonth(const std::filesystem::path& folder, const std::string& month,
+bool ScanJournalMonth(const JournalFiles& files, const std::string& month,
                       const std::function<void(const JournalRow&)>& visit) {
     std::string monthBytes;
     std::string pendingBytes;
-    bool monthRead = ReadFileBytes(JournalFilePath(folder, month), monthBytes);
-    bool pendingRead = ReadFileBytes(PendingFilePath(folder, month), pendingBytes);
+    bool monthRead = ReadFileBytes(JournalFilePath(files, month), monthBytes);
+    bool pendingRead = ReadFileBytes(PendingFilePath(files, month), pendingBytes);
     if (monthRead)
         ScanJournal(monthBytes, visit);
     if (pendingRead)
         for (const std::string& record : PendingRows(pendingBytes, monthBytes))
             ScanJournal(record, visit);
     return monthRead || pendingRead;
-}
-
-std::filesystem::path JournalFolder() {
-    std::wstring documents;
-    if (!FindDocumentsFolder(documents))
-        return {};
-    return std::filesystem::path(documents) / L"Cassivo";
-}
-
-std::filesystem::path JournalFilePath(const std::filesystem::path& folder, const std::string& month) {
-    return folder / (std::string(kPrefix) + month + std::string(kSuffix));
-}
-
-std::filesystem::path PendingFilePath(const std::filesystem::path& folder, const std::string& month) {
-    return folder / (std::string(kPrefix) + month + std::string(kPendingSuffix));
-}
-
-std::filesystem::path UnreadableFilePath(const std::filesystem::path& file, int n) {
-    return file.parent_path() / (file.stem().wstring() + L".unreadable-" + std::to_wstring(n) + L".csv");
-}
-
-namespace {
-
-// The month keys of the files "payments-<month><suffix>" in folder, oldest first.
-std::vector<std::string> MonthsOfFiles(const std::filesystem::path& folder, std::string_view suffix) {
-    std::vector<std::string> months;
-    std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
-        std::wstring wide = entry->path().filename().wstring();
-        if (std::any_of(wide.begin(), wide.end(), [](wchar_t c) { return c > 0x7F; }))
-            continue;
-        std::string name(wide.begin(), wide.end());
-        if (name.size() == kPrefix.size() + 7 + suffix.size() && name.starts_with(kPrefix) &&
-            name.ends_with(suffix) && IsMonthKey(std::string_view(name).substr(kPrefix.size(), 7)))
-            months.push_back(name.substr(kPrefix.size(), 7));
-    }
-    std::sort(months.begin(), months.end());
-    return months;
-}
-
-} // namespace
-
-std::vector<std::string> JournalMonths(const std::filesystem::path& folder, bool* readable) {
-    std::vector<std::string> months = MonthsOfFiles(folder, kSuffix);
-    if (readable) {
-        // A folder that is there is readable when it can be listed; a missing one when the
-        // folder that holds it is there (a journal not begun yet).
-        std::error_code probe;
-        bool there = std::filesystem::exists(folder, probe);
-        bool listed = false;
-        if (there) {
-            std::filesystem::directory_iterator listing(folder, probe);
-            listed = !probe;
-        }
-        *readable = !folder.empty() &&
-                    (there ? listed : !probe && std::filesystem::is_directory(folder.parent_path(), probe));
-    }
-    std::vector<std::string> pending = PendingMonths(folder);
-    months.insert(months.end(), pending.begin(), pending.end());
-    std::sort(months.begin(), months.end());
-    months.erase(std::unique(months.begin(), months.end()), months.end());
-    return months;
-}
-
-std::vector<std::string> PendingMonths(const std::filesystem::path& folder) {
-    return MonthsOfFiles(folder, kPendingSuffix);
 }
 
 } // namespace cassivo

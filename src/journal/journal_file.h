@@ -6,6 +6,7 @@
 // locked), newer than every row of the month's file, until they are moved into it.
 #pragma once
 
+#include "journal/journal_names.h"
 #include "journal/journal_row.h"
 
 #include <cstddef>
@@ -60,27 +61,9 @@ bool ReadFileBytes(const std::filesystem::path& file, std::string& bytes);
 // already at the end of the month's text (moved there by a move the program did not finish) are
 // left out.
 std::vector<std::string> PendingRows(std::string_view pendingBytes, std::string_view monthBytes);
-// Calls visit with the rows of a month: those of its file, then those of its pending file that
-// are not in the month's file yet. False when neither file can be read.
-bool ScanJournalMonth(const std::filesystem::path& folder, const std::string& month,
+// Calls visit with the rows of a booth's month: those of its file, then those of its pending file
+// that are not in the month's file yet. False when neither file can be read.
+bool ScanJournalMonth(const JournalFiles& files, const std::string& month,
                       const std::function<void(const JournalRow&)>& visit);
-
-// "Cassivo" in the user's Documents folder, beside the diagnostic log; empty when the Documents
-// folder cannot be found.
-std::filesystem::path JournalFolder();
-// folder/"payments-<month>.csv" for a month key "2026-12".
-std::filesystem::path JournalFilePath(const std::filesystem::path& folder, const std::string& month);
-// folder/"payments-<month>.pending.csv".
-std::filesystem::path PendingFilePath(const std::filesystem::path& folder, const std::string& month);
-// "payments-2026-12.unreadable-<n>.csv" beside "payments-2026-12.csv": a file of the journal that
-// could not be read as rows, set aside as it was.
-std::filesystem::path UnreadableFilePath(const std::filesystem::path& file, int n);
-// The month keys of the journal files and of the pending files in folder, oldest first, each once;
-// none when it cannot be listed. readable, when given, is set to whether the folder could be listed
-// or is missing from a folder that is there (a journal not begun yet); not when it or the folder
-// that holds it cannot be reached.
-std::vector<std::string> JournalMonths(const std::filesystem::path& folder, bool* readable = nullptr);
-// The month keys of the pending files in folder, oldest first.
-std::vector<std::string> PendingMonths(const std::filesystem::path& folder);
 
 } // namespace cassivo

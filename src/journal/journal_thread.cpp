@@ -25,7 +25,7 @@ struct Job {
 } // namespace
 
 struct JournalThread::Shared {
-    Shared(std::filesystem::path folder, DurableAppend append) : folder(std::move(folder)), append(append) {}
+    Shared(JournalFiles files, DurableAppend append) : files(std::move(files)), append(append) {}
 
     void Tell(const std::wstring& text) {
         std::lock_guard<std::mutex> hold(lock);
@@ -40,7 +40,7 @@ struct JournalThread::Shared {
 
     // The thread's own. The writer is made on the thread: making it reads the folder.
     std::optional<JournalWriter> writer;
-    std::filesystem::path folder;
+    JournalFiles files;
     DurableAppend append;
     std::optional<long long> base; // the highest number on record when the folder was first read
     bool toldUnknown = false;
@@ -63,7 +63,7 @@ struct JournalThread::Shared {
 
 void JournalThread::Shared::Run() {
     writer.emplace(
-        folder, [this](const std::wstring& text) { Tell(text); }, append);
+        files, [this](const std::wstring& text) { Tell(text); }, append);
     KnowNumbers();
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
@@ -108,16 +108,16 @@ void JournalThread::Shared::Do(Job& job) {
 bool JournalThread::Shared::KnowNumbers() {
     if (base)
         return true;
-    std::optional<long long> last = LastJournalPaymentNumber(folder);
+    std::optional<long long> last = LastJournalPaymentNumber(files);
     if (!last) {
         if (!toldUnknown)
-            Tell(L"Payment journal folder " + folder.wstring() +
+            Tell(L"Payment journal folder " + files.folder.wstring() +
                  L" cannot be read, payments are kept in memory until it can");
         toldUnknown = true;
         return false;
     }
     base = *last;
-    ShortenPaymentNumberFile(folder, *last);
+    ShortenPaymentNumberFile(files, *last);
     for (Job& kept : unnumbered)
         Write(kept.month, std::move(kept.row));
     unnumbered.clear();
@@ -136,12 +136,12 @@ void JournalThread::Shared::Write(const std::string& month, JournalRow row) {
 
 void JournalThread::Shared::SaveNumber() {
     long long highest = *base + highestOfRun;
-    if (highest > savedNumber && RecordPaymentNumber(folder, highest, append))
+    if (highest > savedNumber && RecordPaymentNumber(files, highest, append))
         savedNumber = highest;
 }
 
-JournalThread::JournalThread(std::filesystem::path folder, DurableAppend append)
-    : shared(std::make_shared<Shared>(std::move(folder), append), kStopWait) {}
+JournalThread::JournalThread(JournalFiles files, DurableAppend append)
+    : shared(std::make_shared<Shared>(std::move(files), append), kStopWait) {}
 
 JournalThread::~JournalThread() = default;
 

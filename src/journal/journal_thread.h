@@ -1,4 +1,4 @@
-// The thread that owns the journal's files. It writes the rows handed to it in the order they
+// The thread that owns the booth's journal files. It writes the rows handed to it in the order they
 // were handed, each number on the device in the number file before the first row that carries it,
 // and writes held rows again when asked. The window's thread hands rows and asks without waiting
 // on the disk, and waits for a row only as long as it chooses (AwaitWritten): a slow or vanished
@@ -11,6 +11,7 @@
 #pragma once
 
 #include "journal/durable_append.h"
+#include "journal/journal_names.h"
 #include "journal/journal_row.h"
 #include "platform/worker_thread.h"
 
@@ -27,7 +28,7 @@ public:
     // How long the end of the program waits for a thread held by the disk.
     static constexpr std::chrono::milliseconds kStopWait{10000};
 
-    JournalThread(std::filesystem::path folder, DurableAppend append);
+    JournalThread(JournalFiles files, DurableAppend append);
     // Lets the thread write what it was handed, waiting for it at most kStopWait; a thread still
     // held by the disk then ends with the process.
     ~JournalThread();

@@ -9,10 +9,10 @@
 
 namespace cassivo {
 
-JournalWriter::JournalWriter(std::filesystem::path folder, Notice notice, DurableAppend append)
-    : folder(std::move(folder)), notice(std::move(notice)), append(append) {
-    if (!this->folder.empty())
-        for (const std::string& month : PendingMonths(this->folder))
+JournalWriter::JournalWriter(JournalFiles files, Notice notice, DurableAppend append)
+    : files(std::move(files)), notice(std::move(notice)), append(append) {
+    if (!this->files.folder.empty())
+        for (const std::string& month : PendingMonths(this->files))
             pending.insert(month);
 }
 
@@ -66,13 +66,13 @@ JournalWriter::Place JournalWriter::Flush(const std::string& month) {
     Place place = Place::Memory;
     if (rows.empty())
         place = monthWritable ? Place::MonthFile : Place::PendingFile;
-    else if (monthWritable && Append(JournalFilePath(folder, month), rows))
+    else if (monthWritable && Append(JournalFilePath(files, month), rows))
         place = Place::MonthFile;
-    else if (Append(PendingFilePath(folder, month), rows))
+    else if (Append(PendingFilePath(files, month), rows))
         place = Place::PendingFile;
     // A pending file made but not written to (the disk full) is removed by the next move.
     std::error_code error;
-    if (place == Place::PendingFile || std::filesystem::exists(PendingFilePath(folder, month), error))
+    if (place == Place::PendingFile || std::filesystem::exists(PendingFilePath(files, month), error))
         pending.insert(month);
     if (place != Place::Memory && found != held.end())
         held.erase(found);
@@ -84,8 +84,8 @@ JournalWriter::Place JournalWriter::Flush(const std::string& month) {
 // with: PendingRows leaves those out, so that none is written twice. Until the pending file is
 // gone no row goes to the month's file, or its end would no longer tell what was moved.
 bool JournalWriter::MovePending(const std::string& month) {
-    std::filesystem::path file = JournalFilePath(folder, month);
-    std::filesystem::path pendingFile = PendingFilePath(folder, month);
+    std::filesystem::path file = JournalFilePath(files, month);
+    std::filesystem::path pendingFile = PendingFilePath(files, month);
     std::error_code error;
     std::string pendingBytes;
     std::string monthBytes;
@@ -111,9 +111,9 @@ bool JournalWriter::MovePending(const std::string& month) {
 bool JournalWriter::Append(const std::filesystem::path& file, const std::string& rows) {
     // The folder is made again when it has been removed, but never the folder it is in.
     std::error_code error;
-    if (folder.empty())
+    if (files.folder.empty())
         return false;
-    std::filesystem::create_directory(folder, error);
+    std::filesystem::create_directory(files.folder, error);
     if (error)
         return false;
     if (!StillPrepared(file)) {
@@ -201,10 +201,10 @@ bool JournalWriter::SetAside(const std::filesystem::path& file) {
 
 void JournalWriter::Tell(Place place, const std::string& month) {
     if (place > told) {
-        std::wstring file = JournalFilePath(folder, month).wstring();
+        std::wstring file = JournalFilePath(files, month).wstring();
         if (place == Place::PendingFile)
             notice(L"Payment journal " + file + L" cannot be written, payments are kept in " +
-                   PendingFilePath(folder, month).filename().wstring() + L" until it can");
+                   PendingFilePath(files, month).filename().wstring() + L" until it can");
         else
             notice(L"Payment journal " + file +
                    L" cannot be written, nor its pending file: payments are kept "

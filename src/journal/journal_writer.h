@@ -1,4 +1,4 @@
-// Writes journal rows to their month's file, each on the device before Write returns.
+// Writes a booth's journal rows to their month's file, each on the device before Write returns.
 //
 // While the month's file cannot be written (a spreadsheet program has it locked), its rows go to
 // the month's pending file beside it, on the device all the same; the next write that finds the
@@ -15,6 +15,7 @@
 #pragma once
 
 #include "journal/durable_append.h"
+#include "journal/journal_names.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -35,7 +36,7 @@ public:
     // The folder is created when a row is written and it is missing; the folder that holds it is
     // never created. An empty folder is one that cannot be found: rows are held. Pending files
     // left by an earlier run are moved by the next Retry that can.
-    JournalWriter(std::filesystem::path folder, Notice notice, DurableAppend append = AppendDurably);
+    JournalWriter(JournalFiles files, Notice notice, DurableAppend append = AppendDurably);
 
     // Writes the row (one CSV record) for the month: true when it is on the device, in the month's
     // file or in its pending file.
@@ -48,7 +49,7 @@ public:
     std::size_t HeldRows() const;
     // Every row is in its month's file: none waits in a pending file or in memory.
     bool Whole() const { return told == Place::MonthFile; }
-    const std::filesystem::path& Folder() const { return folder; }
+    const std::filesystem::path& Folder() const { return files.folder; }
 
 private:
     enum class Place { MonthFile, PendingFile, Memory };
@@ -72,7 +73,7 @@ private:
     bool SetAside(const std::filesystem::path& file);
     void Tell(Place place, const std::string& month);
 
-    std::filesystem::path folder;
+    JournalFiles files;
     Notice notice;
     DurableAppend append;
     std::map<std::string, Held> held; // by month

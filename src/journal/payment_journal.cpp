@@ -10,9 +10,9 @@
 
 namespace cassivo {
 
-PaymentJournal::PaymentJournal(std::filesystem::path folder, JournalWriter::Notice notice, TimeSource now,
+PaymentJournal::PaymentJournal(JournalFiles files, JournalWriter::Notice notice, TimeSource now,
                                DurableAppend append)
-    : folder(folder), notice(std::move(notice)), now(std::move(now)), thread(std::move(folder), append) {}
+    : files(files), notice(std::move(notice)), now(std::move(now)), thread(std::move(files), append) {}
 
 void PaymentJournal::TellNotices() {
     for (const std::wstring& text : thread.TakeNotices())
@@ -23,7 +23,7 @@ bool PaymentJournal::AwaitOnDisk(std::chrono::milliseconds bound) {
     bool written = thread.AwaitWritten(lastHanded, bound);
     TellNotices();
     if (!written && !toldSlow)
-        notice(L"Payment journal " + folder.wstring() +
+        notice(L"Payment journal " + files.folder.wstring() +
                L" is slow to write: the photo booth is told of payments "
                L"without waiting for their rows, which follow");
     toldSlow = !written;
@@ -94,17 +94,19 @@ void PaymentJournal::Record(const PaymentEvent& event, const PaymentContext& con
     TellNotices();
 }
 
-std::optional<long long> LastJournalPaymentNumber(const std::filesystem::path& folder) {
-    bool readable = false;
-    std::vector<std::string> months = JournalMonths(folder, &readable);
+std::optional<long long> LastJournalPaymentNumber(const JournalFiles& files) {
     long long highest = 0;
-    if (!readable || !ReadPaymentNumberFile(folder, highest))
-        return std::nullopt;
-    // Every month, its pending rows too: a file dated ahead by a wrong clock may hold lower
-    // numbers than an older one.
-    for (const std::string& month : months)
-        ScanJournalMonth(folder, month,
-                         [&](const JournalRow& row) { highest = std::max(highest, row.payment); });
+    for (const JournalFiles& read : files.Read()) {
+        bool readable = false;
+        std::vector<std::string> months = JournalMonths(read, &readable);
+        if (!readable || !ReadPaymentNumberFile(read, highest))
+            return std::nullopt;
+        // Every month, its pending rows too: a file dated ahead by a wrong clock may hold lower
+        // numbers than an older one.
+        for (const std::string& month : months)
+            ScanJournalMonth(read, month,
+                             [&](const JournalRow& row) { highest = std::max(highest, row.payment); });
+    }
     return highest;
 }
 

@@ -1,7 +1,8 @@
 // The payment journal: turns the payment events into rows with a payment number, the time, the
 // amount, the product and where the payment took place, and hands them to the journal's thread,
-// which writes them (see JournalThread). The number runs on from the highest one on record in the
-// journal folder (every journal file and the number file), and each new number is on the device in
+// which writes them (see JournalThread) into the booth's files (see JournalFiles). The number runs on
+// from the highest one on record for the booth (its journal files and its number file, and those
+// without a booth name), and each new number is on the device in
 // the number file before its first row is written. While the folder cannot be read (a network
 // folder not there yet) the rows are kept in memory, and numbered on from the record once it can.
 //
@@ -49,8 +50,8 @@ public:
     static constexpr std::chrono::milliseconds kFinishWait = JournalThread::kStopWait;
 
     // The journal's thread reads the journal folder for the last payment number.
-    PaymentJournal(std::filesystem::path folder, JournalWriter::Notice notice,
-                   TimeSource now = LocalWallTimeNow, DurableAppend append = AppendDurably);
+    PaymentJournal(JournalFiles files, JournalWriter::Notice notice, TimeSource now = LocalWallTimeNow,
+                   DurableAppend append = AppendDurably);
 
     // Hands the event's row, when it is one, to the journal's thread.
     void Record(const PaymentEvent& event, const PaymentContext& context);
@@ -66,14 +67,15 @@ public:
     // Every row recorded and written so far is in its month's file; false while rows wait in a
     // pending file or in memory (a locked file, a folder that cannot be read).
     bool Whole() const { return thread.Whole(); }
-    const std::filesystem::path& Folder() const { return folder; }
+    const std::filesystem::path& Folder() const { return files.folder; }
+    const JournalFiles& Files() const { return files; }
 
 private:
     bool IsRow(const PaymentEvent& event);
     void Begin(const PaymentEvent& event);
     void TellNotices();
 
-    std::filesystem::path folder;
+    JournalFiles files;
     JournalWriter::Notice notice;
     TimeSource now;
     JournalThread thread;
@@ -88,9 +90,9 @@ private:
     int decimalPlaces = 0;
 };
 
-// The highest payment number on record in folder: in the number file and every journal file and
-// pending file; 0 when none, nothing when the folder cannot be read (see JournalMonths) or the
-// number file is there but cannot be read.
-std::optional<long long> LastJournalPaymentNumber(const std::filesystem::path& folder);
+// The highest payment number on record for the booth: in its number file and every journal file
+// and pending file of it (JournalFiles::Read); 0 when none, nothing when the folder cannot be read
+// (see JournalMonths) or a number file is there but cannot be read.
+std::optional<long long> LastJournalPaymentNumber(const JournalFiles& files);
 
 } // namespace cassivo

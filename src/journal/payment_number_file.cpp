@@ -21,12 +21,8 @@ std::string NumberRecord(long long number) {
 
 } // namespace
 
-std::filesystem::path PaymentNumberFilePath(const std::filesystem::path& folder) {
-    return folder / "payment-number.txt";
-}
-
-bool ReadPaymentNumberFile(const std::filesystem::path& folder, long long& highest) {
-    std::filesystem::path file = PaymentNumberFilePath(folder);
+bool ReadPaymentNumberFile(const JournalFiles& files, long long& highest) {
+    std::filesystem::path file = PaymentNumberFilePath(files);
     std::error_code error;
     if (!std::filesystem::exists(file, error))
         return !error;
@@ -47,21 +43,22 @@ bool ReadPaymentNumberFile(const std::filesystem::path& folder, long long& highe
     return true;
 }
 
-bool RecordPaymentNumber(const std::filesystem::path& folder, long long number, DurableAppend append) {
+bool RecordPaymentNumber(const JournalFiles& files, long long number, DurableAppend append) {
     std::error_code error;
-    if (folder.empty())
+    if (files.folder.empty())
         return false;
-    std::filesystem::create_directory(folder, error);
-    return !error && append(PaymentNumberFilePath(folder), {}, NumberRecord(number));
+    std::filesystem::create_directory(files.folder, error);
+    return !error && append(PaymentNumberFilePath(files), {}, NumberRecord(number));
 }
 
-void ShortenPaymentNumberFile(const std::filesystem::path& folder, long long highest) {
-    std::filesystem::path file = PaymentNumberFilePath(folder);
+void ShortenPaymentNumberFile(const JournalFiles& files, long long highest) {
+    std::filesystem::path file = PaymentNumberFilePath(files);
     std::error_code error;
     std::uintmax_t size = std::filesystem::file_size(file, error);
     if (error || size <= kLongestFile)
         return;
-    std::filesystem::path fresh = folder / "payment-number.new";
+    std::filesystem::path fresh = file;
+    fresh.replace_extension(".new");
     std::filesystem::remove(fresh, error);
     if (!error && AppendDurably(fresh, {}, NumberRecord(highest)))
         std::filesystem::rename(fresh, file, error);

@@ -2,7 +2,9 @@
 
 #include "journal/journal_file.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace cassivo {
@@ -93,8 +95,10 @@ void AddRow(const JournalRow& row, CalendarDate today, SalesSummary& summary) {
     CalendarDate date;
     if (!ReadDate(row.time, date))
         return;
-    if (row.event == PaymentEventKind::Approved)
+    if (row.event == PaymentEventKind::Approved && row.time >= summary.lastSale) {
         summary.decimalPlaces = DecimalPlacesOf(row.amountText);
+        summary.lastSale = row.time;
+    }
     auto sameMonth = [&](CalendarDate other) { return date.year == other.year && date.month == other.month; };
     auto sameDay = [&](CalendarDate other) { return sameMonth(other) && date.day == other.day; };
     if (sameDay(today))
@@ -109,12 +113,73 @@ void AddRow(const JournalRow& row, CalendarDate today, SalesSummary& summary) {
 
 } // namespace
 
-SalesSummary ReadSalesSummary(const std::filesystem::path& folder, CalendarDate today) {
+namespace {
+
+// The rows of the booth's months, oldest first; false when a month that has files could not be
+// read.
+bool ReadMonths(const std::vector<JournalFiles>& booth, const std::vector<std::string>& months,
+                const std::map<std::string, std::vector<std::string>>& listed,
+                std::vector<JournalRow>& rows) {
+    bool read = true;
+    for (const std::string& month : months)
+        for (const JournalFiles& files : booth) {
+            bool scanned =
+                ScanJournalMonth(files, month, [&](const JournalRow& row) { rows.push_back(row); });
+            auto own = listed.find(files.booth);
+            bool hasFiles = own != listed.end() &&
+                            std::find(own->second.begin(), own->second.end(), month) != own->second.end();
+            read = read && (scanned || !hasFiles);
+        }
+    return read;
+}
+
+BoothSales ReadBoothSales(const std::vector<JournalFiles>& booth, CalendarDate today,
+                          const std::map<std::string, std::vector<std::string>>& listed) {
+    BoothSales line;
+    line.booth = booth.front().booth;
     std::vector<JournalRow> rows;
-    for (CalendarDate month : {PreviousMonth(today), today}) {
-        ScanJournalMonth(folder, MonthKeyOf(month), [&](const JournalRow& row) { rows.push_back(row); });
+    line.unreadable = !ReadMonths(booth, {MonthKeyOf(PreviousMonth(today)), MonthKeyOf(today)}, listed, rows);
+    line.sales = SummariseRows(rows, today);
+    if (!line.sales.lastSale.empty())
+        return line;
+    // A booth quiet for longer: its older months, newest first, up to the first sale.
+    std::vector<std::string> older;
+    for (const JournalFiles& files : booth)
+        if (auto own = listed.find(files.booth); own != listed.end())
+            for (const std::string& month : own->second)
+                if (month < MonthKeyOf(PreviousMonth(today)))
+                    older.push_back(month);
+    std::sort(older.rbegin(), older.rend());
+    older.erase(std::unique(older.begin(), older.end()), older.end());
+    for (const std::string& month : older) {
+        rows.clear();
+        line.unreadable = !ReadMonths(booth, {month}, listed, rows) || line.unreadable;
+        line.sales.lastSale = SummariseRows(rows, today).lastSale;
+        if (!line.sales.lastSale.empty())
+            break;
     }
-    return SummariseRows(rows, today);
+    return line;
+}
+
+} // namespace
+
+SalesSummary ReadSalesSummary(const JournalFiles& files, CalendarDate today) {
+    return ReadBoothSales(files.Read(), today, JournalBooths(files.folder)).sales;
+}
+
+std::vector<BoothSales> ReadAllBoothsSales(const JournalFiles& thisBooth, CalendarDate today) {
+    std::map<std::string, std::vector<std::string>> listed = JournalBooths(thisBooth.folder);
+    listed[thisBooth.booth]; // there before its first payment
+    std::vector<BoothSales> lines;
+    for (const auto& [booth, months] : listed) {
+        if (booth.empty() && !thisBooth.booth.empty())
+            continue; // counted as this booth's
+        bool own = booth == thisBooth.booth;
+        lines.push_back(ReadBoothSales(
+            own ? thisBooth.Read() : std::vector{JournalFiles(thisBooth.folder, booth)}, today, listed));
+        lines.back().thisBooth = own;
+    }
+    return lines;
 }
 
 } // namespace cassivo

@@ -36,6 +36,7 @@ const DwordField kDwordFields[] = {
 constexpr const wchar_t* kPasswordValue = L"settingsPassword";
 constexpr const wchar_t* kNotificationAddressValue = L"notificationAddress";
 constexpr const wchar_t* kBoothNameValue = L"boothName";
+constexpr const wchar_t* kJournalFolderValue = L"journalFolder";
 
 std::wstring ActionValueName(const wchar_t* prefix, std::size_t index) {
     std::wstring name = prefix;
@@ -109,6 +110,7 @@ void LoadSettings(RegistryKey& key, Settings& settings) {
     }
     ReadString(key, kNotificationAddressValue, settings.notificationAddress);
     ReadString(key, kBoothNameValue, settings.boothName);
+    ReadString(key, kJournalFolderValue, settings.journalFolder);
     if (settings.alertMinutes < kMinAlertMinutes || settings.alertMinutes > kMaxAlertMinutes)
         settings.alertMinutes = Settings{}.alertMinutes;
 
@@ -138,6 +140,7 @@ void SaveSettings(RegistryKey& key, const Settings& settings) {
         key.SetString(kPasswordValue, settings.settingsPassword);
     key.SetString(kNotificationAddressValue, settings.notificationAddress);
     key.SetString(kBoothNameValue, settings.boothName);
+    key.SetString(kJournalFolderValue, settings.journalFolder);
 
     for (std::size_t index = 1; index <= kMaxActions; ++index) {
         for (const PhotoBoothApp& app : PhotoBoothApps()) {

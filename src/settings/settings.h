@@ -40,8 +40,11 @@ struct Settings {
     // Alerts: the address they are posted to, enciphered like the settings password (its path or
     // query often is a token); empty when alerts are off, the default.
     std::wstring notificationAddress;
-    // The booth's name in alerts; empty: the computer's name.
+    // The booth's name in alerts and in its journal files' names; empty: the computer's name.
     std::wstring boothName;
+    // The folder of the payment journal, which several booths may share; empty: "Cassivo" in the
+    // user's Documents folder.
+    std::wstring journalFolder;
     // How long a condition lasts before it is told, in minutes (1 to 1440).
     int alertMinutes = 5;
     ActionList fotivoActions;

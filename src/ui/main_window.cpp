@@ -45,6 +45,13 @@ std::wstring ComputerName() {
     return GetComputerNameW(name, &length) ? std::wstring(name, length) : L"Cassivo";
 }
 
+// The booth's files in the journal folder of the settings.
+JournalFiles JournalFilesOf(const Settings& settings) {
+    return JournalFiles(settings.journalFolder.empty() ? JournalFolder()
+                                                       : std::filesystem::path(settings.journalFolder),
+                        BoothFileName(settings.boothName.empty() ? ComputerName() : settings.boothName));
+}
+
 // The reader session's change notice, posted from its reader thread.
 constexpr UINT kReaderChangeMessage = WM_APP + 1;
 
@@ -64,10 +71,7 @@ void CALLBACK OnWindowTextChanged(HWINEVENTHOOK, DWORD, HWND, LONG objectId, LON
 CCassivoDlg::CCassivoDlg(std::wstring settingsKeyPath, Desktop& desktop, Clock& clock)
     : Dialog(IDD_CASSIVO_DIALOG),
       mainIcon(LoadIconW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(IDR_MAINFRAME))), session(clock),
-      settingsKeyPath(std::move(settingsKeyPath)), controller(session, settings, desktop, clock, view),
-      journal(JournalFolder(), [this](const std::wstring& text) { controller.Log().AddLogLine(text); }) {
-    controller.AttachJournal(journal);
-}
+      settingsKeyPath(std::move(settingsKeyPath)), controller(session, settings, desktop, clock, view) {}
 
 bool CCassivoDlg::OnInitDialog() {
     Dialog::OnInitDialog();
@@ -97,6 +101,7 @@ bool CCassivoDlg::OnInitDialog() {
     std::unique_ptr<RegistryKey> key = CurrentUserRegistryKey(settingsKeyPath);
     LoadSettings(*key, settings);
     debugLevel = settings.debugLevel;
+    OpenJournal();
     StartAlerts(*key);
 
     LayoutMainWindow();
@@ -226,7 +231,14 @@ void CCassivoDlg::OnDestroy() {
     textWatcher = nullptr;
     SaveSettings();
     // Rows still waiting for a locked month's file are in its pending file; one more try moves them.
-    journal.Finish();
+    if (journal)
+        journal->Finish();
+}
+
+void CCassivoDlg::OpenJournal() {
+    journal.emplace(JournalFilesOf(settings),
+                    [this](const std::wstring& text) { controller.Log().AddLogLine(text); });
+    controller.AttachJournal(*journal);
 }
 
 // Alerts go to the address on record, naming the booth; an address that cannot be deciphered (set
@@ -260,7 +272,7 @@ void CCassivoDlg::WatchForAlerts() {
     seen.adapterMissing = settings.autoConnect && !reader.connected;
     seen.boothFound = controller.BoothFound();
     seen.readerEnabled = reader.readerEnabled;
-    seen.journalFailing = !journal.Whole();
+    seen.journalFailing = journal && !journal->Whole();
     alerts.Observe(GetTickCount64(), now, seen);
     for (const std::wstring& notice : alerts.TakeNotices())
         controller.Log().AddLogLine(notice);
@@ -296,7 +308,8 @@ bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         // journal's waiting rows now.
         if (wParam) {
             SaveSettings();
-            journal.Finish();
+            if (journal)
+                journal->Finish();
         }
         return true;
     default:
@@ -306,7 +319,7 @@ bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
 
 void CCassivoDlg::OnSysCommand(UINT command, LPARAM) {
     if ((command & 0xFFF0) == IDM_SALES_SUMMARY) {
-        CSalesSummaryDlg summary(Handle(), journal.Folder(), CSalesSummaryDlg::DateOf(LocalWallTimeNow()));
+        CSalesSummaryDlg summary(Handle(), journal->Files(), CSalesSummaryDlg::DateOf(LocalWallTimeNow()));
         summary.DoModal();
         return;
     }
@@ -378,6 +391,10 @@ void CCassivoDlg::OnSettingsButton() {
             settings.notificationAddress = stored;
     }
     StartAlerts(*key);
+    JournalFiles files = JournalFilesOf(settings);
+    if (files != journal->Files())
+        controller.Log().AddLogLine(L"The payment journal goes on in " + files.folder.wstring() +
+                                    L" as booth " + Utf8ToWide(files.booth) + L" when Cassivo starts again");
     // Kept at once, so that a booth switched off without closing the program keeps them too.
     SaveSettings();
 }

@@ -60,6 +60,7 @@ private:
     void OnHelpButton();
     void OnSettingsButton();
     void SaveSettings();
+    void OpenJournal();
     void StartAlerts(RegistryKey& key);
     void WatchForAlerts();
 
@@ -70,8 +71,10 @@ private:
     Settings settings;
     MainDialogView view;
     PaymentController controller;
-    // Every payment's events, in Documents\Cassivo; unable to write, it tells the event log.
-    PaymentJournal journal;
+    // Every payment's events, in the journal folder under the booth's name, from the settings as
+    // the program starts (a change applies from the next start: a journal is never moved with a
+    // payment in hand); unable to write, it tells the event log.
+    std::optional<PaymentJournal> journal;
     // Alerts to the operator's phone, while an address is set.
     BoothAlerts alerts;
     CMyListBox logList;

@@ -10,12 +10,12 @@
 
 namespace cassivo {
 
-CSalesSummaryDlg::CSalesSummaryDlg(HWND parent, std::filesystem::path journalFolder, CalendarDate today)
-    : Dialog(IDD_SALES_SUMMARY, parent), journalFolder(std::move(journalFolder)), today(today) {}
+CSalesSummaryDlg::CSalesSummaryDlg(HWND parent, JournalFiles journal, CalendarDate today)
+    : Dialog(IDD_SALES_SUMMARY, parent), journal(std::move(journal)), today(today) {}
 
 bool CSalesSummaryDlg::OnInitDialog() {
     Dialog::OnInitDialog();
-    SalesSummary summary = ReadSalesSummary(journalFolder, today);
+    SalesSummary summary = ReadSalesSummary(journal, today);
     const SalesFigures* periods[] = {&summary.today, &summary.yesterday, &summary.thisMonth,
                                      &summary.lastMonth};
     for (int row = 0; row < 4; ++row) {
@@ -40,6 +40,7 @@ bool CSalesSummaryDlg::OnCommand(int id, int notifyCode) {
 // The journal's own folder is made when no payment has been written yet; the folder that holds
 // it never is.
 void CSalesSummaryDlg::OnOpenJournalFolder() {
+    const std::filesystem::path& journalFolder = journal.folder;
     std::error_code error;
     if (!journalFolder.empty())
         std::filesystem::create_directory(journalFolder, error);

@@ -13,7 +13,7 @@ namespace cassivo {
 
 class CSalesSummaryDlg : public Dialog {
 public:
-    CSalesSummaryDlg(HWND parent, std::filesystem::path journalFolder, CalendarDate today);
+    CSalesSummaryDlg(HWND parent, JournalFiles journal, CalendarDate today);
 
     // The date of a local time.
     static CalendarDate DateOf(const WallTime& time) { return {time.year, time.month, time.day}; }
@@ -25,7 +25,7 @@ protected:
 private:
     void OnOpenJournalFolder();
 
-    std::filesystem::path journalFolder;
+    JournalFiles journal;
     CalendarDate today;
 };
 

@@ -60,6 +60,7 @@ TEST(RegistrySettings, FirstRunKeepsDefaultsAndWritesThemAll) {
         {L"settingsPassword", Raw(kRegSz, {0, 0})},
         {L"notificationAddress", Raw(kRegSz, {0, 0})},
         {L"boothName", Raw(kRegSz, {0, 0})},
+        {L"journalFolder", Raw(kRegSz, {0, 0})},
     };
     ASSERT_EQ(key.values.size(), expected.size());
     for (const auto& [name, value] : expected) {
