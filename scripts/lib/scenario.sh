@@ -14,10 +14,14 @@ e2e_finish() {
 }
 
 # Settings common to the scenarios: reconnect automatically, scan only the simulator's port,
-# and trace everything (events, traffic, file).
+# trace everything (events, traffic, file), and name the booth, whose name its journal files carry.
 # CASSIVO_INSTANT_REACTION=0 runs a scenario in the one-second cadence (ctest registers both).
+booth_name=Booth1
 common=(debugLevel=dword:6 autoConnect=dword:1 minComPort=dword:$com_port maxComPort=dword:$((com_port + 1))
-    instantReaction=dword:${CASSIVO_INSTANT_REACTION:-1})
+    instantReaction=dword:${CASSIVO_INSTANT_REACTION:-1} boothName=sz:$booth_name)
+
+# journal_month_file: this month's journal file of the booth, in the Documents folder of $WINEPREFIX.
+journal_month_file() { echo "$(wine_documents)/Cassivo/payments-$booth_name-$(date +%Y-%m).csv"; }
 wire="$e2e_tmp/wire.txt"
 booth="$e2e_tmp/booth.txt"
 

@@ -140,7 +140,8 @@ std::filesystem::path UnreadableFilePath(const std::filesystem::path& file, int 
 }
 
 std::filesystem::path PaymentNumberFilePath(const JournalFiles& files) {
-    return files.folder / PathOf(files.booth.empty() ? "payment-number.txt" : "payment-number-" + files.booth + ".txt");
+    return files.folder /
+           PathOf(files.booth.empty() ? "payment-number.txt" : "payment-number-" + files.booth + ".txt");
 }
 
 std::vector<std::string> JournalMonths(const JournalFiles& files, bool* readable) {

@@ -1,5 +1,7 @@
 #include "ui/file_dialog.h"
 
+#include <shlobj.h>
+
 #include <utility>
 #include <vector>
 
@@ -18,7 +20,37 @@ constexpr DWORD kPathBufferChars = 32768;
 constexpr DWORD kSaveOptions = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_NOCHANGEDIR | OFN_ENABLESIZING;
 constexpr DWORD kOpenOptions = OFN_FILEMUSTEXIST | OFN_PATHMUSTEXIST | OFN_ENABLESIZING;
 
+// Starts the folder dialog at the folder it was given, when there is one.
+int CALLBACK StartAtFolder(HWND dialog, UINT message, LPARAM, LPARAM start) {
+    if (message == BFFM_INITIALIZED && start != 0)
+        SendMessageW(dialog, BFFM_SETSELECTIONW, TRUE, start);
+    return 0;
+}
+
+std::optional<std::wstring> SystemFolderDialog(const FileDialogRequest& request) {
+    // The dialog of the new style is made of COM objects of the apartment of the calling thread.
+    HRESULT com = CoInitializeEx(nullptr, COINIT_APARTMENTTHREADED | COINIT_DISABLE_OLE1DDE);
+    BROWSEINFOW browse{};
+    browse.hwndOwner = request.owner;
+    browse.lpszTitle = request.title.empty() ? nullptr : request.title.c_str();
+    browse.ulFlags = BIF_RETURNONLYFSDIRS | BIF_NEWDIALOGSTYLE | BIF_EDITBOX;
+    browse.lpfn = StartAtFolder;
+    browse.lParam = request.fileName.empty() ? 0 : reinterpret_cast<LPARAM>(request.fileName.c_str());
+    std::optional<std::wstring> chosen;
+    if (PIDLIST_ABSOLUTE item = SHBrowseForFolderW(&browse)) {
+        std::vector<wchar_t> path(kPathBufferChars, L'\0');
+        if (SHGetPathFromIDListEx(item, path.data(), kPathBufferChars, GPFIDL_DEFAULT))
+            chosen = std::wstring(path.data());
+        CoTaskMemFree(item);
+    }
+    if (SUCCEEDED(com))
+        CoUninitialize();
+    return chosen;
+}
+
 std::optional<std::wstring> SystemFileDialog(const FileDialogRequest& request) {
+    if (request.folder)
+        return SystemFolderDialog(request);
     // The common dialog's filter separates its parts with zeros and ends with two.
     std::wstring filter = request.filter;
     for (wchar_t& c : filter)

@@ -3,7 +3,8 @@
 //
 // What a dialog allows follows from its kind, the same for every dialog of the program: a save
 // dialog asks before a file is replaced, hides the read-only box and leaves the current folder
-// as it is; an open dialog takes only a file that exists; both can be resized.
+// as it is; an open dialog takes only a file that exists; both can be resized. A folder dialog
+// takes a folder of the file system (a drive's or a network share's), starting at fileName.
 #pragma once
 
 #include <windows.h>
@@ -19,6 +20,7 @@ namespace cassivo {
 struct FileDialogRequest {
     HWND owner = nullptr;
     bool save = false;   // a save dialog; otherwise an open dialog
+    bool folder = false; // a folder dialog: filter and defaultExtension do not apply
     std::wstring filter; // pairs of description and pattern, each followed by "|", then "|"
     std::wstring title;
     std::wstring defaultExtension; // without the dot; empty for none

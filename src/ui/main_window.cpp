@@ -371,6 +371,7 @@ void CCassivoDlg::OnSettingsButton() {
     dialog.savedAddress = DecipherPassword(settings.notificationAddress, *key).value_or(L"");
     dialog.notificationAddress = MaskedNotificationAddress(dialog.savedAddress);
     dialog.defaultBoothName = ComputerName();
+    dialog.defaultJournalFolder = JournalFolder().wstring();
     if (dialog.DoModal() != IDOK)
         return;
 

@@ -55,6 +55,8 @@
 #define IDC_ALERT_MINUTES 1072
 #define IDC_SEND_TEST_ALERT 1073
 #define IDC_TEST_ALERT_RESULT 1074
+#define IDC_JOURNAL_FOLDER 1080
+#define IDC_BROWSE_JOURNAL_FOLDER 1081
 
 // Controls of the edit-action dialog.
 #define IDC_ENABLE_READER 1009

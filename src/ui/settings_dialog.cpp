@@ -5,6 +5,7 @@
 #include "journal/wall_time.h"
 #include "platform/text.h"
 #include "settings/action_settings_file.h"
+#include "settings/journal_folder_text.h"
 #include "settings/photo_booth_apps.h"
 #include "ui/app_version.h"
 #include "ui/edit_action_dialog.h"
@@ -74,6 +75,12 @@ void CSettingsDialog::DoDataExchange(DataExchange& exchange) {
     exchange.Text(IDC_BOOTH_NAME, settings.boothName);
     exchange.Text(IDC_NOTIFICATION_ADDRESS, notificationAddress);
     exchange.Integer(IDC_ALERT_MINUTES, settings.alertMinutes, kMinAlertMinutes, kMaxAlertMinutes);
+    exchange.Text(IDC_JOURNAL_FOLDER, settings.journalFolder);
+    if (exchange.Saving()) {
+        std::wstring problem = JournalFolderProblem(settings.journalFolder);
+        if (!problem.empty())
+            exchange.Refuse(IDC_JOURNAL_FOLDER, problem + L".");
+    }
     if (exchange.Saving() && AddressChanged() && !notificationAddress.empty()) {
         ParsedAddress parsed = ParseNotificationAddress(notificationAddress);
         if (!parsed.address)
@@ -105,6 +112,18 @@ void CSettingsDialog::OnSendTestAlert() {
     SetWindowTextW(result, L"Sending a test message...");
     testAlert.Start(Handle(), *parsed.address,
                     TestAlertBody(booth, Utf8ToWide(FormatWallTime(LocalWallTimeNow()))));
+}
+
+// The folder dialog starts at the folder in the field, or at the default one.
+void CSettingsDialog::OnBrowseJournalFolder() {
+    std::wstring current = WindowText(Item(IDC_JOURNAL_FOLDER));
+    FileDialogRequest request;
+    request.owner = Handle();
+    request.folder = true;
+    request.title = L"The folder of the payment journal";
+    request.fileName = current.empty() ? defaultJournalFolder : current;
+    if (std::optional<std::wstring> chosen = ShowFileDialog(request))
+        SetWindowTextW(Item(IDC_JOURNAL_FOLDER), chosen->c_str());
 }
 
 void CSettingsDialog::ShowTestAlertOutcome() {
@@ -140,6 +159,9 @@ bool CSettingsDialog::OnInitDialog() {
         SendMessageW(actionList, LVM_INSERTCOLUMNW, i, reinterpret_cast<LPARAM>(&column));
     }
     SendMessageW(actionList, LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
+    // An empty journal folder is the default one, shown greyed in the empty field.
+    SendMessageW(Item(IDC_JOURNAL_FOLDER), EM_SETCUEBANNER, TRUE,
+                 reinterpret_cast<LPARAM>(defaultJournalFolder.c_str()));
 
     // A connection mode without an item of its own shows Fotivo's list and stays as it is.
     shownActions = &ActionsOfMode(settings, settings.connectionMode);
@@ -174,6 +196,9 @@ bool CSettingsDialog::OnCommand(int id, int notifyCode) {
         return true;
     case IDC_SEND_TEST_ALERT:
         OnSendTestAlert();
+        return true;
+    case IDC_BROWSE_JOURNAL_FOLDER:
+        OnBrowseJournalFolder();
         return true;
     default:
         return Dialog::OnCommand(id, notifyCode);

@@ -30,6 +30,8 @@ public:
     std::wstring notificationAddress;
     // The booth's name in alerts when the field is left empty: the computer's name.
     std::wstring defaultBoothName;
+    // The journal folder when the field is left empty.
+    std::wstring defaultJournalFolder;
 
     // The operator typed another address (empty: alerts off).
     bool AddressChanged() const;
@@ -62,6 +64,7 @@ private:
     void SaveActionSettings();
     void LoadActionSettings();
     void OnSendTestAlert();
+    void OnBrowseJournalFolder();
     void ShowTestAlertOutcome();
 
     // The list of the selected mode, shown in the list view.

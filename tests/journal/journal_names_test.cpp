@@ -2,8 +2,8 @@
 // (and a synchronisation service) write into.
 #include "journal/journal_file.h"
 #include "journal/journal_names.h"
-#include "journal/payment_number_file.h"
 #include "journal/payment_journal.h"
+#include "journal/payment_number_file.h"
 #include "platform/text.h"
 #include "support/temp_folder.h"
 
@@ -80,9 +80,11 @@ TEST(JournalNames, TwoBoothsInOneFolderNumberTheirOwnPaymentsInFilesOfTheirOwn) 
     std::vector<std::wstring> notices;
     {
         PaymentJournal a(
-            JournalFiles(temp.path, "A"), [&](const std::wstring& text) { notices.push_back(text); }, december);
+            JournalFiles(temp.path, "A"), [&](const std::wstring& text) { notices.push_back(text); },
+            december);
         PaymentJournal b(
-            JournalFiles(temp.path, "B"), [&](const std::wstring& text) { notices.push_back(text); }, december);
+            JournalFiles(temp.path, "B"), [&](const std::wstring& text) { notices.push_back(text); },
+            december);
         for (PaymentJournal* journal : {&a, &b, &a}) {
             journal->Record({Kind::Requested, 200, 1, 2}, {L"Fotivo", L"Pay", L"COM3"});
             journal->Record({Kind::Approved, 200, 1, 2}, {L"Fotivo", L"Pay", L"COM3"});

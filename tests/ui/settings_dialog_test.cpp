@@ -110,6 +110,9 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
         {IDC_ALERT_MINUTES, L"Edit", L"5"},
         {IDC_SEND_TEST_ALERT, L"Button", L"Send test"},
         {IDC_TEST_ALERT_RESULT, L"Static", L""},
+        {0, L"Static", L"Journal folder:"},
+        {IDC_JOURNAL_FOLDER, L"Edit", L""},
+        {IDC_BROWSE_JOURNAL_FOLDER, L"Button", L"Browse..."},
         {IDC_ACTION_LIST, L"SysListView32", L""},
         {IDC_ADD_ACTION, L"Button", L"Add action..."},
         {IDC_LOAD_ACTIONS, L"Button", L"Load..."},
@@ -447,6 +450,9 @@ TEST_F(SettingsDialogTest, FieldsThatCannotBeTakenAreRefusedWithTheFieldFocused)
          L"https://hooks.example.com/in"},
         {IDC_NOTIFICATION_ADDRESS, L"hooks.example.com/in",
          L"The notification address must begin with https://.", L"https://hooks.example.com/in"},
+        {IDC_JOURNAL_FOLDER, L"Cassivo",
+         L"The journal folder must be a full path, such as D:\\Cassivo or \\\\server\\share\\Cassivo.",
+         L"\\\\nas\\booths"},
     };
     Settings settings;
     SettingsRun run(settings);
@@ -471,6 +477,29 @@ TEST_F(SettingsDialogTest, FieldsThatCannotBeTakenAreRefusedWithTheFieldFocused)
     EXPECT_EQ(run.dialog.settings.alertMinutes, 30);
     EXPECT_TRUE(run.dialog.AddressChanged());
     EXPECT_EQ(run.dialog.notificationAddress, L"https://hooks.example.com/in");
+    EXPECT_EQ(run.dialog.settings.journalFolder, L"\\\\nas\\booths");
+}
+
+// Browse... picks a folder, starting at the one in the field or else at the default; a cancelled
+// dialog leaves the field as it was.
+TEST_F(SettingsDialogTest, BrowseTakesTheJournalFolderTheOperatorPicks) {
+    FileDialogRecorder files;
+    files.Answer(L"D:\\Booths\\Cassivo");
+    files.Answer(std::nullopt);
+    Settings settings;
+    SettingsRun run(settings);
+    ASSERT_NE(run.Window(), nullptr);
+    ASSERT_TRUE(testing::Click(run.Window(), IDC_BROWSE_JOURNAL_FOLDER));
+    EXPECT_EQ(run.Text(IDC_JOURNAL_FOLDER), L"D:\\Booths\\Cassivo");
+    ASSERT_TRUE(testing::Click(run.Window(), IDC_BROWSE_JOURNAL_FOLDER));
+    EXPECT_EQ(run.Text(IDC_JOURNAL_FOLDER), L"D:\\Booths\\Cassivo");
+    std::vector<FileDialogRequest> requests = files.Requests();
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_TRUE(requests[0].folder);
+    EXPECT_EQ(requests[0].fileName, L"C:\\users\\booth\\Documents\\Cassivo");
+    EXPECT_EQ(requests[1].fileName, L"D:\\Booths\\Cassivo");
+    ASSERT_TRUE(run.run.PressOk());
+    EXPECT_EQ(run.dialog.settings.journalFolder, L"D:\\Booths\\Cassivo");
 }
 
 // "Send test" posts the test message on a thread of its own, to the address on record while the

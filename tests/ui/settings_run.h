@@ -73,6 +73,7 @@ private:
         dialog.savedAddress = address;
         dialog.notificationAddress = MaskedNotificationAddress(address);
         dialog.defaultBoothName = L"BOOTH-PC";
+        dialog.defaultJournalFolder = L"C:\\users\\booth\\Documents\\Cassivo";
         return dialog;
     }
 };

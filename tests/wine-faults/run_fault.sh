@@ -53,7 +53,7 @@ hold_file() {
 # payment on record, and has hold-file lock the journal, as a spreadsheet program does.
 lock_journal_after_a_payment() {
     reg_settings "${fault_settings[@]}"
-    journal="$(wine_documents)/Cassivo/payments-$(date +%Y-%m).csv"
+    journal="$(journal_month_file)"
     pending="${journal%.csv}.pending.csv"
     rm -f "$journal" "$pending"
     start_mdb_sim --result-delay 1500
@@ -224,7 +224,7 @@ photo_booth_not_answering)
     # the photo booth may never have heard of), and its window goes on meanwhile; the reader
     # thread goes on polling.
     hang_seconds=15
-    journal="$(wine_documents)/Cassivo/payments-$(date +%Y-%m).csv"
+    journal="$(journal_month_file)"
     start_with_a_vend_waiting
     echo "hang $hang_seconds" >&9
     check "the photo booth stops answering" wait_for "$booth" "hang $hang_seconds" 10
@@ -372,7 +372,7 @@ journal_locked_at_exit)
 journal_edited_by_hand)
     # The operator typed a note into a row in a text editor and saved without a last line end.
     reg_settings "${fault_settings[@]}"
-    journal="$(wine_documents)/Cassivo/payments-$(date +%Y-%m).csv"
+    journal="$(journal_month_file)"
     rm -rf "$(dirname "$journal")"
     mkdir -p "$(dirname "$journal")"
     day="$(date +%Y-%m-%d) 08:00:00 +00:00"
@@ -416,7 +416,7 @@ started_twice)
     # A second click on the Start-menu entry, or a manual start beside the one with Windows, while
     # Cassivo runs minimised with the adapter connected.
     reg_settings "${fault_settings[@]}" startupMinimized=dword:1
-    journal="$(wine_documents)/Cassivo/payments-$(date +%Y-%m).csv"
+    journal="$(journal_month_file)"
     rm -f "$journal"
     start_mdb_sim --result-delay 1500
     start_booth_sim --mode 0 --status Busy "${booth_reactions[@]}"
