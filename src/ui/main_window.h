@@ -61,7 +61,6 @@ private:
     void OnSettingsButton();
     void SaveSettings();
     void StartAlerts(RegistryKey& key);
-    void WatchForAlerts();
 
     HICON mainIcon;
     // Declared first of the objects, so destroyed last: its destruction disconnects the adapter.
