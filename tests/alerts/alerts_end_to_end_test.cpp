@@ -259,7 +259,8 @@ TEST(AlertsEndToEnd, AnUnreachableServiceHoldsNoPaymentAndGetsTheAlertsInOrderOn
         rig.Run(2000);
         EXPECT_TRUE(rig.Pay());
         if (c.listening) {
-            EXPECT_TRUE(service->Holding()) << "the post was over before the payments were";
+            EXPECT_TRUE(service->Holding() && service->Received().size() == 1u)
+                << "the first post ended before the payments did";
         }
         EXPECT_EQ(rig.Acknowledgements(), 3u);
         EXPECT_EQ(rig.adapter.model.Completed(), 3);
