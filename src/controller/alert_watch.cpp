@@ -9,7 +9,7 @@
 namespace cassivo {
 
 void WatchForAlerts(BoothAlerts& alerts, PaymentController& controller, const CVUR2URA& session,
-                    const Settings& settings, const PaymentJournal& journal, std::uint64_t nowMs) {
+                    const Settings& settings, const PaymentJournal* journal, std::uint64_t nowMs) {
     std::vector<std::wstring> failedVends = controller.TakeFailedVends(); // never kept for later
     if (!alerts.On())
         return;
@@ -21,7 +21,7 @@ void WatchForAlerts(BoothAlerts& alerts, PaymentController& controller, const CV
     seen.adapterMissing = settings.autoConnect && !reader.connected;
     seen.boothFound = controller.BoothFound();
     seen.readerEnabled = reader.readerEnabled;
-    seen.journalFailing = !journal.Whole();
+    seen.journalFailing = journal != nullptr && !journal->Whole();
     alerts.Observe(nowMs, now, seen);
     for (const std::wstring& notice : alerts.TakeNotices())
         controller.Log().AddLogLine(notice);

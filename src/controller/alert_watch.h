@@ -16,8 +16,8 @@
 
 namespace cassivo {
 
-// nowMs: the steady clock the alerts' minutes are counted on.
+// nowMs: the steady clock the alerts' minutes are counted on; journal: none while there is none.
 void WatchForAlerts(BoothAlerts& alerts, PaymentController& controller, const CVUR2URA& session,
-                    const Settings& settings, const PaymentJournal& journal, std::uint64_t nowMs);
+                    const Settings& settings, const PaymentJournal* journal, std::uint64_t nowMs);
 
 } // namespace cassivo

@@ -153,7 +153,7 @@ bool CCassivoDlg::OnCommand(int id, int notifyCode) {
 void CCassivoDlg::OnTimer(UINT_PTR id) {
     if (id == kTickTimer) {
         controller.OnTimer();
-        WatchForAlerts(alerts, controller, session, settings, journal, GetTickCount64());
+        WatchForAlerts(alerts, controller, session, settings, &journal, GetTickCount64());
         if (controller.ReadyToClose())
             EndDialog(IDCANCEL);
     } else if (id == kWatchTimer) {

@@ -79,7 +79,7 @@ public:
         alerts.Configure(ParseNotificationAddress(Utf8ToWide(address)).address, settings.boothName,
                          std::chrono::minutes(settings.alertMinutes), PostJson);
         afterRegularTick = [this] {
-            WatchForAlerts(alerts, controller, session, settings, journal, clock.NowMs());
+            WatchForAlerts(alerts, controller, session, settings, &journal, clock.NowMs());
         };
     }
     ~AlertedRig() {
