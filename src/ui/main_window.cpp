@@ -2,9 +2,9 @@
 
 #include "alerts/http_post.h"
 #include "alerts/notification_address.h"
+#include "controller/alert_watch.h"
 #include "journal/journal_file.h"
 #include "link/diagnostic_log.h"
-#include "platform/text.h"
 #include "settings/registry_key.h"
 #include "settings/settings_password.h"
 #include "ui/about_dialog.h"
@@ -22,7 +22,6 @@
 #include <chrono>
 #include <optional>
 #include <utility>
-#include <vector>
 
 namespace cassivo {
 
@@ -159,7 +158,8 @@ bool CCassivoDlg::OnCommand(int id, int notifyCode) {
 void CCassivoDlg::OnTimer(UINT_PTR id) {
     if (id == kTickTimer) {
         controller.OnTimer();
-        WatchForAlerts();
+        WatchForAlerts(alerts, controller, session, settings, journal ? &*journal : nullptr,
+                       GetTickCount64());
         if (controller.ReadyToClose())
             EndDialog(IDCANCEL);
     } else if (id == kWatchTimer) {
@@ -256,26 +256,6 @@ void CCassivoDlg::StartAlerts(RegistryKey& key) {
     }
     alerts.Configure(address, settings.boothName.empty() ? ComputerName() : settings.boothName,
                      std::chrono::minutes(settings.alertMinutes), PostJson);
-}
-
-// What needs a person, as this tick left it, while alerts are on; the sender's notices go to the
-// event log.
-void CCassivoDlg::WatchForAlerts() {
-    std::vector<std::wstring> failedVends = controller.TakeFailedVends(); // never kept for later
-    if (!alerts.On())
-        return;
-    std::wstring now = Utf8ToWide(FormatWallTime(LocalWallTimeNow()));
-    for (const std::wstring& why : failedVends)
-        alerts.VendEndedAsFailed(now, why);
-    ReaderSnapshot reader = session.Snapshot();
-    AlertObservation seen;
-    seen.adapterMissing = settings.autoConnect && !reader.connected;
-    seen.boothFound = controller.BoothFound();
-    seen.readerEnabled = reader.readerEnabled;
-    seen.journalFailing = journal && !journal->Whole();
-    alerts.Observe(GetTickCount64(), now, seen);
-    for (const std::wstring& notice : alerts.TakeNotices())
-        controller.Log().AddLogLine(notice);
 }
 
 void CCassivoDlg::SaveSettings() {

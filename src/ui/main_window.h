@@ -62,7 +62,6 @@ private:
     void SaveSettings();
     void OpenJournal();
     void StartAlerts(RegistryKey& key);
-    void WatchForAlerts();
 
     HICON mainIcon;
     // Declared first of the objects, so destroyed last: its destruction disconnects the adapter.

@@ -1,12 +1,7 @@
 // Faults of the photo booth application, in process: its window closes in the middle of a payment
 // and comes back, or it takes its time over the acknowledgement while the reader goes on.
-#include "journal/journal_file.h"
-#include "journal/payment_journal.h"
-#include "journal/sales_summary.h"
-#include "reliability/payment_rig.h"
+#include "reliability/journalled_rig.h"
 #include "support/held_disk.h"
-#include "support/temp_folder.h"
-#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
 
@@ -18,51 +13,8 @@
 namespace cassivo {
 namespace {
 
+using testing::JournalledRig;
 using testing::PaymentRig;
-
-// The rig with a payment journal in a folder of its own.
-struct JournalledRig : PaymentRig {
-    explicit JournalledRig(DurableAppend append = AppendDurably)
-        : journal(
-              folder.path, [this](const std::wstring& text) { controller.Log().AddLogLine(text); },
-              LocalWallTimeNow, append) {
-        controller.AttachJournal(journal);
-    }
-
-    std::vector<JournalRow> Rows() {
-        EXPECT_TRUE(journal.AwaitOnDisk(testing::kLongEnough));
-        std::vector<JournalRow> rows;
-        for (const std::string& month : JournalMonths(folder.path))
-            ScanJournalFile(JournalFilePath(folder.path, month),
-                            [&](const JournalRow& row) { rows.push_back(row); });
-        return rows;
-    }
-    std::vector<std::string> Events() {
-        std::vector<std::string> events;
-        for (const JournalRow& row : Rows())
-            events.push_back(PaymentEventName(row.event));
-        return events;
-    }
-    // Today's sales as the summary counts them.
-    SalesFigures Today() {
-        std::vector<JournalRow> rows = Rows();
-        if (rows.empty())
-            return {};
-        const std::string& time = rows.back().time;
-        CalendarDate today{std::stoi(time.substr(0, 4)), std::stoi(time.substr(5, 2)),
-                           std::stoi(time.substr(8, 2))};
-        return SummariseRows(rows, today).today;
-    }
-    bool Logged(const std::wstring& text) const { return TimesLogged(text) > 0; }
-    std::ptrdiff_t TimesLogged(const std::wstring& text) const {
-        std::vector<std::wstring> lines = view.LogTexts();
-        return std::count_if(lines.begin(), lines.end(),
-                             [&](const std::wstring& line) { return line.find(text) != std::wstring::npos; });
-    }
-
-    testing::TempFolder folder;
-    PaymentJournal journal;
-};
 
 // The photo booth application goes away at each moment of a payment and is started again ten
 // seconds later. A vend approved meanwhile is acknowledged once, after the restart, and only then

@@ -212,6 +212,8 @@ public:
     std::vector<std::string> noise;
     // False holds the controller, as if the next tick had not come yet.
     bool ticking = true;
+    // Runs at the end of each regular tick, as the main window's timer goes on after the tick.
+    std::function<void()> afterRegularTick;
     int ticks = 0;
 
     Settings settings;
@@ -239,6 +241,8 @@ private:
         bool early = readerChanged || controller.BoothStatusChanged();
         if (early || clock.NowMs() >= nextTick) {
             controller.OnTimer(early ? Tick::Early : Tick::Regular);
+            if (!early && afterRegularTick)
+                afterRegularTick();
             ledger.CatchUp();
             ++ticks;
             nextTick = clock.NowMs() + kTickPeriodMs;

@@ -14,11 +14,16 @@ TEST(JournalFolderText, AFullPathOnADriveOrAShareOrNothing) {
         const wchar_t* text;
         const wchar_t* problem;
     } refused[] = {
-        {L"Cassivo", L"The journal folder must be a full path, such as D:\\Cassivo or \\\\server\\share\\Cassivo"},
-        {L"D:Cassivo", L"The journal folder must be a full path, such as D:\\Cassivo or \\\\server\\share\\Cassivo"},
-        {L"\\Cassivo", L"The journal folder must be a full path, such as D:\\Cassivo or \\\\server\\share\\Cassivo"},
-        {L"\\\\nas", L"The journal folder must be a full path, such as D:\\Cassivo or \\\\server\\share\\Cassivo"},
-        {L"\\\\\\share", L"The journal folder must be a full path, such as D:\\Cassivo or \\\\server\\share\\Cassivo"},
+        {L"Cassivo",
+         L"The journal folder must be a full path, such as D:\\Cassivo or \\\\server\\share\\Cassivo"},
+        {L"D:Cassivo",
+         L"The journal folder must be a full path, such as D:\\Cassivo or \\\\server\\share\\Cassivo"},
+        {L"\\Cassivo",
+         L"The journal folder must be a full path, such as D:\\Cassivo or \\\\server\\share\\Cassivo"},
+        {L"\\\\nas",
+         L"The journal folder must be a full path, such as D:\\Cassivo or \\\\server\\share\\Cassivo"},
+        {L"\\\\\\share",
+         L"The journal folder must be a full path, such as D:\\Cassivo or \\\\server\\share\\Cassivo"},
         {L"D:\\Cassivo\\a?b", L"The journal folder cannot hold the character \"?\""},
         {L"D:\\a:b", L"The journal folder cannot hold the character \":\""},
         {L"D:\\a\tb", L"The journal folder cannot hold the character of code 9"},

@@ -1,6 +1,8 @@
 // A receiver of incoming messages on this computer, as a chat service's is on the internet: it
-// takes HTTP POSTs on 127.0.0.1 at a port of its own, keeps each request's path and body, and
-// answers with the status it is told. POSIX sockets natively, Windows sockets under Wine.
+// takes HTTP POSTs on 127.0.0.1 at a port of its own (or the one it is given: a service that comes
+// back where it was), keeps each request's path and body, and answers with the status it is told;
+// while held, it reads a request and keeps its answer back until it is let go, as a service that
+// has stopped answering. POSIX sockets natively, Windows sockets under Wine.
 #pragma once
 
 #ifdef _WIN32
@@ -15,6 +17,8 @@
 #endif
 
 #include <atomic>
+#include <condition_variable>
+#include <cstdint>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -49,7 +53,7 @@ public:
         std::string body;
     };
 
-    HttpReceiver() {
+    explicit HttpReceiver(int wantedPort = 0) {
 #ifdef _WIN32
         WSADATA data;
         WSAStartup(MAKEWORD(2, 2), &data);
@@ -58,6 +62,7 @@ public:
         sockaddr_in address{};
         address.sin_family = AF_INET;
         address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        address.sin_port = htons(static_cast<std::uint16_t>(wantedPort));
         socklen_t length = sizeof address;
         int reuse = 1;
         setsockopt(listener, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const char*>(&reuse), sizeof reuse);
@@ -68,7 +73,11 @@ public:
         thread = std::thread([this] { Serve(); });
     }
     ~HttpReceiver() {
-        stop = true;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            stop = true;
+            letGo.notify_all();
+        }
         thread.join();
         CloseSocket(listener);
 #ifdef _WIN32
@@ -81,6 +90,21 @@ public:
     }
     void AnswerWith(int status) {
         answer = status;
+    }
+    // Requests are read and their answers kept back until LetGo.
+    void Hold() {
+        std::lock_guard<std::mutex> hold(lock);
+        held = true;
+    }
+    void LetGo() {
+        std::lock_guard<std::mutex> hold(lock);
+        held = false;
+        letGo.notify_all();
+    }
+    // A request has been read and waits for its answer.
+    bool Holding() {
+        std::lock_guard<std::mutex> hold(lock);
+        return holding;
     }
     std::vector<Request> Received() {
         std::lock_guard<std::mutex> hold(lock);
@@ -125,8 +149,11 @@ private:
         Request request{text.substr(pathStart, text.find(' ', pathStart) - pathStart),
                         text.substr(headerEnd + 4, wanted)};
         {
-            std::lock_guard<std::mutex> hold(lock);
+            std::unique_lock<std::mutex> hold(lock);
             received.push_back(request);
+            holding = held;
+            letGo.wait(hold, [this] { return !held || stop; });
+            holding = false;
         }
         std::string reply =
             "HTTP/1.1 " + std::to_string(answer.load()) + " Status\r\nContent-Length: 0\r\n\r\n";
@@ -137,6 +164,9 @@ private:
     std::atomic<bool> stop = false;
     std::atomic<int> answer = 200;
     std::mutex lock;
+    std::condition_variable letGo;
+    bool held = false;
+    bool holding = false;
     std::vector<Request> received;
     std::thread thread;
 };

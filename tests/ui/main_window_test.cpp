@@ -10,6 +10,7 @@
 #include "settings/registry_settings.h"
 #include "settings/settings_password.h"
 #include "support/http_receiver.h"
+#include "support/log_capture.h"
 #include "support/temp_folder.h"
 #include "ui/about_dialog.h"
 #include "ui/app_version.h"
@@ -293,8 +294,10 @@ TEST_F(MainWindowTest, SettingsAreLoadedAtStartAndWrittenAtTheEndOfTheSessionAnd
 
 // The adapter is not there for the set minute (Auto connect on, no port with an adapter): the alert
 // naming the booth reaches the operator's service, after the service refused it once and Cassivo
-// tried again; the event log tells of both, with the service's host and never the address's token.
+// tried again; the event log tells of both, with the service's host and never the address's token,
+// and so does the diagnostic log, written to its file.
 TEST_F(MainWindowTest, AnAlertReachesTheOperatorWhenTheServiceTakesItAndTheTokenStaysOutOfTheLog) {
+    testing::LogCapture capture(kDebugTraffic | kDebugFile);
     testing::HttpReceiver service;
     service.AnswerWith(500);
     std::string url = service.Url("/hooks/SECRET-TOKEN");
@@ -302,6 +305,7 @@ TEST_F(MainWindowTest, AnAlertReachesTheOperatorWhenTheServiceTakesItAndTheToken
     settings.autoConnect = true;
     settings.alertMinutes = 1;
     settings.boothName = L"Fotobox Hall 2";
+    settings.debugLevel = kDebugTraffic | kDebugFile;
     settings.notificationAddress = EncipherPassword(std::wstring(url.begin(), url.end()), *registry.Key());
     ASSERT_FALSE(settings.notificationAddress.empty());
     registry.Store(settings);
@@ -332,6 +336,12 @@ TEST_F(MainWindowTest, AnAlertReachesTheOperatorWhenTheServiceTakesItAndTheToken
         EXPECT_EQ(request.body, received.front().body) << "the same alert tried again, nothing else";
     EXPECT_FALSE(logged(L"SECRET-TOKEN"));
     ASSERT_TRUE(main.Close());
+    std::string file = capture.FileBytes();
+    EXPECT_NE(file.find("Alert could not be sent to 127.0.0.1"), std::string::npos) << "the file has the log";
+    EXPECT_NE(file.find("Alerts reach 127.0.0.1 again"), std::string::npos);
+    EXPECT_EQ(file.find("SECRET-TOKEN"), std::string::npos);
+    for (const std::wstring& line : capture.Messages())
+        EXPECT_EQ(line.find(L"SECRET-TOKEN"), std::wstring::npos) << WideToUtf8(line);
 }
 
 // Opens the event log's context menu with a right click and chooses the item at position; the
