@@ -16,7 +16,7 @@ e2e_finish() {
 # Settings common to the scenarios: reconnect automatically, scan only the simulator's port,
 # trace everything (events, traffic, file), and name the booth, whose name its journal files carry.
 # CASSIVO_INSTANT_REACTION=0 runs a scenario in the one-second cadence (ctest registers both).
-booth_name=Booth1
+booth_name=${booth_name:-Booth1}
 common=(debugLevel=dword:6 autoConnect=dword:1 minComPort=dword:$com_port maxComPort=dword:$((com_port + 1))
     instantReaction=dword:${CASSIVO_INSTANT_REACTION:-1} boothName=sz:$booth_name)
 
@@ -24,6 +24,8 @@ common=(debugLevel=dword:6 autoConnect=dword:1 minComPort=dword:$com_port maxCom
 journal_month_file() { echo "$(wine_documents)/Cassivo/payments-$booth_name-$(date +%Y-%m).csv"; }
 wire="$e2e_tmp/wire.txt"
 booth="$e2e_tmp/booth.txt"
+# The photo booth's log line of an acknowledgement.
+accepted='text="Payment accepted"'
 
 # The photo booth of the scenarios: on "Payment accepted" it takes photos for a while, then is ready
 # again; on "Payment cancelled" it shows so for a moment.
@@ -58,4 +60,29 @@ registry_after_exit_checks() {
     local first
     first=$(reg_value "$1")
     check "action $1 kept in the registry" grep -q '"name":"' <<<"$first"
+}
+
+# hold_file FILE: hold-file.exe holds FILE open without sharing it (it prints "held" into
+# $system_tmp/hold.out) until file descriptor 7 is closed.
+hold_file() {
+    mkfifo "$system_tmp/hold.in"
+    "${wine_run[@]}" "$HOLD_FILE" "$(winepath_of "$1")" <"$system_tmp/hold.in" >"$system_tmp/hold.out" 2>&1 &
+    system_pids+=($!)
+    exec 7>"$system_tmp/hold.in"
+}
+
+# The journal against the photo booth's side: as many approvals and "booth told" rows as
+# acknowledgements the photo booth received, payment numbers that never go back, no row twice.
+journal_follows_booth() {
+    local told approved acknowledged
+    acknowledged=$(count_lines "$booth" "$accepted")
+    # The last acknowledgement's row follows it within a tick.
+    wait_until 5 has_lines "$journal" ',booth told,' "$acknowledged"
+    told=$(count_lines "$journal" ',booth told,')
+    approved=$(count_lines "$journal" ',approved,')
+    [[ $told -eq $acknowledged && $approved -eq $acknowledged ]] ||
+        { echo "  ($approved approved and $told booth told rows for $acknowledged acknowledgements)"; return 1; }
+    tr -d '\r' <"$journal" | awk -F, 'NR > 1 { if ($2 + 0 < last) { print "  (payment " $2 " after " last ")"; bad = 1 } last = $2 + 0 }
+        END { exit bad }' || return 1
+    [[ -z $(tr -d '\r' <"$journal" | sort | uniq -d) ]] || { echo "  (a row twice)"; return 1; }
 }

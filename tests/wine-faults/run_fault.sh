@@ -29,8 +29,6 @@ trap fault_cleanup EXIT
 booth_setup --failed IDLE
 fault_settings=("${common[@]}" alwaysIdle=dword:1 connectionMode=dword:0 "${action_settings[@]}")
 
-accepted='text="Payment accepted"'
-
 # Over the whole diagnostic log: every "D,END" follows an acknowledgement sent since the one before,
 # and no vend is acknowledged twice before it is ended.
 ends_follow_acknowledgements() {
@@ -38,15 +36,6 @@ ends_follow_acknowledgements() {
         /Sending photo booth command: Payment accepted$/ { if (++told > 1) { print "  (acknowledged twice: " $0 ")"; bad = 1 } }
         /Tx: D,END$/ { if (told == 0) { print "  (D,END before any acknowledgement: " $0 ")"; bad = 1 } told = 0 }
         END { exit bad }'
-}
-
-# hold_file FILE: hold-file.exe holds FILE open without sharing it (it prints "held" into
-# $system_tmp/hold.out) until file descriptor 7 is closed.
-hold_file() {
-    mkfifo "$system_tmp/hold.in"
-    "${wine_run[@]}" "$HOLD_FILE" "$(winepath_of "$1")" <"$system_tmp/hold.in" >"$system_tmp/hold.out" 2>&1 &
-    system_pids+=($!)
-    exec 7>"$system_tmp/hold.in"
 }
 
 # Starts the three with this month's journal and its pending file removed, waits for a first
@@ -63,22 +52,6 @@ lock_journal_after_a_payment() {
     check "and its approval is in the journal" wait_for "$journal" ',approved,' 15
     hold_file "$journal"
     check "the journal is locked" wait_for "$system_tmp/hold.out" '^held' 30
-}
-
-# The journal against the photo booth's side: as many approvals and "booth told" rows as
-# acknowledgements the photo booth received, payment numbers that never go back, no row twice.
-journal_follows_booth() {
-    local told approved acknowledged
-    acknowledged=$(count_lines "$booth" "$accepted")
-    # The last acknowledgement's row follows it within a tick.
-    wait_until 5 has_lines "$journal" ',booth told,' "$acknowledged"
-    told=$(count_lines "$journal" ',booth told,')
-    approved=$(count_lines "$journal" ',approved,')
-    [[ $told -eq $acknowledged && $approved -eq $acknowledged ]] ||
-        { echo "  ($approved approved and $told booth told rows for $acknowledged acknowledgements)"; return 1; }
-    tr -d '\r' <"$journal" | awk -F, 'NR > 1 { if ($2 + 0 < last) { print "  (payment " $2 " after " last ")"; bad = 1 } last = $2 + 0 }
-        END { exit bad }' || return 1
-    [[ -z $(tr -d '\r' <"$journal" | sort | uniq -d) ]] || { echo "  (a row twice)"; return 1; }
 }
 
 # has_approved_rows N: true when the journal files hold at least N "approved" rows.
