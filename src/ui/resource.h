@@ -80,3 +80,16 @@
 // Commands of the event log's context menu.
 #define ID_LISTBOX_CLEAR 32774
 #define ID_LISTBOX_SAVE 32775
+
+// Controls of the sales summary's choice of this booth or every booth in the journal folder: the
+// choice, the state of the reading, this booth's last sale, the list of every booth and the note
+// below it; the labels of this booth's grid (five column titles, four periods, "Last sale") are
+// IDC_SUMMARY_FIRST_LABEL and the nine after it.
+#define IDC_SUMMARY_THIS_BOOTH 1090
+#define IDC_SUMMARY_ALL_BOOTHS 1091
+#define IDC_SUMMARY_STATUS 1092
+#define IDC_SUMMARY_LAST_SALE 1093
+#define IDC_SUMMARY_BOOTHS 1094
+#define IDC_SUMMARY_NOTE 1095
+#define IDC_SUMMARY_FIRST_LABEL 1100
+#define IDC_SUMMARY_LABEL_COUNT 10

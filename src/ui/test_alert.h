@@ -4,10 +4,10 @@
 #pragma once
 
 #include "alerts/alert_sender.h"
+#include "ui/worker_result.h"
 
 #include <windows.h>
 
-#include <memory>
 #include <optional>
 #include <string>
 
@@ -21,11 +21,10 @@ public:
     // is forgotten: only the newest one's outcome is kept.
     void Start(HWND window, const NotificationAddress& address, std::string body);
     // The outcome of the newest test, once it is done.
-    std::optional<PostOutcome> Outcome() const;
+    std::optional<PostOutcome> Outcome() const { return outcome.Get(); }
 
 private:
-    struct State;
-    std::shared_ptr<State> state;
+    WorkerResult<PostOutcome> outcome;
 };
 
 } // namespace cassivo
