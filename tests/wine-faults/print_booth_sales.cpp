@@ -20,7 +20,8 @@ int wmain(int argc, wchar_t** argv) {
         const SalesSummary& sales = line.sales;
         std::printf("%s|%s|%d|%lld|%d|%lld|%s%s\n", line.booth.c_str(), line.thisBooth ? "this" : "",
                     sales.today.approved, sales.today.approvedSum, sales.thisMonth.approved,
-                    sales.thisMonth.approvedSum, sales.lastSale.c_str(), line.unreadable ? "|unreadable" : "");
+                    sales.thisMonth.approvedSum, sales.lastSale.c_str(),
+                    line.unreadable ? "|unreadable" : "");
     }
     return 0;
 }
