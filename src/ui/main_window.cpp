@@ -7,6 +7,7 @@
 #include "journal/journal_names.h"
 #include "link/diagnostic_log.h"
 #include "platform/text.h"
+#include "settings/journal_folder_text.h"
 #include "settings/registry_key.h"
 #include "settings/settings_password.h"
 #include "ui/about_dialog.h"
@@ -46,10 +47,11 @@ std::wstring ComputerName() {
     return GetComputerNameW(name, &length) ? std::wstring(name, length) : L"Cassivo";
 }
 
-// The booth's files in the journal folder of the settings.
+// The booth's files in the journal folder of the settings; in the default folder while the one set
+// cannot be used (a registry edited by hand).
 JournalFiles JournalFilesOf(const Settings& settings) {
-    return JournalFiles(settings.journalFolder.empty() ? JournalFolder()
-                                                       : std::filesystem::path(settings.journalFolder),
+    bool usable = !settings.journalFolder.empty() && JournalFolderProblem(settings.journalFolder).empty();
+    return JournalFiles(usable ? std::filesystem::path(settings.journalFolder) : JournalFolder(),
                         BoothFileName(settings.boothName.empty() ? ComputerName() : settings.boothName));
 }
 
@@ -240,6 +242,11 @@ void CCassivoDlg::OnDestroy() {
 void CCassivoDlg::OpenJournal() {
     journal.emplace(JournalFilesOf(settings),
                     [this](const std::wstring& text) { controller.Log().AddLogLine(text); });
+    std::wstring problem = JournalFolderProblem(settings.journalFolder);
+    if (!problem.empty())
+        controller.Log().AddLogLine(L"The journal folder " + settings.journalFolder +
+                                    L" in the settings cannot be used (" + problem +
+                                    L"): payments are kept in " + journal->Folder().wstring());
     controller.AttachJournal(*journal);
 }
 

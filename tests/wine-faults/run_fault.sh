@@ -230,7 +230,8 @@ photo_booth_not_answering)
     ;;
 registry_values_of_wrong_types)
     # Values whose type or size is wrong are ignored one by one: each setting keeps its default
-    # and an action that cannot be read is left out. An expandable string is read as a string.
+    # and an action that cannot be read is left out. An expandable string is read as a string. A
+    # journal folder that is no full path is not used: the journal stays in the default folder.
     pay_json=${actions[1]}
     # In a REGEDIT4 file the bytes of an expandable string are ANSI text.
     pay_bytes=$(printf '%s\0' "$pay_json" | od -An -tx1 -v | tr -s ' \n' ',,' | sed 's/^,//; s/,$//')
@@ -243,7 +244,7 @@ registry_values_of_wrong_types)
         "Fotivo_action03=dword:7" \
         "Fotivo_action04=sz:not JSON at all" \
         "Fotivo_action05=sz:${actions[3]}" \
-        "Fotivo_action06=hex:de,ad,be,ef"
+        "Fotivo_action06=hex:de,ad,be,ef" "boothName=sz:$booth_name" 'journalFolder=sz:Booths\Cassivo'
     reg_types=$("${wine_run[@]}" reg query "$settings_key" 2>/dev/null | tr -d '\r' | awk '{ print $1 ":" $2 }' | tr '\n' ' ')
     check "the values are in the registry with their wrong types" \
         grep -q 'alwaysIdle:REG_BINARY.*Fotivo_action02:REG_EXPAND_SZ.*maxComPort:REG_QWORD' <<<"$reg_types"
@@ -256,6 +257,9 @@ registry_values_of_wrong_types)
     check "the expandable string's action asks for the payment" wait_for "$wire" '< D,REQ,1\.50,3$' 60
     check "the payment is acknowledged" wait_for "$booth" "$accepted" 30
     check "and ended" wait_for "$wire" '< D,END$' 15
+    check "the journal folder that is no full path is told of" \
+        wait_for "$(diagnostic_log)" 'The journal folder Booths.Cassivo in the settings cannot be used .The journal folder must be a full path' 5
+    check "and the payment is on record in the default folder" wait_for "$(journal_month_file)" ',booth told,' 10
     check "cassivo.exe ends when its window is closed" stop_cassivo
     check "the defaults are written back in their own types" \
         test "$(reg_value maxComPort) $(reg_value connectionMode) $(reg_value alwaysIdle) $(reg_value startupMinimized)" = "0x14 0x0 0x1 0x0"
