@@ -95,13 +95,25 @@ TEST_F(SettingsFlowTest, WithoutPasswordTheSettingsOpenAtOnceAndOkKeepsThemAtOnc
     ASSERT_TRUE(testing::SelectComboItem(dialog, IDC_MODE, 2));
     SetItemText(dialog, IDC_MAX_COM_PORT, L"42");
     ASSERT_TRUE(testing::Click(dialog, IDC_DISABLE_WHEN_NOT_IN_BOOTH_MODE));
+    SetItemText(dialog, IDC_JOURNAL_FOLDER, L"\\\\nas\\booths");
+    SetItemText(dialog, IDC_BOOTH_NAME, L"Hall: 2");
     ASSERT_TRUE(EndSettings(main, dialog, IDOK));
 
     Settings expected = settings;
     expected.connectionMode = ConnectionMode::Kiosk;
     expected.maxComPort = 42;
     expected.disableWhenNotInPhotoBoothMode = true;
+    expected.journalFolder = L"\\\\nas\\booths";
+    expected.boothName = L"Hall: 2";
     EXPECT_EQ(registry.Stored(), expected) << "written as soon as the settings are accepted";
+    // The journal is never moved while the program runs.
+    std::vector<std::wstring> log = main.LogLines();
+    EXPECT_TRUE(std::any_of(log.begin(), log.end(),
+                            [](const std::wstring& line) {
+                                return line.ends_with(L" The payment journal goes on in \\\\nas\\booths as "
+                                                      L"booth Hall_ 2 when Cassivo starts again");
+                            }))
+        << log.size() << " lines";
     EXPECT_TRUE(WaitUntil([&] { return main.Text(IDC_BOOTH_STATUS) == L"Orvane Kiosk is not running"; }))
         << "the tick goes on in the new mode: " << main.Text(IDC_BOOTH_STATUS);
 
