@@ -6,7 +6,9 @@
 // the approval waited for before the photo booth hears, a retry every tick; then three years of
 // journal files at 500 payments a day are written, and the time the sales summary takes to read
 // its figures from them (two months' files) and the time the journal's thread takes to find the
-// last payment number (every file) are measured (median of five).
+// last payment number (every file) are measured (median of five); last, the summary of every booth
+// of a folder that eight such booths share (their two newest months each), as the sales summary's
+// thread reads it.
 // Prints NAME=VALUE lines.
 //
 //   bench-journal-rows [FOLDER] [ROWS]    (a folder under the temporary folder, and 2,000 rows,
@@ -177,6 +179,23 @@ int main(int argc, char** argv) {
         "files_mb=%.1f\nsummary_ms=%.1f\nsummary_month_approved=%d\nrecover_ms=%.1f\nlast_payment=%lld\n",
         static_cast<double>(bytes) / (1024 * 1024), Percentile(summaryMs, 0.5), summary.thisMonth.approved,
         Percentile(recoverMs, 0.5), last);
+
+    std::filesystem::path shared = base / "booths";
+    std::filesystem::create_directories(shared);
+    constexpr int kBooths = 8;
+    for (int booth = 1; booth <= kBooths; ++booth)
+        for (const char* month : {"2026-11", "2026-12"})
+            std::filesystem::copy_file(
+                JournalFilePath(year, month),
+                JournalFilePath(JournalFiles(shared, "Booth" + std::to_string(booth)), month));
+    std::vector<double> allBoothsMs;
+    std::size_t lines = 0;
+    for (int i = 0; i < 5; ++i) {
+        Clock::time_point start = Clock::now();
+        lines = ReadAllBoothsSales(JournalFiles(shared, "Booth1"), {2026, 12, 31}).size();
+        allBoothsMs.push_back(MsSince(start));
+    }
+    std::printf("all_booths=%zu\nall_booths_summary_ms=%.1f\n", lines, Percentile(allBoothsMs, 0.5));
     std::filesystem::remove_all(base);
     return 0;
 }
