@@ -5,7 +5,8 @@
 // "payment-number-<booth>.txt", so no two booths ever write one file and each numbers its own
 // payments. Files without a booth name ("payments-2026-12.csv", "payment-number.txt") were written
 // before booths had names; they are read as the journal of the booth whose folder they are in, and
-// never written again by a booth with a name.
+// a booth with a name writes nothing new to them (it only moves rows left in their pending files
+// into their month's files, see JournalThread).
 #pragma once
 
 #include <filesystem>

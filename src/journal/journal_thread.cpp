@@ -37,9 +37,17 @@ struct JournalThread::Shared {
     bool KnowNumbers();
     void Write(const std::string& month, JournalRow row);
     void SaveNumber();
+    void MoveEarlierRows() {
+        if (earlier && earlier->Retry())
+            earlier.reset();
+    }
+    bool Whole() const { return writer->Whole() && unnumbered.empty() && !earlier; }
 
     // The thread's own. The writer is made on the thread: making it reads the folder.
     std::optional<JournalWriter> writer;
+    // The files without a name this booth kept before it had one, while rows of theirs wait in a
+    // pending file: those are still moved into their month's file, and nothing else is written there.
+    std::optional<JournalWriter> earlier;
     JournalFiles files;
     DurableAppend append;
     std::optional<long long> base; // the highest number on record when the folder was first read
@@ -62,9 +70,12 @@ struct JournalThread::Shared {
 };
 
 void JournalThread::Shared::Run() {
-    writer.emplace(
-        files, [this](const std::wstring& text) { Tell(text); }, append);
+    auto tell = [this](const std::wstring& text) { Tell(text); };
+    writer.emplace(files, tell, append);
+    if (!files.booth.empty() && !files.folder.empty() && !PendingMonths(JournalFiles(files.folder)).empty())
+        earlier.emplace(JournalFiles(files.folder), tell, append);
     KnowNumbers();
+    MoveEarlierRows();
     std::unique_lock<std::mutex> hold(lock);
     for (;;) {
         changed.wait(hold, [this] { return !jobs.empty() || retry || stop; });
@@ -74,7 +85,7 @@ void JournalThread::Shared::Run() {
             hold.unlock();
             Do(job);
             hold.lock();
-            whole = writer->Whole() && unnumbered.empty();
+            whole = Whole();
             ++done;
             changed.notify_all();
         } else if (retry) {
@@ -83,8 +94,9 @@ void JournalThread::Shared::Run() {
             if (KnowNumbers())
                 SaveNumber();
             writer->Retry();
+            MoveEarlierRows();
             hold.lock();
-            whole = writer->Whole() && unnumbered.empty();
+            whole = Whole();
         } else {
             return; // stopped, with nothing left to do
         }
@@ -96,6 +108,7 @@ void JournalThread::Shared::Do(Job& job) {
         if (KnowNumbers())
             SaveNumber();
         writer->Finish();
+        MoveEarlierRows();
         return;
     }
     highestOfRun = std::max(highestOfRun, job.row.payment);

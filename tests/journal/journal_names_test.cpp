@@ -5,6 +5,7 @@
 #include "journal/payment_journal.h"
 #include "journal/payment_number_file.h"
 #include "platform/text.h"
+#include "sample_row.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,37 @@ TEST(JournalNames, TwoBoothsInOneFolderNumberTheirOwnPaymentsInFilesOfTheirOwn) 
     EXPECT_EQ(a, 43);
     EXPECT_EQ(b, 42);
     EXPECT_FALSE(std::filesystem::exists(JournalFilePath(JournalFiles(temp.path), "2026-12")));
+}
+
+// Rows an earlier version left in a pending file without a name (the month's file was locked as it
+// ended) are moved into their month's file by the booth that now has a name, which writes nothing
+// else there.
+TEST(JournalNames, RowsLeftInAPendingFileWithoutANameStillReachTheirMonthsFile) {
+    TempFolder temp;
+    JournalFiles before(temp.path);
+    TempFolder::Write(JournalFilePath(before, "2026-12").wstring(),
+                      JournalFileStart() + FormatJournalRow(testing::SampleRow(1, Kind::Approved)));
+    TempFolder::Write(PendingFilePath(before, "2026-12").wstring(),
+                      JournalFileStart() + FormatJournalRow(testing::SampleRow(2, Kind::Approved)));
+    std::vector<std::wstring> notices;
+    {
+        PaymentJournal journal(
+            JournalFiles(temp.path, "A"), [&](const std::wstring& text) { notices.push_back(text); },
+            [] { return WallTime{2026, 12, 14, 7, 15, 1, 60}; });
+        journal.Record({Kind::Requested, 250, 3, 2}, {L"Fotivo", L"Ready", L"COM3"});
+        journal.Finish();
+        EXPECT_TRUE(journal.Whole());
+    }
+    EXPECT_EQ(notices, std::vector<std::wstring>{});
+    auto numbers = [&](const JournalFiles& files) {
+        std::vector<long long> found;
+        ScanJournalFile(JournalFilePath(files, "2026-12"),
+                        [&](const JournalRow& row) { found.push_back(row.payment); });
+        return found;
+    };
+    EXPECT_EQ(numbers(before), (std::vector<long long>{1, 2}));
+    EXPECT_FALSE(std::filesystem::exists(PendingFilePath(before, "2026-12")));
+    EXPECT_EQ(numbers(JournalFiles(temp.path, "A")), std::vector<long long>{3});
 }
 
 } // namespace
