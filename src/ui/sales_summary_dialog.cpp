@@ -101,8 +101,12 @@ void CSalesSummaryDlg::ShowSummary(const std::vector<BoothSales>& booths) {
     auto own =
         std::find_if(booths.begin(), booths.end(), [](const BoothSales& line) { return line.thisBooth; });
     ShowThisBooth(own != booths.end() ? own->sales : SalesSummary{});
+    thisBoothNote = own != booths.end() && own->unreadable
+                        ? L"Some of this booth's files could not be read just now: its figures may be short."
+                        : L"";
     ShowAllBooths(booths);
     SetDlgItemTextW(Handle(), IDC_SUMMARY_STATUS, L"");
+    ShowChosenView();
 }
 
 void CSalesSummaryDlg::ShowThisBooth(const SalesSummary& summary) {
@@ -134,9 +138,7 @@ void CSalesSummaryDlg::ShowAllBooths(const std::vector<BoothSales>& booths) {
         incomplete = incomplete || line.unreadable;
     }
     FitBoothColumns(list, rows);
-    SetDlgItemTextW(Handle(), IDC_SUMMARY_NOTE,
-                    incomplete ? L"(incomplete): some of the booth's files could not be read just now."
-                               : L"");
+    allBoothsNote = incomplete ? L"(incomplete): some of the booth's files could not be read just now." : L"";
 }
 
 void CSalesSummaryDlg::ShowChosenView() {
@@ -149,7 +151,7 @@ void CSalesSummaryDlg::ShowChosenView() {
         ShowWindow(Item(IDC_SUMMARY_FIRST_LABEL + label), thisBooth);
     ShowWindow(Item(IDC_SUMMARY_LAST_SALE), thisBooth);
     ShowWindow(Item(IDC_SUMMARY_BOOTHS), allBooths ? SW_SHOW : SW_HIDE);
-    ShowWindow(Item(IDC_SUMMARY_NOTE), allBooths ? SW_SHOW : SW_HIDE);
+    SetDlgItemTextW(Handle(), IDC_SUMMARY_NOTE, (allBooths ? allBoothsNote : thisBoothNote).c_str());
 }
 
 bool CSalesSummaryDlg::OnCommand(int id, int notifyCode) {

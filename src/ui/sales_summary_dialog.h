@@ -43,6 +43,9 @@ private:
     JournalFiles journal;
     CalendarDate today;
     WorkerResult<std::vector<BoothSales>> reading;
+    // The note below the figures of each view: what could not be read, in words; empty: nothing.
+    std::wstring thisBoothNote;
+    std::wstring allBoothsNote;
 };
 
 } // namespace cassivo

@@ -237,7 +237,24 @@ TEST(SalesSummaryDialog, AllBoothsMarksABoothWhoseFilesCouldNotBeRead) {
     EXPECT_EQ(run.Text(IDC_SUMMARY_NOTE),
               L"(incomplete): some of the booth's files could not be read just now.");
     EXPECT_EQ(testing::ClippedLabels(run.window), std::vector<std::wstring>{});
+    ASSERT_TRUE(testing::Click(run.window, IDC_SUMMARY_THIS_BOOTH));
+    EXPECT_EQ(run.Text(IDC_SUMMARY_NOTE), L"") << "this booth's files were all read";
     EXPECT_TRUE(run.End(IDOK));
+    CloseHandle(held);
+
+    // This booth's own file held: its figures say they may be short.
+    held = CreateFileW(JournalFilePath(JournalFiles(folder, "Eingang"), "2026-12").wstring().c_str(),
+                       GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(held, INVALID_HANDLE_VALUE);
+    CSalesSummaryDlg again(nullptr, JournalFiles(folder, "Eingang"), {2026, 12, 1});
+    DialogRun<CSalesSummaryDlg> second(again, L"Sales summary");
+    ASSERT_NE(second.window, nullptr);
+    ASSERT_TRUE(WaitForFigures(second.window));
+    EXPECT_EQ(Figures(second.window, 0), (std::vector<std::wstring>{L"0", L"0.00", L"0", L"0", L"0"}));
+    EXPECT_EQ(second.Text(IDC_SUMMARY_NOTE),
+              L"Some of this booth's files could not be read just now: its figures may be short.");
+    EXPECT_EQ(testing::ClippedLabels(second.window), std::vector<std::wstring>{});
+    EXPECT_TRUE(second.End(IDOK));
     CloseHandle(held);
 }
 
