@@ -1,7 +1,8 @@
-// The journal's files: one per month, "payments-2026-12.csv" in the journal folder, each a UTF-8
+// The journal's files: one per month and booth, "payments-Hall-2026-12.csv" in the journal folder
+// (see journal_names.h), each a UTF-8
 // CSV file with a byte-order mark and a header row. Reading one gives its rows; a last row cut
 // short (the power failed while it was written) and records that are no journal rows are skipped.
-// Beside a month's file may be its pending file, "payments-2026-12.pending.csv", of the same
+// Beside a month's file may be its pending file, "payments-Hall-2026-12.pending.csv", of the same
 // format: the rows written while the month's file could not be (a spreadsheet program had it
 // locked), newer than every row of the month's file, until they are moved into it.
 #pragma once

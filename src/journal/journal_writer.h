@@ -11,7 +11,7 @@
 // loses that line before the next row; a last line without its line end that is anything else is
 // kept, and the next row begins on a line of its own. A file that cannot be read as rows
 // (JournalFileContents::Readable) is never shortened or written to: it is renamed
-// "payments-2026-12.unreadable-1.csv" and the month goes on in a new file.
+// "payments-Hall-2026-12.unreadable-1.csv" and the month goes on in a new file.
 #pragma once
 
 #include "journal/durable_append.h"

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -137,26 +138,20 @@ BoothSales ReadBoothSales(const std::vector<JournalFiles>& booth, CalendarDate t
                           const std::map<std::string, std::vector<std::string>>& listed) {
     BoothSales line;
     line.booth = booth.front().booth;
+    const std::string lastMonth = MonthKeyOf(PreviousMonth(today));
     std::vector<JournalRow> rows;
-    line.unreadable = !ReadMonths(booth, {MonthKeyOf(PreviousMonth(today)), MonthKeyOf(today)}, listed, rows);
+    line.unreadable = !ReadMonths(booth, {lastMonth, MonthKeyOf(today)}, listed, rows);
     line.sales = SummariseRows(rows, today);
-    if (!line.sales.lastSale.empty())
-        return line;
     // A booth quiet for longer: its older months, newest first, up to the first sale.
-    std::vector<std::string> older;
+    std::set<std::string, std::greater<>> older;
     for (const JournalFiles& files : booth)
         if (auto own = listed.find(files.booth); own != listed.end())
-            for (const std::string& month : own->second)
-                if (month < MonthKeyOf(PreviousMonth(today)))
-                    older.push_back(month);
-    std::sort(older.rbegin(), older.rend());
-    older.erase(std::unique(older.begin(), older.end()), older.end());
-    for (const std::string& month : older) {
+            older.insert(own->second.begin(),
+                         std::lower_bound(own->second.begin(), own->second.end(), lastMonth));
+    for (auto month = older.begin(); line.sales.lastSale.empty() && month != older.end(); ++month) {
         rows.clear();
-        line.unreadable = !ReadMonths(booth, {month}, listed, rows) || line.unreadable;
+        line.unreadable = !ReadMonths(booth, {*month}, listed, rows) || line.unreadable;
         line.sales.lastSale = SummariseRows(rows, today).lastSale;
-        if (!line.sales.lastSale.empty())
-            break;
     }
     return line;
 }

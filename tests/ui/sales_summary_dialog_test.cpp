@@ -213,49 +213,64 @@ TEST(SalesSummaryDialog, AllBoothsShowsEachBoothsSalesAndLastSaleWithThisBoothMa
     EXPECT_TRUE(run.End(IDOK));
 }
 
+// A month's file held open without sharing, as a synchronisation service may hold it, for as long
+// as the holder lives.
+class HeldFile {
+public:
+    HeldFile(const std::filesystem::path& folder, const std::string& booth)
+        : handle(CreateFileW(JournalFilePath(JournalFiles(folder, booth), "2026-12").wstring().c_str(),
+                             GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr)) {}
+    ~HeldFile() {
+        if (Held())
+            CloseHandle(handle);
+    }
+    HeldFile(const HeldFile&) = delete;
+    HeldFile& operator=(const HeldFile&) = delete;
+    bool Held() const { return handle != INVALID_HANDLE_VALUE; }
+
+private:
+    HANDLE handle;
+};
+
 // A file another program holds (a synchronisation service) leaves its booth's figures short: the
-// row says so in words, and the note below the list says what it means.
+// row says so in words, and the note below the list says what it means; this booth's view says so
+// when one of its own files is held.
 TEST(SalesSummaryDialog, AllBoothsMarksABoothWhoseFilesCouldNotBeRead) {
     TempFolder temp;
     std::filesystem::path folder = temp.path / "Shared";
     std::filesystem::create_directory(folder);
     WriteThreeBooths(folder);
-    HANDLE held = CreateFileW(JournalFilePath(JournalFiles(folder, "Booth B"), "2026-12").wstring().c_str(),
-                              GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-
+    {
+        HeldFile held(folder, "Booth B");
+        ASSERT_TRUE(held.Held());
+        CSalesSummaryDlg dialog(nullptr, JournalFiles(folder, "Eingang"), {2026, 12, 1});
+        DialogRun<CSalesSummaryDlg> run(dialog, L"Sales summary");
+        ASSERT_NE(run.window, nullptr);
+        ASSERT_TRUE(WaitForFigures(run.window));
+        ASSERT_TRUE(testing::Click(run.window, IDC_SUMMARY_ALL_BOOTHS));
+        std::vector<std::vector<std::wstring>> rows = BoothRows(run.window);
+        ASSERT_EQ(rows.size(), 3u);
+        EXPECT_EQ(rows[0], (std::vector<std::wstring>{L"Booth B (incomplete)", L"0", L"1 \u00B7 10.00", L"0",
+                                                      L"1 \u00B7 10.00", L"2026-11-30 20:01:17 +01:00"}));
+        EXPECT_EQ(rows[1][0], L"Eingang (this booth)");
+        EXPECT_EQ(run.Text(IDC_SUMMARY_NOTE),
+                  L"(incomplete): some of the booth's files could not be read just now.");
+        EXPECT_EQ(testing::ClippedLabels(run.window), std::vector<std::wstring>{});
+        ASSERT_TRUE(testing::Click(run.window, IDC_SUMMARY_THIS_BOOTH));
+        EXPECT_EQ(run.Text(IDC_SUMMARY_NOTE), L"") << "this booth's files were all read";
+        EXPECT_TRUE(run.End(IDOK));
+    }
+    HeldFile held(folder, "Eingang");
+    ASSERT_TRUE(held.Held());
     CSalesSummaryDlg dialog(nullptr, JournalFiles(folder, "Eingang"), {2026, 12, 1});
     DialogRun<CSalesSummaryDlg> run(dialog, L"Sales summary");
     ASSERT_NE(run.window, nullptr);
     ASSERT_TRUE(WaitForFigures(run.window));
-    ASSERT_TRUE(testing::Click(run.window, IDC_SUMMARY_ALL_BOOTHS));
-    std::vector<std::vector<std::wstring>> rows = BoothRows(run.window);
-    ASSERT_EQ(rows.size(), 3u);
-    EXPECT_EQ(rows[0], (std::vector<std::wstring>{L"Booth B (incomplete)", L"0", L"1 \u00B7 10.00", L"0",
-                                                  L"1 \u00B7 10.00", L"2026-11-30 20:01:17 +01:00"}));
-    EXPECT_EQ(rows[1][0], L"Eingang (this booth)");
+    EXPECT_EQ(Figures(run.window, 0), (std::vector<std::wstring>{L"0", L"0.00", L"0", L"0", L"0"}));
     EXPECT_EQ(run.Text(IDC_SUMMARY_NOTE),
-              L"(incomplete): some of the booth's files could not be read just now.");
-    EXPECT_EQ(testing::ClippedLabels(run.window), std::vector<std::wstring>{});
-    ASSERT_TRUE(testing::Click(run.window, IDC_SUMMARY_THIS_BOOTH));
-    EXPECT_EQ(run.Text(IDC_SUMMARY_NOTE), L"") << "this booth's files were all read";
-    EXPECT_TRUE(run.End(IDOK));
-    CloseHandle(held);
-
-    // This booth's own file held: its figures say they may be short.
-    held = CreateFileW(JournalFilePath(JournalFiles(folder, "Eingang"), "2026-12").wstring().c_str(),
-                       GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
-    ASSERT_NE(held, INVALID_HANDLE_VALUE);
-    CSalesSummaryDlg again(nullptr, JournalFiles(folder, "Eingang"), {2026, 12, 1});
-    DialogRun<CSalesSummaryDlg> second(again, L"Sales summary");
-    ASSERT_NE(second.window, nullptr);
-    ASSERT_TRUE(WaitForFigures(second.window));
-    EXPECT_EQ(Figures(second.window, 0), (std::vector<std::wstring>{L"0", L"0.00", L"0", L"0", L"0"}));
-    EXPECT_EQ(second.Text(IDC_SUMMARY_NOTE),
               L"Some of this booth's files could not be read just now: its figures may be short.");
-    EXPECT_EQ(testing::ClippedLabels(second.window), std::vector<std::wstring>{});
-    EXPECT_TRUE(second.End(IDOK));
-    CloseHandle(held);
+    EXPECT_EQ(testing::ClippedLabels(run.window), std::vector<std::wstring>{});
+    EXPECT_TRUE(run.End(IDOK));
 }
 
 // The reading thread keeps what it reads to itself until it posts: a dialog closed while it reads
