@@ -70,18 +70,31 @@ inline bool SelectComboItem(HWND dialog, int id, int index) {
 }
 
 // The item texts of a list box or a combo box, read with that control's count, length and text
-// messages.
+// messages. The control belongs to another thread that may change it between two messages (a line
+// added, the oldest dropped, the list cleared): an item gone while it is read is an error answer,
+// and the list is read again from the start; the buffer has room to spare for a longer item that
+// moved into the place read.
 inline std::vector<std::wstring> ItemTexts(HWND control, UINT countMessage, UINT lengthMessage,
                                            UINT textMessage) {
-    std::vector<std::wstring> items;
-    LRESULT count = SendMessageW(control, countMessage, 0, 0);
-    for (LRESULT i = 0; i < count; ++i) {
-        std::wstring text(static_cast<std::size_t>(SendMessageW(control, lengthMessage, i, 0)) + 1, L'\0');
-        text.resize(static_cast<std::size_t>(
-            SendMessageW(control, textMessage, i, reinterpret_cast<LPARAM>(text.data()))));
-        items.push_back(text);
+    for (;;) {
+        std::vector<std::wstring> items;
+        LRESULT count = SendMessageW(control, countMessage, 0, 0);
+        if (count < 0)
+            return items;
+        for (LRESULT i = 0; i < count; ++i) {
+            LRESULT length = SendMessageW(control, lengthMessage, i, 0);
+            if (length < 0)
+                break;
+            std::wstring text(static_cast<std::size_t>(length) + 4096, L'\0');
+            LRESULT copied = SendMessageW(control, textMessage, i, reinterpret_cast<LPARAM>(text.data()));
+            if (copied < 0 || copied >= static_cast<LRESULT>(text.size()))
+                break;
+            text.resize(static_cast<std::size_t>(copied));
+            items.push_back(text);
+        }
+        if (static_cast<LRESULT>(items.size()) == count)
+            return items;
     }
-    return items;
 }
 
 inline std::vector<std::wstring> ComboItems(HWND dialog, int id) {
