@@ -25,7 +25,8 @@ struct Job {
 } // namespace
 
 struct JournalThread::Shared {
-    Shared(JournalFiles files, DurableAppend append) : files(std::move(files)), append(append) {}
+    Shared(JournalFiles files, DurableAppend append, WallTime started)
+        : files(std::move(files)), append(append), started(started) {}
 
     void Tell(const std::wstring& text) {
         std::lock_guard<std::mutex> hold(lock);
@@ -37,6 +38,7 @@ struct JournalThread::Shared {
     bool KnowNumbers();
     void Write(const std::string& month, JournalRow row);
     void SaveNumber();
+    void CloseLeftOpen(JournalRow row);
     void MoveEarlierRows() {
         if (earlier && earlier->Retry())
             earlier.reset();
@@ -50,6 +52,7 @@ struct JournalThread::Shared {
     std::optional<JournalWriter> earlier;
     JournalFiles files;
     DurableAppend append;
+    WallTime started;
     std::optional<long long> base; // the highest number on record when the folder was first read
     bool toldUnknown = false;
     std::vector<Job> unnumbered; // rows handed while the folder could not be read
@@ -121,21 +124,24 @@ void JournalThread::Shared::Do(Job& job) {
 bool JournalThread::Shared::KnowNumbers() {
     if (base)
         return true;
-    std::optional<long long> last = LastJournalPaymentNumber(files);
-    if (!last) {
+    std::optional<JournalRecord> record = ReadJournalRecord(files);
+    if (!record) {
         if (!toldUnknown)
             Tell(L"Payment journal folder " + files.folder.wstring() +
                  L" cannot be read, payments are kept in memory until it can");
         toldUnknown = true;
         return false;
     }
-    base = *last;
-    ShortenPaymentNumberFile(files, *last);
+    long long last = record->lastNumber;
+    base = last;
+    ShortenPaymentNumberFile(files, last);
+    if (record->openPayment)
+        CloseLeftOpen(std::move(*record->openPayment));
     for (Job& kept : unnumbered)
         Write(kept.month, std::move(kept.row));
     unnumbered.clear();
     if (toldUnknown)
-        Tell(L"Payment journal folder read again, payments numbered on from " + std::to_wstring(*last));
+        Tell(L"Payment journal folder read again, payments numbered on from " + std::to_wstring(last));
     return true;
 }
 
@@ -147,14 +153,22 @@ void JournalThread::Shared::Write(const std::string& month, JournalRow row) {
     writer->Write(month, FormatJournalRow(row));
 }
 
+void JournalThread::Shared::CloseLeftOpen(JournalRow row) {
+    row.time = FormatWallTime(started);
+    row.event = PaymentEventKind::LostWithAdapter;
+    writer->Write(MonthKey(started), FormatJournalRow(row));
+    Tell(L"Payment " + std::to_wstring(row.payment) +
+         L" was still open when Cassivo last ended: it is on record as lost with the adapter");
+}
+
 void JournalThread::Shared::SaveNumber() {
     long long highest = *base + highestOfRun;
     if (highest > savedNumber && RecordPaymentNumber(files, highest, append))
         savedNumber = highest;
 }
 
-JournalThread::JournalThread(JournalFiles files, DurableAppend append)
-    : shared(std::make_shared<Shared>(std::move(files), append), kStopWait) {}
+JournalThread::JournalThread(JournalFiles files, DurableAppend append, WallTime started)
+    : shared(std::make_shared<Shared>(std::move(files), append, started), kStopWait) {}
 
 JournalThread::~JournalThread() = default;
 

@@ -8,11 +8,17 @@
 // The rows' payment numbers count from 1 in this run; the thread numbers them on from the highest
 // number on record in the folder (LastJournalPaymentNumber), which it reads first. While the folder
 // cannot be read the rows wait in memory, and the folder is read again at each row and retry.
+//
+// A payment the run before left open (it ended without closing it: the power failed, the process
+// was ended) is closed on record as lost with the adapter, at the time this run started, before
+// any row of this run: that run's connection to the adapter ended with it, and nothing was
+// completed for it that is not on record already.
 #pragma once
 
 #include "journal/durable_append.h"
 #include "journal/journal_names.h"
 #include "journal/journal_row.h"
+#include "journal/wall_time.h"
 #include "platform/worker_thread.h"
 
 #include <chrono>
@@ -28,7 +34,8 @@ public:
     // How long the end of the program waits for a thread held by the disk.
     static constexpr std::chrono::milliseconds kStopWait{10000};
 
-    JournalThread(JournalFiles files, DurableAppend append);
+    // started: when this run began, the time of the row that closes a payment left open.
+    JournalThread(JournalFiles files, DurableAppend append, WallTime started);
     // Lets the thread write what it was handed, waiting for it at most kStopWait; a thread still
     // held by the disk then ends with the process.
     ~JournalThread();

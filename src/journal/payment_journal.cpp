@@ -12,7 +12,8 @@ namespace cassivo {
 
 PaymentJournal::PaymentJournal(JournalFiles files, JournalWriter::Notice notice, TimeSource now,
                                DurableAppend append)
-    : files(files), notice(std::move(notice)), now(std::move(now)), thread(std::move(files), append) {}
+    : files(files), notice(std::move(notice)), now(std::move(now)),
+      thread(std::move(files), append, this->now()) {}
 
 void PaymentJournal::TellNotices() {
     for (const std::wstring& text : thread.TakeNotices())
@@ -94,20 +95,47 @@ void PaymentJournal::Record(const PaymentEvent& event, const PaymentContext& con
     TellNotices();
 }
 
-std::optional<long long> LastJournalPaymentNumber(const JournalFiles& files) {
-    long long highest = 0;
+std::optional<JournalRecord> ReadJournalRecord(const JournalFiles& files) {
+    JournalRecord record;
+    long long lastWithRows = 0;
+    std::optional<JournalRow> lastRow;
     for (const JournalFiles& read : files.Read()) {
         bool readable = false;
         std::vector<std::string> months = JournalMonths(read, &readable);
-        if (!readable || !ReadPaymentNumberFile(read, highest))
+        if (!readable || !ReadPaymentNumberFile(read, record.lastNumber))
             return std::nullopt;
         // Every month, its pending rows too: a file dated ahead by a wrong clock may hold lower
         // numbers than an older one.
         for (const std::string& month : months)
-            ScanJournalMonth(read, month,
-                             [&](const JournalRow& row) { highest = std::max(highest, row.payment); });
+            ScanJournalMonth(read, month, [&](const JournalRow& row) {
+                record.lastNumber = std::max(record.lastNumber, row.payment);
+                if (row.payment >= lastWithRows) {
+                    lastWithRows = row.payment;
+                    lastRow = row;
+                }
+            });
     }
-    return highest;
+    if (lastRow && !EndsPayment(lastRow->event))
+        record.openPayment = std::move(lastRow);
+    return record;
+}
+
+std::optional<long long> LastJournalPaymentNumber(const JournalFiles& files) {
+    std::optional<JournalRecord> record = ReadJournalRecord(files);
+    if (!record)
+        return std::nullopt;
+    return record->lastNumber;
+}
+
+bool EndsPayment(PaymentEventKind kind) {
+    switch (kind) {
+    case PaymentEventKind::Requested:
+    case PaymentEventKind::Approved:
+    case PaymentEventKind::BoothTold:
+        return false;
+    default:
+        return true;
+    }
 }
 
 } // namespace cassivo

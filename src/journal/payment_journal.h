@@ -90,9 +90,21 @@ private:
     int decimalPlaces = 0;
 };
 
-// The highest payment number on record for the booth: in its number file and every journal file
-// and pending file of it (JournalFiles::Read); 0 when none, nothing when the folder cannot be read
-// (see JournalMonths) or a number file is there but cannot be read.
+// What the booth's record says as a run begins: the highest payment number, in its number file and
+// every journal file and pending file of it (JournalFiles::Read), 0 when none; and the last row of
+// the highest-numbered payment with rows when that is no end: the payment was still open when the
+// run before ended without closing it (the power failed, the process was ended).
+struct JournalRecord {
+    long long lastNumber = 0;
+    std::optional<JournalRow> openPayment;
+};
+
+// Nothing when the folder cannot be read (see JournalMonths) or a number file is there but cannot
+// be read.
+std::optional<JournalRecord> ReadJournalRecord(const JournalFiles& files);
 std::optional<long long> LastJournalPaymentNumber(const JournalFiles& files);
+// The events that close a payment: completed, failed, declined, cancelled, the customer gone, the
+// reader reset, the adapter lost.
+bool EndsPayment(PaymentEventKind kind);
 
 } // namespace cassivo

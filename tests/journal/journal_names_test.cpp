@@ -124,7 +124,7 @@ TEST(JournalNames, RowsLeftInAPendingFileWithoutANameStillReachTheirMonthsFile) 
     TempFolder::Write(JournalFilePath(before, "2026-12").wstring(),
                       JournalFileStart() + FormatJournalRow(testing::SampleRow(1, Kind::Approved)));
     TempFolder::Write(PendingFilePath(before, "2026-12").wstring(),
-                      JournalFileStart() + FormatJournalRow(testing::SampleRow(2, Kind::Approved)));
+                      JournalFileStart() + FormatJournalRow(testing::SampleRow(2, Kind::Completed)));
     std::vector<std::wstring> notices;
     {
         PaymentJournal journal(

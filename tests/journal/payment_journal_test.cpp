@@ -125,6 +125,34 @@ TEST_F(PaymentJournalTest, AnApprovalAfterACancelStaysWithItsPaymentAndTheNumber
                                                 "1 completed", "2 approved", "2 completed", "3 requested"}));
 }
 
+// The power fails, or the process is ended, with a payment open: the next start closes it on
+// record, once, before its own payments; a journal whose last payment ended gets nothing.
+TEST_F(PaymentJournalTest, APaymentTheRunBeforeLeftOpenIsClosedAsLostWhenTheNextRunStarts) {
+    Start();
+    Record(Kind::Requested, 150);
+    Record(Kind::Approved, 150);
+    Start(); // no end recorded: the run ended with the payment in hand
+    Record(Kind::Requested, 200);
+    Record(Kind::Cancelled);
+    EXPECT_TRUE(journal->AwaitOnDisk(testing::kLongEnough)); // and what the journal told is taken
+    Start();
+    Record(Kind::Requested, 250);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 approved", "1 lost with the adapter",
+                                                "2 requested", "2 cancelled", "3 requested"}));
+    JournalFileContents contents;
+    ReadJournalFile(JournalFilePath(temp.path, "2026-12"), contents);
+    const JournalRow& lost = contents.rows[2];
+    EXPECT_EQ(lost.time, "2026-12-14 07:15:01 +01:00");
+    EXPECT_EQ(lost.amountText, "1.50");
+    EXPECT_EQ(lost.product, 3);
+    EXPECT_EQ(lost.boothStatus, "Ready – bitte zahlen");
+    EXPECT_EQ(lost.port, "COM3");
+    EXPECT_EQ(
+        notices,
+        std::vector<std::wstring>{
+            L"Payment 1 was still open when Cassivo last ended: it is on record as lost with the adapter"});
+}
+
 // The journal's disk stops answering. The window's thread waits no longer than it allows, and is
 // told once that the journal is slow (again after a wait that was long enough); no row is lost:
 // they are written in order once the disk answers, at the latest as the program ends.
@@ -290,9 +318,10 @@ TEST(PaymentNumbers, AFolderNotThereAtStartNumbersItsPaymentsOnceItIsBack) {
     std::vector<std::string> rows;
     for (const JournalRow& row : contents.rows)
         rows.push_back(std::to_string(row.payment) + " " + PaymentEventName(row.event));
-    EXPECT_EQ(rows, (std::vector<std::string>{"40 requested", "41 requested", "42 requested", "42 approved",
-                                              "42 booth told"}));
-    EXPECT_EQ(notices.size(), 2u);
+    // 41 was open on record: the run that asked for it ended without closing it.
+    EXPECT_EQ(rows, (std::vector<std::string>{"40 requested", "41 requested", "41 lost with the adapter",
+                                              "42 requested", "42 approved", "42 booth told"}));
+    EXPECT_EQ(notices.size(), 3u);
     EXPECT_EQ(NextNumber(folder), 43);
 }
 

@@ -13,6 +13,7 @@
 #include <ctime>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cassivo {
@@ -133,9 +134,12 @@ TEST(WallTime, APaymentsRowsAcrossAMonthsEndOrADaylightSavingChangeKeepTheirOrde
     for (const Case& c : cases) {
         ZoneForTest zone(c.zone);
         testing::TempFolder temp;
+        // The journal takes the time once as it starts, then once for each row.
         std::size_t next = 0;
+        bool started = false;
         PaymentJournal journal(
-            temp.path, [](const std::wstring&) {}, [&] { return LocalWallTimeAt(c.instants.at(next++)); });
+            temp.path, [](const std::wstring&) {},
+            [&] { return LocalWallTimeAt(c.instants.at(std::exchange(started, true) ? next++ : 0)); });
         PaymentContext place{L"Fotivo", L"Ready", L"COM3"};
         for (PaymentEventKind kind : {PaymentEventKind::Requested, PaymentEventKind::Approved,
                                       PaymentEventKind::BoothTold, PaymentEventKind::Completed})

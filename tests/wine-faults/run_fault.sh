@@ -60,16 +60,25 @@ has_approved_rows() { (($(cat "$journal_folder"/payments-*.csv 2>/dev/null | gre
 # The journal files against the adapter's transcript: one "approved" row for every approval that
 # reached the run of cassivo.exe that asked for the vend (the adapter approves on its own while no
 # program listens; a run started later does not take that vend for its own), no row twice, payment
-# numbers that never go back across the restarts.
+# numbers that never go back across the restarts. A run ended between the approval's line and its
+# row on disk never told the photo booth nor completed the sale: the next start closed that payment
+# as lost, so an approval without its row is one of those payments, requested and lost.
 journal_follows_wire() {
-    local approvals approved rows
+    local approvals approved lost_unapproved rows
     approvals=$(awk '/< D,2$/ { run++ } /< D,REQ,[0-9]/ { asked = run } /-> RESULT \(approved\)/ { approved = 1 }
         approved && /> d,STATUS,RESULT,1/ { if (run == asked) n++; approved = 0 } END { print n + 0 }' "$wire")
     # The last approval's rows follow it within a tick.
     wait_until 5 has_approved_rows "$approvals"
     rows=$(cat "$journal_folder"/payments-*.csv | tr -d '\r' | grep -v 'Time,Payment,Event')
     approved=$(grep -c ',approved,' <<<"$rows")
-    [[ $approved -eq $approvals ]] || { echo "  ($approved approved rows for $approvals approvals on the wire)"; return 1; }
+    lost_unapproved=$(awk -F, '{ events[$2] = events[$2] "|" $3 }
+        END { for (p in events) if (events[p] == "|requested|lost with the adapter") n++; print n + 0 }' <<<"$rows")
+    ((approved <= approvals && approvals <= approved + lost_unapproved)) ||
+        { echo "  ($approved approved rows for $approvals approvals on the wire, $lost_unapproved requested and lost)"; return 1; }
+    # Every payment of the runs that were ended is closed on record, by its run or the next start.
+    awk -F, '{ last[$2] = $3; if ($2 + 0 > top) top = $2 + 0 }
+        END { for (p in last) if (p + 0 < top && last[p] ~ /^(requested|approved|booth told)$/) { print "  (payment " p " left open)"; bad = 1 } exit bad }' <<<"$rows" ||
+        return 1
     [[ -z $(sort <<<"$rows" | uniq -d) ]] || { echo "  (a row twice)"; return 1; }
     awk -F, '{ if ($2 + 0 < last) { print "  (payment " $2 " after " last ")"; bad = 1 } last = $2 + 0 } END { exit bad }' <<<"$rows" ||
         return 1
