@@ -6,7 +6,7 @@
 // freezes the window. What the writer has to tell is kept for the caller's thread to take.
 //
 // The rows' payment numbers count from 1 in this run; the thread numbers them on from the highest
-// number on record in the folder (LastJournalPaymentNumber), which it reads first. While the folder
+// number on record in the folder (ReadJournalRecord), which it reads first. While the folder
 // cannot be read the rows wait in memory, and the folder is read again at each row and retry.
 //
 // A payment the run before left open (it ended without closing it: the power failed, the process
