@@ -68,16 +68,19 @@ std::optional<JournalFileName> ReadFileName(std::string_view name) {
     return read;
 }
 
-// Every journal file name in folder, read; none when it cannot be listed.
-std::vector<JournalFileName> ListJournalFiles(const std::filesystem::path& folder) {
+// Every journal file name in folder, read; none when it cannot be listed, and then listed, when
+// given, is false.
+std::vector<JournalFileName> ListJournalFiles(const std::filesystem::path& folder, bool* listed = nullptr) {
     std::vector<JournalFileName> names;
     std::error_code error;
-    for (std::filesystem::directory_iterator entry(folder, error), end; !error && entry != end;
-         entry.increment(error)) {
+    std::filesystem::directory_iterator entry(folder, error), end;
+    for (; !error && entry != end; entry.increment(error)) {
         std::u8string name = entry->path().filename().u8string();
         if (std::optional<JournalFileName> read = ReadFileName(std::string(name.begin(), name.end())))
             names.push_back(*read);
     }
+    if (listed)
+        *listed = !error;
     return names;
 }
 
@@ -87,9 +90,9 @@ std::vector<std::string> SortedOnce(std::vector<std::string> months) {
     return months;
 }
 
-std::vector<std::string> MonthsOf(const JournalFiles& files, bool pendingOnly) {
+std::vector<std::string> MonthsOf(const JournalFiles& files, bool pendingOnly, bool* listed = nullptr) {
     std::vector<std::string> months;
-    for (const JournalFileName& name : ListJournalFiles(files.folder))
+    for (const JournalFileName& name : ListJournalFiles(files.folder, listed))
         if (name.booth == files.booth && (name.pending || !pendingOnly))
             months.push_back(name.month);
     return SortedOnce(std::move(months));
@@ -145,21 +148,18 @@ std::filesystem::path PaymentNumberFilePath(const JournalFiles& files) {
 }
 
 std::vector<std::string> JournalMonths(const JournalFiles& files, bool* readable) {
+    bool listed = false;
+    std::vector<std::string> months = MonthsOf(files, false, &listed);
     if (readable) {
-        // A folder that is there is readable when it can be listed; a missing one when the
-        // folder that holds it is there (a journal not begun yet).
+        // A folder is readable when it can be listed; a missing one when the folder that holds it
+        // is there (a journal not begun yet).
         const std::filesystem::path& folder = files.folder;
         std::error_code probe;
-        bool there = std::filesystem::exists(folder, probe);
-        bool listed = false;
-        if (there) {
-            std::filesystem::directory_iterator listing(folder, probe);
-            listed = !probe;
-        }
-        *readable = !folder.empty() &&
-                    (there ? listed : !probe && std::filesystem::is_directory(folder.parent_path(), probe));
+        *readable =
+            !folder.empty() && (listed || (!std::filesystem::exists(folder, probe) && !probe &&
+                                           std::filesystem::is_directory(folder.parent_path(), probe)));
     }
-    return MonthsOf(files, false);
+    return months;
 }
 
 std::vector<std::string> PendingMonths(const JournalFiles& files) {
