@@ -185,10 +185,31 @@ stop_cassivo() {
     "${wine_run[@]}" taskkill /IM cassivo.exe >/dev/null 2>&1
     if ! wait_until 30 process_ended "$cassivo_pid"; then
         echo "  (cassivo.exe did not end when its window was closed)"
+        show_booth_system_state
         kill "$cassivo_pid"
         return 1
     fi
     wait "$cassivo_pid"
+}
+
+# What the processes of the booth system are doing, thread by thread (state and the kernel function
+# it waits in; where cassivo.exe and booth-sim.exe wait, as Wine's debugger sees it), and whether
+# the display answers: printed when a Wine process does not react, to tell a hung program from a
+# stopped one or from a display that no longer answers.
+show_booth_system_state() {
+    local proc task
+    if timeout 5 xdpyinfo >/dev/null 2>&1; then echo "  display $DISPLAY answers"; else echo "  display $DISPLAY does not answer"; fi
+    for proc in /proc/[0-9]*; do
+        [[ $(cat "$proc/comm" 2>/dev/null) =~ ^(cassivo|booth-sim|wineserver|explorer|Xvfb|mdb-sim) ]] || continue
+        tr '\0' '\n' 2>/dev/null <"$proc/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" || continue
+        echo "  ${proc#/proc/} $(cat "$proc/comm" 2>/dev/null):"
+        for task in "$proc"/task/*; do
+            echo "    ${task##*/} $(sed "s/.*) \([A-Za-z]\).*/\1/" "$task/stat" 2>/dev/null) $(cat "$task/wchan" 2>/dev/null)"
+        done
+    done
+    timeout 30 "${wine_run[@]}" winedbg --command "bt all" 2>/dev/null | tr -d '\r' | awk '
+        /^Backtracing for thread/ { show = /cassivo\.exe|booth-sim\.exe/; frames = 0; if (show) print "  " $0; next }
+        show && /^(=>| +)[0-9]+ 0x/ && frames++ < 10 { print "    " substr($0, 1, 200) }'
 }
 
 # The Linux pid of a Wine process of this prefix whose name begins with $1 (cassivo.exe,
@@ -197,7 +218,7 @@ prefix_pid() {
     local proc
     for proc in /proc/[0-9]*; do
         [[ $(cat "$proc/comm" 2>/dev/null) == "$1"* ]] || continue
-        tr '\0' '\n' <"$proc/environ" 2>/dev/null | grep -qxF "WINEPREFIX=$WINEPREFIX" && { echo "${proc#/proc/}"; return 0; }
+        tr '\0' '\n' 2>/dev/null <"$proc/environ" | grep -qxF "WINEPREFIX=$WINEPREFIX" && { echo "${proc#/proc/}"; return 0; }
     done
     return 1
 }
