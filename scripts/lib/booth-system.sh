@@ -182,9 +182,9 @@ start_cassivo() {
 
 # Ends cassivo.exe the way an operator does (its window is closed) and waits for it.
 stop_cassivo() {
-    "${wine_run[@]}" taskkill /IM cassivo.exe >/dev/null 2>&1
+    "${wine_run[@]}" taskkill /IM cassivo.exe >"$system_tmp/taskkill.out" 2>&1
     if ! wait_until 30 process_ended "$cassivo_pid"; then
-        echo "  (cassivo.exe did not end when its window was closed)"
+        echo "  (cassivo.exe did not end when its window was closed; taskkill said: $(tr -d '\r' <"$system_tmp/taskkill.out"))"
         show_booth_system_state
         kill "$cassivo_pid"
         return 1
