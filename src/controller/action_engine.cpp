@@ -130,9 +130,17 @@ void ActionEngine::EndApprovedVendAsFailed(const std::wstring& why) {
 bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle target,
                                  const TickSnapshot& snapshot) {
     std::wstring line = L"Action: '" + action.name + L"', " + ReaderStateName(snapshot.readerState);
+    // What the action asks of the reader reaches the session once the action's line is in the log:
+    // the reader thread may send it at once, and the log shows the cause before the command.
+    std::vector<ReaderIntent> asked;
     auto setAmount = [&] {
         line += L" set amount to " + std::to_wstring(action.amount);
-        session.SetRequest(action.amount, action.product);
+        asked.push_back(ReaderIntent::Request(action.amount, action.product));
+    };
+    auto logAndAsk = [&] {
+        events.AddLogLine(line);
+        for (const ReaderIntent& intent : asked)
+            session.Intend(intent);
     };
     auto appendCommand = [&] {
         if (!action.command.empty())
@@ -152,9 +160,9 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
         if (settings.alwaysIdle && action.amount > 0) {
             setAmount();
         } else {
-            session.Intend(ReaderIntent::Withdraw(kInitWithdrawnProduct));
+            asked.push_back(ReaderIntent::Withdraw(kInitWithdrawnProduct));
             if (action.enable) {
-                session.Intend(ReaderIntent::Enable());
+                asked.push_back(ReaderIntent::Enable());
                 line += L", enable reader";
             }
         }
@@ -166,17 +174,17 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             line += L" transaction failed";
             if (!action.enable) {
                 line += L", disable reader";
-                session.Intend(ReaderIntent::Disable());
+                asked.push_back(ReaderIntent::Disable());
             }
             appendCommand();
-            events.AddLogLine(line);
+            logAndAsk();
             send();
             session.Intend(ReaderIntent::FailureHandled());
             return true;
         }
         if (!action.enable) {
             line += L" disable reader";
-            session.Intend(ReaderIntent::Disable());
+            asked.push_back(ReaderIntent::Disable());
         } else if (settings.alwaysIdle && action.amount > 0 &&
                    snapshot.transactionStatus == TransactionNone) {
             setAmount();
@@ -185,23 +193,23 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
     case ReaderState::CREDIT:
         if (action.cancel) {
             line += L" cancel transaction";
-            session.Intend(ReaderIntent::Cancel());
+            asked.push_back(ReaderIntent::Cancel());
         } else if (action.enable) {
             setAmount();
         } else {
             line += L" disable reader + cancel transaction";
-            session.Intend(ReaderIntent::Cancel());
-            session.Intend(ReaderIntent::Disable());
+            asked.push_back(ReaderIntent::Cancel());
+            asked.push_back(ReaderIntent::Disable());
         }
         break;
     case ReaderState::VEND:
         if (action.enable && action.cancel) {
             line += L" cancel transaction";
-            session.Intend(ReaderIntent::Withdraw());
+            asked.push_back(ReaderIntent::Withdraw());
         } else if (!action.enable) {
             line += L" disable reader";
-            session.Intend(ReaderIntent::Withdraw());
-            session.Intend(ReaderIntent::Disable());
+            asked.push_back(ReaderIntent::Withdraw());
+            asked.push_back(ReaderIntent::Disable());
         }
         break;
     case ReaderState::RESULT:
@@ -219,7 +227,7 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
         return false;
     }
     appendCommand();
-    events.AddLogLine(line);
+    logAndAsk();
     send();
     return true;
 }

@@ -121,16 +121,17 @@ void PaymentController::ReconnectStep(const TickSnapshot& snapshot) {
 // The flag is set on every tick without a status; the line is logged only while the reader is
 // still in the state the flag is about to change.
 void PaymentController::NoStatusRule(const TickSnapshot& snapshot, std::wstring& message) {
+    // The line goes to the log before the reader is asked: its thread may send the command at once.
     if (snapshot.connected) {
         if (settings.disableWhenNotInPhotoBoothMode) {
             message += L", disable reader";
-            session.Intend(ReaderIntent::Disable());
             if (snapshot.readerState == ReaderState::IDLE)
                 eventLog.AddLogLine(message);
+            session.Intend(ReaderIntent::Disable());
         } else {
-            session.Intend(ReaderIntent::Enable());
             if (snapshot.readerState == ReaderState::INIT)
                 eventLog.AddLogLine(message + L", enable reader");
+            session.Intend(ReaderIntent::Enable());
         }
     }
     // No payment is asked of a customer while the photo booth application is away.
@@ -191,14 +192,15 @@ bool PaymentController::RequestClose() {
     if (closeRequestedAt)
         return ReadyToClose();
     closeRequestedAt = clock.NowMs();
-    session.Intend(ReaderIntent::Disable());
-    if (!PaymentInHand()) {
+    // Told before the reader is disabled, whose thread may send the command at once.
+    const bool inHand = PaymentInHand();
+    if (!inHand)
         eventLog.AddLogLine(L"Closing: asked to close, no payment in hand");
-        return true;
-    }
-    eventLog.AddLogLine(L"Asked to close while a payment is in hand: closing once it has ended, in " +
-                        std::to_wstring(kCloseWaitMs / 1000) + L" s at most");
-    return false;
+    else
+        eventLog.AddLogLine(L"Asked to close while a payment is in hand: closing once it has ended, in " +
+                            std::to_wstring(kCloseWaitMs / 1000) + L" s at most");
+    session.Intend(ReaderIntent::Disable());
+    return !inHand;
 }
 
 bool PaymentController::ReadyToClose() {

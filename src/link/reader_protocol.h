@@ -64,6 +64,10 @@ struct ReaderIntent {
     static ReaderIntent Pay(int amount, int product) { return Of(Kind::Pay, amount, product); }
     static ReaderIntent Cancel(int product = 0) { return Of(Kind::Cancel, -1, product); }
     static ReaderIntent Withdraw(int product = 0) { return Of(Kind::Withdraw, 0, product); }
+    // An action's amount: a positive one pays, a negative one cancels, 0 withdraws.
+    static ReaderIntent Request(int amount, int product) {
+        return amount > 0 ? Pay(amount, product) : amount < 0 ? Cancel(product) : Withdraw(product);
+    }
     static ReaderIntent Enable() { return Of(Kind::Enable); }
     static ReaderIntent Disable() { return Of(Kind::Disable); }
     static ReaderIntent Acknowledged() { return Of(Kind::Acknowledged); }

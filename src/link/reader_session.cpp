@@ -126,12 +126,7 @@ bool CVUR2URA::Intend(const ReaderIntent& intent) {
 }
 
 void CVUR2URA::SetRequest(int amount, int product) {
-    if (amount > 0)
-        Intend(ReaderIntent::Pay(amount, product));
-    else if (amount < 0)
-        Intend(ReaderIntent::Cancel(product));
-    else
-        Intend(ReaderIntent::Withdraw(product));
+    Intend(ReaderIntent::Request(amount, product));
 }
 
 void CVUR2URA::MarkIdleLocked() {

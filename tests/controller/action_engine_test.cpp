@@ -49,6 +49,25 @@ protected:
     ActionEngine engine{session, desktop, events, settings};
 };
 
+// The lines written, each with the request and the reader's enable as the session held them when
+// it was written.
+struct LinesWithSession : EventSink {
+    explicit LinesWithSession(const CVUR2URA& session) : session(session) {}
+    void AddLogLine(const std::wstring& text) override {
+        lines.push_back(text);
+        ReaderSnapshot now = session.Snapshot();
+        asWritten.push_back({now.requestAmount, now.productNumber, now.readerEnabled});
+    }
+    struct SessionState {
+        int amount, product;
+        bool enabled;
+        bool operator==(const SessionState&) const = default;
+    };
+    const CVUR2URA& session;
+    std::vector<std::wstring> lines;
+    std::vector<SessionState> asWritten;
+};
+
 struct RowCase {
     const char* row;
     CPhotoBoothAction action;
@@ -131,7 +150,7 @@ TEST(ActionEngineRows, EveryRowOfTheTable) {
         CVUR2URA rowSession{rowClock};
         FakeDesktop rowDesktop;
         WindowHandle target = rowDesktop.AddWindow(L"Orvane Systems Photobooth - Ready");
-        RecordedEvents rowEvents;
+        LinesWithSession rowEvents{rowSession};
         Settings rowSettings;
         rowSettings.alwaysIdle = c.alwaysIdle;
         ActionEngine rowEngine{rowSession, rowDesktop, rowEvents, rowSettings};
@@ -148,6 +167,11 @@ TEST(ActionEngineRows, EveryRowOfTheTable) {
         if (c.sends)
             expectedLines.push_back(L"Sending photo booth command: " + c.action.command);
         EXPECT_EQ(rowEvents.lines, expectedLines);
+        // The action is in the log before the reader is asked anything: with instant reaction the
+        // reader thread sends it at once.
+        if (!c.line.empty()) {
+            EXPECT_EQ(rowEvents.asWritten[0], (LinesWithSession::SessionState{40, 9, c.enabledBefore}));
+        }
         EXPECT_EQ(rowSession.GetRequestAmount(), c.amount);
         EXPECT_EQ(rowSession.Snapshot().productNumber, c.product);
         EXPECT_EQ(rowSession.Snapshot().readerEnabled, c.enabled);

@@ -24,6 +24,17 @@ using testing::HandshakeAdapter;
 using testing::ManualClock;
 using testing::RecordingView;
 
+// The view, noting with each log line whether the reader was enabled as the line was written.
+struct NotingView : RecordingView {
+    explicit NotingView(const CVUR2URA& session) : session(session) {}
+    void AppendLogLine(const std::wstring& line) override {
+        RecordingView::AppendLogLine(line);
+        enabledAsWritten.push_back(session.Snapshot().readerEnabled);
+    }
+    const CVUR2URA& session;
+    std::vector<bool> enabledAsWritten;
+};
+
 class ConnectedControllerTest : public ::testing::Test {
 protected:
     ConnectedControllerTest() {
@@ -46,7 +57,7 @@ protected:
     CVUR2URA session;
     Settings settings;
     FakeDesktop desktop;
-    RecordingView view;
+    NotingView view{session};
     PaymentController controller{session, settings, desktop, clock, view};
 };
 
@@ -124,7 +135,16 @@ TEST_F(ConnectedControllerTest, AMissingPhotoBoothStatusEnablesOrDisablesTheRead
         settings.disableWhenNotInPhotoBoothMode = c.disable;
         session.SetReaderEnabled(!c.enabled);
         session.SetReaderState(c.state);
+        view.lines.clear();
+        view.enabledAsWritten.clear();
         controller.OnTimer();
+        // The line is in the log before the reader is asked: its thread may send the command at once.
+        if (!c.logged.empty()) {
+            std::vector<std::wstring> texts = view.LogTexts();
+            auto line = std::find(texts.begin(), texts.end(), c.logged);
+            ASSERT_NE(line, texts.end());
+            EXPECT_EQ(view.enabledAsWritten[static_cast<std::size_t>(line - texts.begin())], !c.enabled);
+        }
         view.lines.clear(); // the MDB status line of the new state
         controller.OnTimer();
         EXPECT_EQ(view.GetText(ViewText::BoothStatus), c.shown);
