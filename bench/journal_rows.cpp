@@ -172,7 +172,8 @@ int main(int argc, char** argv) {
         summary = ReadSalesSummary(year, {2026, 12, 31});
         summaryMs.push_back(MsSince(start));
         start = Clock::now();
-        last = LastJournalPaymentNumber(year).value_or(-1);
+        std::optional<JournalRecord> record = ReadJournalRecord(year);
+        last = record ? record->lastNumber : -1;
         recoverMs.push_back(MsSince(start));
     }
     std::printf(

@@ -68,8 +68,8 @@ std::optional<JournalFileName> ReadFileName(std::string_view name) {
     return read;
 }
 
-// Every journal file name in folder, read; none when it cannot be listed, and then listed, when
-// given, is false.
+// Every journal file name in folder, read; none when it cannot be listed. *listed, when asked for,
+// says whether the whole folder was listed.
 std::vector<JournalFileName> ListJournalFiles(const std::filesystem::path& folder, bool* listed = nullptr) {
     std::vector<JournalFileName> names;
     std::error_code error;

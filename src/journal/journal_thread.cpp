@@ -132,16 +132,15 @@ bool JournalThread::Shared::KnowNumbers() {
         toldUnknown = true;
         return false;
     }
-    long long last = record->lastNumber;
-    base = last;
-    ShortenPaymentNumberFile(files, last);
+    base = record->lastNumber;
+    ShortenPaymentNumberFile(files, *base);
     if (record->openPayment)
         CloseLeftOpen(std::move(*record->openPayment));
     for (Job& kept : unnumbered)
         Write(kept.month, std::move(kept.row));
     unnumbered.clear();
     if (toldUnknown)
-        Tell(L"Payment journal folder read again, payments numbered on from " + std::to_wstring(last));
+        Tell(L"Payment journal folder read again, payments numbered on from " + std::to_wstring(*base));
     return true;
 }
 

@@ -97,8 +97,7 @@ void PaymentJournal::Record(const PaymentEvent& event, const PaymentContext& con
 
 std::optional<JournalRecord> ReadJournalRecord(const JournalFiles& files) {
     JournalRecord record;
-    long long lastWithRows = 0;
-    std::optional<JournalRow> lastRow;
+    std::optional<JournalRow> lastRow; // the last row of the highest-numbered payment with rows
     for (const JournalFiles& read : files.Read()) {
         bool readable = false;
         std::vector<std::string> months = JournalMonths(read, &readable);
@@ -109,22 +108,13 @@ std::optional<JournalRecord> ReadJournalRecord(const JournalFiles& files) {
         for (const std::string& month : months)
             ScanJournalMonth(read, month, [&](const JournalRow& row) {
                 record.lastNumber = std::max(record.lastNumber, row.payment);
-                if (row.payment >= lastWithRows) {
-                    lastWithRows = row.payment;
+                if (!lastRow || row.payment >= lastRow->payment)
                     lastRow = row;
-                }
             });
     }
     if (lastRow && !EndsPayment(lastRow->event))
         record.openPayment = std::move(lastRow);
     return record;
-}
-
-std::optional<long long> LastJournalPaymentNumber(const JournalFiles& files) {
-    std::optional<JournalRecord> record = ReadJournalRecord(files);
-    if (!record)
-        return std::nullopt;
-    return record->lastNumber;
 }
 
 bool EndsPayment(PaymentEventKind kind) {

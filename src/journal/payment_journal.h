@@ -102,7 +102,6 @@ struct JournalRecord {
 // Nothing when the folder cannot be read (see JournalMonths) or a number file is there but cannot
 // be read.
 std::optional<JournalRecord> ReadJournalRecord(const JournalFiles& files);
-std::optional<long long> LastJournalPaymentNumber(const JournalFiles& files);
 // The events that close a payment: completed, failed, declined, cancelled, the customer gone, the
 // reader reset, the adapter lost.
 bool EndsPayment(PaymentEventKind kind);

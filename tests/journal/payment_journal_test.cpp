@@ -117,7 +117,9 @@ TEST_F(PaymentJournalTest, AnApprovalAfterACancelStaysWithItsPaymentAndTheNumber
                       TempFolder::Read(std::filesystem::path(file).wstring()) +
                           "2026-12-14 07:15:09 +01:00,2,req");
     Start();
-    EXPECT_EQ(LastJournalPaymentNumber(temp.path), 1);
+    std::optional<JournalRecord> record = ReadJournalRecord(temp.path);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->lastNumber, 1);
     Record(Kind::Approved, 150); // with no request of this run: a payment of its own
     Record(Kind::Completed);
     Record(Kind::Requested, 200);
@@ -197,7 +199,12 @@ TEST_F(PaymentJournalTest, TheNumberAndTheSummaryTakeInThePendingFile) {
     TempFolder::Write(PendingFilePath(temp.path, "2026-12").wstring(),
                       JournalFileStart() + FormatJournalRow(SampleRow(2, Kind::Approved)) +
                           FormatJournalRow(SampleRow(3, Kind::Requested)));
-    EXPECT_EQ(LastJournalPaymentNumber(temp.path), 3);
+    std::optional<JournalRecord> record = ReadJournalRecord(temp.path);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->lastNumber, 3);
+    // Payment 3, asked for in the pending file and never ended, is the one left open.
+    ASSERT_TRUE(record->openPayment);
+    EXPECT_EQ(record->openPayment->payment, 3);
     SalesSummary summary = ReadSalesSummary(temp.path, {2026, 12, 14});
     EXPECT_EQ(summary.today.approved, 2);
     EXPECT_EQ(summary.today.approvedSum, 500);
@@ -205,7 +212,9 @@ TEST_F(PaymentJournalTest, TheNumberAndTheSummaryTakeInThePendingFile) {
     // Only a pending file: the month's file was never made (its name taken by a folder).
     std::filesystem::remove(JournalFilePath(temp.path, "2026-12"));
     std::filesystem::create_directory(JournalFilePath(temp.path, "2026-12"));
-    EXPECT_EQ(LastJournalPaymentNumber(temp.path), 3);
+    record = ReadJournalRecord(temp.path);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->lastNumber, 3);
 }
 
 } // namespace
@@ -231,7 +240,8 @@ long long NextNumber(const std::filesystem::path& folder) {
             folder, [](const std::wstring&) {}, December14);
         journal.Record({PaymentEventKind::Requested, 150, 3, 2}, {L"Fotivo", L"Ready", L"COM3"});
     }
-    return LastJournalPaymentNumber(folder).value_or(-1);
+    std::optional<JournalRecord> record = ReadJournalRecord(folder);
+    return record ? record->lastNumber : -1;
 }
 
 TEST(PaymentNumbers, NeverRepeatWhateverBecameOfTheJournalFiles) {
