@@ -75,56 +75,57 @@ bool ActionEngine::ActionMatches(const CPhotoBoothAction& action, const std::wst
 
 // The approval is on record before the photo booth hears of it, and the photo booth has the
 // acknowledgement before the session may complete the sale with "D,END": a customer is charged
-// only for a vend the photo booth was told of. A command that can never reach it ends the vend as
-// failed at once; a photo booth window that is not there (yet) is tried again at the next tick
-// until WatchApprovedVend gives up.
-void ActionEngine::Acknowledge(CommandDelivery delivery) {
+// only for a vend the photo booth was told of. The acknowledgement names the vend, so it never
+// reaches a later one. A command that can never reach the photo booth ends the vend as failed at
+// once; a photo booth window that is not there (yet) is tried again at the next tick until
+// WatchApprovedVend gives up.
+void ActionEngine::Acknowledge(CommandDelivery delivery, VendId vend) {
     switch (delivery) {
     case CommandDelivery::Delivered:
     case CommandDelivery::NothingToSend: // the operator's choice: the photo booth needs no message
-        if (journal)
-            journal->BoothTold();
-        if (!session.AcknowledgeVend())
-            events.AddLogLine(L"The photo booth was told of the payment, but the connection to the MDB-USB "
-                              L"interface has been lost: the sale cannot be completed");
+        if (!reader.Intend(ReaderIntent::Acknowledged(vend)))
+            events.AddLogLine(L"The photo booth was told of the payment, but the reader no longer holds the "
+                              L"vend (it gave it up, or the connection to the MDB-USB interface has been "
+                              L"lost): the sale cannot be completed");
         return;
     case CommandDelivery::NoWindow:
         return;
     case CommandDelivery::TooLong:
-        EndApprovedVendAsFailed(L"the photo booth command is too long to send");
+        EndApprovedVendAsFailed(L"the photo booth command is too long to send", vend);
         return;
     case CommandDelivery::Refused:
-        EndApprovedVendAsFailed(L"the photo booth application does not accept messages from Cassivo");
+        EndApprovedVendAsFailed(L"the photo booth application does not accept messages from Cassivo", vend);
         return;
     case CommandDelivery::NoAnswer:
-        EndApprovedVendAsFailed(L"the photo booth application did not answer");
+        EndApprovedVendAsFailed(L"the photo booth application did not answer", vend);
         return;
     }
 }
 
 void ActionEngine::WatchApprovedVend(std::uint64_t now) {
     // After the actions, so read again: one of them may have acknowledged the vend.
-    TickSnapshot after = TakeTickSnapshot(session);
-    if (after.readerState != ReaderState::RESULT || after.transactionStatus != TransactionSucceeded) {
-        approvedSince.reset();
+    TickSnapshot after = TakeTickSnapshot(reader);
+    if (!after.vend.AwaitingBooth()) {
+        waitingVend = 0;
         return;
     }
-    if (!approvedSince)
-        approvedSince = now;
+    if (waitingVend != after.vend.id) {
+        waitingVend = after.vend.id;
+        waitingSince = now;
+    }
     std::uint64_t wait = AcknowledgementWaitMs(after.configuration.responseTimeout);
-    if (now - *approvedSince >= wait)
-        EndApprovedVendAsFailed(L"the photo booth application could not be told within " + Seconds(wait));
+    if (now - waitingSince >= wait)
+        EndApprovedVendAsFailed(L"the photo booth application could not be told within " + Seconds(wait),
+                                after.vend.id);
 }
 
-void ActionEngine::EndApprovedVendAsFailed(const std::wstring& why) {
-    if (journal)
-        journal->Take();
-    if (session.EndVendAsFailed()) {
+void ActionEngine::EndApprovedVendAsFailed(const std::wstring& why, VendId vend) {
+    if (reader.Intend(ReaderIntent::VendUndeliverable(vend))) {
         events.AddLogLine(L"Approved payment not acknowledged: " + why +
                           L". The vend is ended as failed, the customer is not charged");
         failedVends.push_back(why);
     }
-    approvedSince.reset();
+    waitingVend = 0;
 }
 
 bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle target,
@@ -140,7 +141,7 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
     auto logAndAsk = [&] {
         events.AddLogLine(line);
         for (const ReaderIntent& intent : asked)
-            session.Intend(intent);
+            reader.Intend(intent);
     };
     auto appendCommand = [&] {
         if (!action.command.empty())
@@ -179,7 +180,7 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             appendCommand();
             logAndAsk();
             send();
-            session.Intend(ReaderIntent::FailureHandled());
+            reader.Intend(ReaderIntent::FailureHandled());
             return true;
         }
         if (!action.enable) {
@@ -212,17 +213,20 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
             asked.push_back(ReaderIntent::Disable());
         }
         break;
-    case ReaderState::RESULT:
-        // Read again, not from the snapshot: only the first matching action acknowledges a success.
-        if (session.GetTransactionStatus() != TransactionSucceeded)
+    case ReaderState::RESULT: {
+        // Read again, not from the snapshot: only the first matching action acknowledges the
+        // approved vend, and only while it waits for that.
+        Vend vend = reader.Snapshot().vend;
+        if (!vend.AwaitingBooth())
             return false;
         appendCommand();
         events.AddLogLine(line);
         // The approval reported since the tick began is on record before the photo booth hears.
-        if (journal)
-            journal->TakeBeforeBoothHears();
-        Acknowledge(send());
+        if (beforeBoothHears)
+            beforeBoothHears();
+        Acknowledge(send(), vend.id);
         return true;
+    }
     default:
         return false;
     }

@@ -13,12 +13,12 @@
 #include "booth/event_sink.h"
 #include "booth/photo_booth_command_sender.h"
 #include "booth/photo_booth_finder.h"
-#include "controller/journal_feed.h"
 #include "controller/tick_snapshot.h"
-#include "link/reader_session.h"
+#include "link/reader_link.h"
 #include "settings/settings.h"
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -40,8 +40,8 @@ std::uint64_t AcknowledgementWaitMs(int readerTimeoutSeconds);
 class ActionEngine {
 public:
     // settings gives the alwaysIdle setting, read at every execution.
-    ActionEngine(CVUR2URA& session, Desktop& desktop, EventSink& events, const Settings& settings)
-        : session(session), desktop(desktop), events(events), settings(settings) {}
+    ActionEngine(ReaderLink& reader, Desktop& desktop, EventSink& events, const Settings& settings)
+        : reader(reader), desktop(desktop), events(events), settings(settings) {}
 
     // Executes every matching action in list order. The snapshot stays the same for the whole
     // run, even after an action has changed the session.
@@ -65,16 +65,16 @@ public:
     // every tick, after the actions.
     void WatchApprovedVend(std::uint64_t now);
 
-    // The payment journal's feed: the approval is on record before the photo booth hears of it,
-    // and the acknowledgement before the sale may be completed.
-    void SetJournal(JournalFeed* feed) { journal = feed; }
+    // Runs before the photo booth hears of an approved vend: the approval goes on record first.
+    void SetBeforeBoothHears(std::function<void()> hook) { beforeBoothHears = std::move(hook); }
 
     // Why each vend was ended as failed since the last call, oldest first (for the alerts).
     std::vector<std::wstring> TakeFailedVends() { return std::exchange(failedVends, {}); }
 
 private:
-    void Acknowledge(CommandDelivery delivery);
-    void EndApprovedVendAsFailed(const std::wstring& why);
+    // What the delivery of the acknowledgement of this vend calls for.
+    void Acknowledge(CommandDelivery delivery, VendId vend);
+    void EndApprovedVendAsFailed(const std::wstring& why, VendId vend);
 
     // The compiled expression of the action's pattern; compiling one that cannot be used logs why.
     const StatusRegex& Compiled(const CPhotoBoothAction& action);
@@ -83,13 +83,14 @@ private:
     const ActionList* executedList = nullptr;
     std::vector<std::optional<std::uint64_t>> lastExecuted;
 
-    CVUR2URA& session;
+    ReaderLink& reader;
     Desktop& desktop;
     EventSink& events;
     const Settings& settings;
     std::map<std::wstring, StatusRegex> expressions;
-    JournalFeed* journal = nullptr;
-    std::optional<std::uint64_t> approvedSince; // when a tick first saw the approved vend waiting
+    std::function<void()> beforeBoothHears;
+    VendId waitingVend = 0;     // the approved vend a tick saw waiting for the photo booth
+    std::uint64_t waitingSince = 0; // when a tick first saw it
     std::vector<std::wstring> failedVends;
 };
 

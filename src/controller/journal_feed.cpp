@@ -9,38 +9,23 @@ void JournalFeed::SetPlace(ConnectionMode connectionMode, const std::wstring& st
     boothStatus = status;
 }
 
-PaymentContext JournalFeed::Place() {
-    std::wstring current = session.GetPortName();
+void JournalFeed::SetPort(const std::wstring& current) {
     if (!current.empty())
         port = current;
-    return {PhotoBoothAppOf(mode).modeName, boothStatus, port};
 }
 
-void JournalFeed::Take() {
+void JournalFeed::Record(const std::vector<PaymentEvent>& events) {
     if (!journal)
         return;
-    for (const PaymentEvent& event : session.TakePaymentEvents())
-        journal->Record(event, Place());
-    if (journal->PaymentOpen() && !session.IsConnected())
-        Record(PaymentEventKind::LostWithAdapter);
+    PaymentContext place{PhotoBoothAppOf(mode).modeName, boothStatus, port};
+    for (const PaymentEvent& event : events)
+        journal->Record(event, place);
     journal->Retry();
 }
 
-void JournalFeed::TakeBeforeBoothHears() {
-    Take();
+void JournalFeed::AwaitOnDisk() {
     if (journal)
         journal->AwaitOnDisk();
-}
-
-void JournalFeed::BoothTold() {
-    if (journal)
-        Record(PaymentEventKind::BoothTold);
-}
-
-void JournalFeed::Record(PaymentEventKind kind) {
-    PaymentEvent event;
-    event.kind = kind;
-    journal->Record(event, Place());
 }
 
 } // namespace cassivo

@@ -16,11 +16,14 @@ std::wstring MdbStatusLine(const TickSnapshot& snapshot) {
 
 } // namespace
 
-PaymentController::PaymentController(CVUR2URA& session, const Settings& settings, Desktop& desktop,
+PaymentController::PaymentController(ReaderLink& reader, const Settings& settings, Desktop& desktop,
                                      Clock& clock, MainWindowView& view)
-    : session(session), settings(settings), clock(clock), view(view), eventLog(view), finder(desktop),
-      engine(session, desktop, eventLog, settings), journalFeed(session), scheduler(settings) {
-    engine.SetJournal(&journalFeed);
+    : reader(reader), settings(settings), clock(clock), view(view), eventLog(view), finder(desktop),
+      engine(reader, desktop, eventLog, settings), scheduler(settings) {
+    engine.SetBeforeBoothHears([this] {
+        TakeReaderNews();
+        journalFeed.AwaitOnDisk();
+    });
 }
 
 // A tick asked for while one runs (the system may deliver a window event while the tick waits for
@@ -42,9 +45,9 @@ void PaymentController::OnTimer(Tick tick) {
 }
 
 void PaymentController::RunTick(Tick tick) {
-    session.SetInstantReaction(scheduler.Instant());
+    reader.Intend(ReaderIntent::InstantReaction(scheduler.Instant()));
     TakeReaderNews();
-    TickSnapshot snapshot = TakeTickSnapshot(session);
+    TickSnapshot snapshot = TakeTickSnapshot(reader);
     SuperviseConnection(snapshot);
     SetWindowTextIfChanged(view, ViewText::DeviceInfo, snapshot.deviceInfo);
 
@@ -54,7 +57,7 @@ void PaymentController::RunTick(Tick tick) {
     PhotoBoothStatus status = finder.ReadPhotoBoothStatus(mode);
     boothFound = !status.statusText.empty();
     journalFeed.SetPlace(mode, status.statusText);
-    journalFeed.Take();
+    TakeReaderNews();
     // While closing, only the vend in hand is finished: it is acknowledged, nothing new is asked.
     bool closing = closeRequestedAt.has_value();
     if (!status.statusText.empty()) {
@@ -68,7 +71,7 @@ void PaymentController::RunTick(Tick tick) {
         SetWindowTextIfChanged(view, ViewText::BoothStatus, message);
     }
     if (closing)
-        session.Intend(ReaderIntent::Disable());
+        reader.Intend(ReaderIntent::Disable());
     engine.WatchApprovedVend(clock.NowMs());
     scheduler.TickRan(snapshot);
 }
@@ -107,7 +110,7 @@ void PaymentController::ReconnectStep(const TickSnapshot& snapshot) {
     if (now > nextReconnectTime) {
         SetCaption(L" - Disconnected, auto reconnecting...");
         OnConnect();
-        automaticAttempt = session.IsScanning();
+        automaticAttempt = TakeTickSnapshot(reader).scanning;
         if (!automaticAttempt)
             nextReconnectTime = clock.NowMs() + kReconnectIntervalMs;
         return;
@@ -127,65 +130,66 @@ void PaymentController::NoStatusRule(const TickSnapshot& snapshot, std::wstring&
             message += L", disable reader";
             if (snapshot.readerState == ReaderState::IDLE)
                 eventLog.AddLogLine(message);
-            session.Intend(ReaderIntent::Disable());
+            reader.Intend(ReaderIntent::Disable());
         } else {
             if (snapshot.readerState == ReaderState::INIT)
                 eventLog.AddLogLine(message + L", enable reader");
-            session.Intend(ReaderIntent::Enable());
+            reader.Intend(ReaderIntent::Enable());
         }
     }
     // No payment is asked of a customer while the photo booth application is away.
     if (snapshot.readerState == ReaderState::CREDIT)
-        session.Intend(ReaderIntent::Withdraw());
+        reader.Intend(ReaderIntent::Withdraw());
 }
 
 void PaymentController::OnConnect() {
-    if (session.IsConnected()) {
+    TickSnapshot snapshot = TakeTickSnapshot(reader);
+    if (snapshot.connected) {
         eventLog.AddLogLine(L"Disconnect from VUR2URA interface");
-        session.Disconnect();
-    } else if (!session.IsScanning() &&
-               !session.BeginConnect(settings.minComPort, settings.maxComPort, settings.alwaysIdle)) {
+        reader.Intend(ReaderIntent::Disconnect());
+    } else if (!snapshot.scanning && !reader.Intend(ReaderIntent::Connect(settings.minComPort, settings.maxComPort,
+                                                                          settings.alwaysIdle))) {
         // No attempt could start (a reader thread is still ending, or none could be created).
         eventLog.AddLogLine(L"Unable to connect to VUR2URA interface");
     }
     // A scan that runs already goes on; its outcome is logged when it ends.
-    view.SetText(ViewText::ConnectButton, session.IsConnected() ? L"Disconnect" : L"Connect");
+    SetConnectButton();
+}
+
+void PaymentController::SetConnectButton() {
+    view.SetText(ViewText::ConnectButton, TakeTickSnapshot(reader).connected ? L"Disconnect" : L"Connect");
 }
 
 bool PaymentController::OnReaderChange() {
     TakeReaderNews();
-    return scheduler.ReaderCallsForTick(TakeTickSnapshot(session));
+    return scheduler.ReaderCallsForTick(TakeTickSnapshot(reader));
 }
 
 void PaymentController::TakeReaderNews() {
-    for (const std::wstring& notice : session.TakeNotices())
+    ReaderNews news = reader.TakeNews();
+    for (const std::wstring& notice : news.notices)
         eventLog.AddLogLine(notice);
-    journalFeed.Take(); // at once, when the session tells of a change between two ticks
-    std::optional<bool> found = session.TakeScanOutcome();
-    if (!found)
+    std::wstring port = TakeTickSnapshot(reader).portName;
+    // At once, also when the reader tells of a change between two ticks.
+    journalFeed.SetPort(port);
+    journalFeed.Record(news.events);
+    if (!news.scanOutcome)
         return;
-    if (*found)
-        eventLog.AddLogLine(L"Connected to VUR2URA interface on " + session.GetPortName());
+    if (*news.scanOutcome)
+        eventLog.AddLogLine(L"Connected to VUR2URA interface on " + port);
     else
         eventLog.AddLogLine(L"Unable to connect to VUR2URA interface");
-    view.SetText(ViewText::ConnectButton, session.IsConnected() ? L"Disconnect" : L"Connect");
+    SetConnectButton();
     if (automaticAttempt) // counted from the end of the attempt, however long the port scan took
         nextReconnectTime = clock.NowMs() + kReconnectIntervalMs;
     automaticAttempt = false;
 }
 
-// A vend under way, an approval not yet acknowledged, or an acknowledged sale whose "D,END" has not
-// yet gone out. A customer who has presented a card but whose vend has not begun is not waited
-// for: the stop sequence cancels the request.
+// A vend the reader works on, an approval not yet acknowledged, or an acknowledged sale whose
+// "D,END" has not yet gone out: the reader's vend says. A customer who has presented a card but
+// whose vend the reader has not taken is not waited for: the stop sequence cancels the request.
 bool PaymentController::PaymentInHand() const {
-    TickSnapshot snapshot = TakeTickSnapshot(session);
-    if (!snapshot.connected)
-        return false;
-    ReaderState state = snapshot.readerState;
-    TransactionStatus status = snapshot.transactionStatus;
-    bool vending = state == ReaderState::VEND && snapshot.requestAmount > 0;
-    return vending || status == TransactionPending || status == TransactionSucceeded ||
-           (status == TransactionComplete && state == ReaderState::RESULT);
+    return TakeTickSnapshot(reader).vend.InHand();
 }
 
 bool PaymentController::RequestClose() {
@@ -199,7 +203,7 @@ bool PaymentController::RequestClose() {
     else
         eventLog.AddLogLine(L"Asked to close while a payment is in hand: closing once it has ended, in " +
                             std::to_wstring(kCloseWaitMs / 1000) + L" s at most");
-    session.Intend(ReaderIntent::Disable());
+    reader.Intend(ReaderIntent::Disable());
     return !inHand;
 }
 
@@ -219,8 +223,8 @@ bool PaymentController::ReadyToClose() {
 }
 
 void PaymentController::Shutdown() {
-    session.Disconnect();
-    journalFeed.Take();
+    reader.Intend(ReaderIntent::Disconnect());
+    TakeReaderNews();
 }
 
 void PaymentController::SetCaption(const std::wstring& rest) {

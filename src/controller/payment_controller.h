@@ -29,7 +29,7 @@
 #include "controller/main_window_view.h"
 #include "controller/tick_scheduler.h"
 #include "controller/tick_snapshot.h"
-#include "link/reader_session.h"
+#include "link/reader_link.h"
 #include "platform/clock.h"
 #include "settings/settings.h"
 
@@ -55,7 +55,7 @@ enum class Tick { Regular, Early };
 
 class PaymentController {
 public:
-    PaymentController(CVUR2URA& session, const Settings& settings, Desktop& desktop, Clock& clock,
+    PaymentController(ReaderLink& reader, const Settings& settings, Desktop& desktop, Clock& clock,
                       MainWindowView& view);
 
     // One tick, in this order and always to the end: the outcome of a connect attempt that has
@@ -105,17 +105,18 @@ public:
 
 private:
     void RunTick(Tick tick);
-    // Logs what the reader thread has to tell (an adapter that stopped answering, a vend request
-    // that could not be formed) and the outcome of a connect attempt that has ended, and sets the
+    // Logs what the reader has to tell (an adapter that stopped answering, a vend request that
+    // could not be formed) and the outcome of a connect attempt that has ended, and sets the
     // button's text. The payment events reported so far go to the journal.
     void TakeReaderNews();
     bool PaymentInHand() const;
+    void SetConnectButton();
     void SuperviseConnection(const TickSnapshot& snapshot);
     void ReconnectStep(const TickSnapshot& snapshot);
     void NoStatusRule(const TickSnapshot& snapshot, std::wstring& message);
     void SetCaption(const std::wstring& rest);
 
-    CVUR2URA& session;
+    ReaderLink& reader;
     const Settings& settings;
     Clock& clock;
     MainWindowView& view;

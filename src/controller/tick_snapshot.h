@@ -2,16 +2,16 @@
 // start of the tick and used for everything the tick shows and decides.
 #pragma once
 
-#include "link/reader_session.h"
-#include "link/reader_types.h"
+#include "link/reader_link.h"
+#include "link/reader_snapshot.h"
 
 namespace cassivo {
 
 using TickSnapshot = ReaderSnapshot;
 
 // One locked read of the whole session.
-inline TickSnapshot TakeTickSnapshot(const CVUR2URA& session) {
-    return session.Snapshot();
+inline TickSnapshot TakeTickSnapshot(const ReaderLink& reader) {
+    return reader.Snapshot();
 }
 
 } // namespace cassivo

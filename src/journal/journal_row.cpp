@@ -15,7 +15,8 @@ constexpr PaymentEventKind kKinds[] = {PaymentEventKind::Requested,       Paymen
                                        PaymentEventKind::BoothTold,       PaymentEventKind::Completed,
                                        PaymentEventKind::Declined,        PaymentEventKind::Cancelled,
                                        PaymentEventKind::CustomerLeft,    PaymentEventKind::ReaderReset,
-                                       PaymentEventKind::LostWithAdapter, PaymentEventKind::VendFailed};
+                                       PaymentEventKind::LostWithAdapter, PaymentEventKind::VendFailed,
+                                       PaymentEventKind::ReaderGaveUp};
 
 template <typename Number> bool ReadNumber(const std::string& text, Number& value) {
     const char* end = text.data() + text.size();
@@ -70,6 +71,8 @@ std::string PaymentEventName(PaymentEventKind kind) {
         return "lost with the adapter";
     case PaymentEventKind::VendFailed:
         return "not delivered, vend ended as failed";
+    case PaymentEventKind::ReaderGaveUp:
+        return "given up by the reader";
     }
     return "";
 }

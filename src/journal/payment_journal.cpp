@@ -41,53 +41,21 @@ void PaymentJournal::Finish() {
     TellNotices();
 }
 
-void PaymentJournal::Begin(const PaymentEvent& event) {
-    ++lastNumber;
-    begun = true;
-    open = true;
-    approved = false;
-    amount = event.amount;
-    product = event.product;
-    decimalPlaces = event.decimalPlaces;
-}
-
-bool PaymentJournal::IsRow(const PaymentEvent& event) {
-    switch (event.kind) {
-    case PaymentEventKind::Requested:
-        if (open && !approved && event.amount == amount && event.product == product)
-            return false;
-        Begin(event);
-        return true;
-    case PaymentEventKind::Approved:
-        // Approved with no payment of this run on record: a payment of its own.
-        if (!begun)
-            Begin(event);
-        if (event.amount > 0)
-            amount = event.amount;
-        open = true;
-        approved = true;
-        return true;
-    case PaymentEventKind::BoothTold:
-        return open;
-    default: // the ends
-        if (!open)
-            return false;
-        open = false;
-        return true;
-    }
-}
-
 void PaymentJournal::Record(const PaymentEvent& event, const PaymentContext& context) {
-    if (!IsRow(event))
+    if (event.vend == 0)
         return;
+    if (event.vend != lastVend) {
+        lastVend = event.vend;
+        ++lastNumber;
+    }
     WallTime time = now();
     JournalRow row;
     row.time = FormatWallTime(time);
     row.payment = lastNumber;
     row.event = event.kind;
-    row.amount = amount;
-    row.amountText = FormatAmount(amount, decimalPlaces);
-    row.product = product;
+    row.amount = event.amount;
+    row.amountText = FormatAmount(event.amount, event.decimalPlaces);
+    row.product = event.product;
     row.mode = WideToUtf8(context.mode);
     row.boothStatus = WideToUtf8(context.boothStatus);
     row.port = WideToUtf8(context.port);

@@ -10,11 +10,9 @@
 // program ends. What the journal has to tell goes to the notice on the caller's thread, at the
 // next call.
 //
-// A payment opens with its request (a request sent again for the same amount and product before
-// an approval is the same payment) and closes with its end: completed, declined, cancelled, the customer
-// gone, the reader reset or the adapter lost. Ends with no open payment are not rows: they belong to no
-// payment. An approval always is a row: of the last payment of this run, reopened when it had
-// ended, or of a payment of its own.
+// A payment is one vend of the reader (link/vend.h): every event the reader reports names its vend,
+// and is a row of that vend's payment, with the vend's amount and product. The reader decides which
+// events a vend has and how it ends; the journal numbers the payments and writes the rows.
 #pragma once
 
 #include "journal/durable_append.h"
@@ -53,7 +51,8 @@ public:
     PaymentJournal(JournalFiles files, JournalWriter::Notice notice, TimeSource now = LocalWallTimeNow,
                    DurableAppend append = AppendDurably);
 
-    // Hands the event's row, when it is one, to the journal's thread.
+    // Hands the event's row to the journal's thread; an event of a vend not seen before begins a
+    // new payment. An event of no vend (0) is no row.
     void Record(const PaymentEvent& event, const PaymentContext& context);
     // Waits at most bound for the rows recorded so far to be written (or held, see JournalWriter):
     // false when the bound passed first. That the journal is too slow for the photo booth is told
@@ -63,7 +62,6 @@ public:
     void Retry();
     // Writes held rows as the program ends (see JournalWriter::Finish), waiting at most kFinishWait.
     void Finish();
-    bool PaymentOpen() const { return open; }
     // Every row recorded and written so far is in its month's file; false while rows wait in a
     // pending file or in memory (a locked file, a folder that cannot be read).
     bool Whole() const { return thread.Whole(); }
@@ -71,8 +69,6 @@ public:
     const JournalFiles& Files() const { return files; }
 
 private:
-    bool IsRow(const PaymentEvent& event);
-    void Begin(const PaymentEvent& event);
     void TellNotices();
 
     JournalFiles files;
@@ -81,13 +77,8 @@ private:
     JournalThread thread;
     std::uint64_t lastHanded = 0;
     bool toldSlow = false;
-    long long lastNumber = 0; // the number of the last payment begun, counted from 1 in this run
-    bool begun = false;       // a payment has begun in this run
-    bool open = false;
-    bool approved = false; // the open payment has been approved: a request is a new payment
-    int amount = 0;
-    int product = 0;
-    int decimalPlaces = 0;
+    long long lastNumber = 0;  // the number of the last payment begun, counted from 1 in this run
+    std::uint64_t lastVend = 0; // the vend of that payment
 };
 
 // What the booth's record says as a run begins: the highest payment number, in its number file and

@@ -1,6 +1,7 @@
 #include "journal/sales_summary.h"
 
 #include "journal/journal_file.h"
+#include "journal/payment_journal.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -78,14 +79,16 @@ CalendarDate PreviousDay(CalendarDate date) {
 }
 
 SalesSummary SummariseRows(const std::vector<JournalRow>& rows, CalendarDate today) {
-    // An approved vend that was then ended as failed is no sale: the customer was not charged.
-    std::set<long long> failedVends;
+    // An approved vend is a sale unless it ended otherwise than completed: ended as failed, the
+    // reader reset, lost with the adapter or given up by the reader, the customer was not charged,
+    // or may not have been (which the help says how to check).
+    std::set<long long> unsold;
     for (const JournalRow& row : rows)
-        if (row.event == PaymentEventKind::VendFailed)
-            failedVends.insert(row.payment);
+        if (EndsPayment(row.event) && row.event != PaymentEventKind::Completed)
+            unsold.insert(row.payment);
     SalesSummary summary;
     for (const JournalRow& row : rows)
-        if (row.event != PaymentEventKind::Approved || !failedVends.contains(row.payment))
+        if (row.event != PaymentEventKind::Approved || !unsold.contains(row.payment))
             AddRow(row, today, summary);
     return summary;
 }

@@ -70,10 +70,10 @@ void ReaderProtocol::Handle(const ReaderIntent& intent, std::uint64_t now) {
         view.readerEnabled = false;
         return;
     case Kind::Acknowledged:
-        AcknowledgeVend();
+        AcknowledgeVend(intent.vend);
         return;
     case Kind::VendUndeliverable:
-        EndVendAsFailed();
+        EndVendAsFailed(intent.vend);
         return;
     case Kind::FailureHandled:
         SetStatus(TransactionNone);
@@ -105,12 +105,10 @@ void ReaderProtocol::Handle(const ReaderIntent& intent, std::uint64_t now) {
     case Kind::Time:
         OnTime(intent.flag, now);
         return;
-    case Kind::StateTold:
-        SetState(intent.state, now);
-        return;
-    case Kind::StatusTold:
-        SetStatus(intent.status);
-        return;
+    case Kind::Connect:
+    case Kind::Disconnect:
+    case Kind::InstantReaction:
+        return; // the session's own
     }
 }
 
@@ -122,34 +120,39 @@ void ReaderProtocol::Reset(bool alwaysIdle) {
     alwaysIdleRequested = alwaysIdle;
 }
 
-// The connection has ended, on purpose or lost: the reader is OFF, and the payment in hand,
-// whatever its state, ends with it. Nothing is left that could be acknowledged or completed.
+// The connection has ended, on purpose or lost: the reader is OFF, and the vend in hand, whatever
+// its state, is lost with it. Nothing is left that could be acknowledged or completed.
 void ReaderProtocol::End() {
+    if (view.vend.Open())
+        EndVend(PaymentEventKind::LostWithAdapter);
+    view.vend.failing = false;
     view.state = ReaderState::OFF;
     view.status = TransactionNone;
     view.requestAmount = 0;
-    endingAsFailed = false;
-    failedVendReported = false;
 }
 
-// The photo booth has been told of the approved vend: the sale may be completed ("D,END"). Not
-// accepted, and nothing changes, unless a vend is approved and waiting for that.
-void ReaderProtocol::AcknowledgeVend() {
-    out->accepted = view.status == TransactionSucceeded;
-    if (out->accepted)
-        SetStatus(TransactionComplete);
-}
-
-// The photo booth cannot be told of the approved vend: it is ended as failed towards the reader
-// ("D,END,-1" at each result line while the reader stays in RESULT), so that the customer is not
-// charged, and the transaction has failed.
-void ReaderProtocol::EndVendAsFailed() {
-    out->accepted = view.status == TransactionSucceeded;
+// The photo booth has been told of the approved vend: "D,END" may complete it. Not accepted, and
+// nothing changes, unless that vend is approved and waiting for it.
+void ReaderProtocol::AcknowledgeVend(VendId id) {
+    Vend& vend = view.vend;
+    out->accepted = id != 0 && vend.id == id && vend.AwaitingBooth();
     if (!out->accepted)
         return;
+    vend.told = true;
+    Report(PaymentEventKind::BoothTold);
+    SetStatus(TransactionComplete);
+}
+
+// The photo booth cannot be told of the approved vend: it ends as failed, and "D,END,-1" goes out
+// at each approval line of it while the reader stays in RESULT, so that the customer is not charged.
+void ReaderProtocol::EndVendAsFailed(VendId id) {
+    Vend& vend = view.vend;
+    out->accepted = id != 0 && vend.id == id && vend.AwaitingBooth();
+    if (!out->accepted)
+        return;
+    vend.failing = true;
+    EndVend(PaymentEventKind::VendFailed);
     SetStatus(TransactionFailed);
-    endingAsFailed = true;
-    failedVendReported = false;
 }
 
 // An adapter answered the handshake: master off goes out and the first poll is due now.
@@ -161,6 +164,7 @@ void ReaderProtocol::Begin(const ReaderIntent& intent, std::uint64_t now) {
     view.hardware = intent.hardware;
     lastLineTime = now;
     overlongNoticed = false;
+    strayApprovalNoticed = false;
     out->commands.push_back(adapter::kMasterOff);
 }
 
@@ -186,8 +190,14 @@ void ReaderProtocol::SetState(ReaderState state, std::uint64_t now) {
     }
 }
 
-void ReaderProtocol::Report(PaymentEventKind kind, int amount) {
-    out->events.push_back({kind, amount, view.productNumber, view.configuration.decimalPlaces});
+void ReaderProtocol::Report(PaymentEventKind kind) {
+    const Vend& vend = view.vend;
+    out->events.push_back({kind, vend.amount, vend.product, vend.decimalPlaces, vend.id});
+}
+
+void ReaderProtocol::EndVend(PaymentEventKind kind) {
+    view.vend.end = kind;
+    Report(kind);
 }
 
 // A new status also withdraws the request.
@@ -200,62 +210,113 @@ void ReaderProtocol::SetStatus(TransactionStatus status) {
 }
 
 // A positive amount requests a payment and enables the reader; -1 cancels; 0 withdraws. A new
-// payment or cancel is carried by the next poll; a driver that reacts at once polls now.
+// payment or cancel is carried by the next poll; a driver that reacts at once polls now. A cancel
+// or a withdrawal after the vend request went out withdraws that vend: an approval that crosses it
+// is ended as failed. A payment asked for again once its vend is approved is that vend's.
 void ReaderProtocol::SetRequest(int amount, int product) {
+    Vend& vend = view.vend;
+    if (amount > 0)
+        view.readerEnabled = true;
+    if (amount > 0 && vend.Open() && vend.approved)
+        return;
+    bool withdrawing = amount <= 0 && vend.Open() && !vend.approved && !vend.withdrawn;
+    if (withdrawing)
+        vend.withdrawn = true;
     bool changed = amount != view.requestAmount || product != view.productNumber;
     if (changed)
         unformedRequestNoticed = false;
     view.requestAmount = amount;
     view.productNumber = product;
-    if (amount > 0)
-        view.readerEnabled = true;
-    out->requestChanged = changed && (amount > 0 || amount == -1);
+    out->requestChanged = withdrawing || (changed && (amount > 0 || amount == -1));
 }
 
-// A reader that resets while a customer's session is open (a card presented, a vend under way)
-// has ended that session without a vend, as when it goes back to IDLE from CREDIT: the request
-// must not wait for the next customer, and the photo booth is to hear of the failure.
-// A reset in RESULT leaves the outcome as it is; the journal hears of it all the same, since an
-// approved vend then may never be completed.
-void ReaderProtocol::FailOpenSession() {
+// The reader reset, or its master went off, while a vend was open: the vend ends with it, and a
+// customer's session that was open (a card presented, a vend under way) has ended without a sale,
+// as when the reader goes back to IDLE from CREDIT: the request must not wait for the next
+// customer, and the photo booth is to hear of the failure. Once the photo booth was told of the
+// vend, the reader has given it up before it was completed.
+void ReaderProtocol::OnReaderReset() {
+    Vend& vend = view.vend;
     ReaderState state = view.state;
-    if (state == ReaderState::CREDIT || state == ReaderState::VEND || state == ReaderState::RESULT)
-        Report(PaymentEventKind::ReaderReset, view.requestAmount);
-    if (state == ReaderState::CREDIT || state == ReaderState::VEND)
+    if (vend.Open()) {
+        EndVend(vend.told ? PaymentEventKind::ReaderGaveUp : PaymentEventKind::ReaderReset);
+        if (!vend.told)
+            SetStatus(TransactionFailed);
+    } else if (state == ReaderState::CREDIT || state == ReaderState::VEND) {
         SetStatus(TransactionFailed);
+    }
+    vend.failing = false;
+    strayApprovalNoticed = false;
 }
 
-// A reader that leaves RESULT on its own while the approved vend waits for the photo booth has not
-// completed it, and will not: the vend has failed, and the photo booth is not to be told of it
-// any more. The same goes for a vend being ended as failed whose end was not yet sent.
+// The reader has left the vend when it goes back to IDLE from a customer's session, to INIT or OFF
+// from anywhere, or out of RESULT.
 void ReaderProtocol::MoveTo(ReaderState state, std::uint64_t now) {
-    if (view.state == ReaderState::RESULT && state != ReaderState::RESULT) {
-        if (view.status == TransactionSucceeded || (endingAsFailed && !failedVendReported))
-            Report(PaymentEventKind::VendFailed);
-        if (view.status == TransactionSucceeded)
-            SetStatus(TransactionFailed);
-        endingAsFailed = false;
-    }
+    ReaderState from = view.state;
+    bool inSession = from == ReaderState::CREDIT || from == ReaderState::VEND || from == ReaderState::RESULT;
+    bool leaves = state == ReaderState::INIT || state == ReaderState::OFF ||
+                  (state == ReaderState::IDLE && inSession) ||
+                  (from == ReaderState::RESULT && state != ReaderState::RESULT);
+    if (leaves)
+        LeaveVend(from);
     SetState(state, now);
 }
 
-void ReaderProtocol::AddVendRequest() {
-    if (view.requestAmount <= 0)
+// How a vend ends when the reader leaves it: given up once the photo booth was told (the customer
+// may or may not be charged), failed when approved and never told (not charged: no "D,END"),
+// cancelled when the photo booth had withdrawn it, otherwise the customer has gone without a vend.
+void ReaderProtocol::LeaveVend(ReaderState from) {
+    Vend& vend = view.vend;
+    if (from == ReaderState::RESULT) {
+        vend.failing = false;
+        strayApprovalNoticed = false;
+    }
+    if (!vend.Open())
         return;
-    std::wstring request =
-        adapter::FormatVendRequest(view.requestAmount, view.configuration.decimalPlaces, view.productNumber);
-    if (!request.empty()) {
-        out->commands.push_back(request);
-        Report(PaymentEventKind::Requested, view.requestAmount);
+    if (vend.told) {
+        EndVend(PaymentEventKind::ReaderGaveUp);
+    } else if (vend.approved) {
+        EndVend(PaymentEventKind::VendFailed);
+        SetStatus(TransactionFailed);
+    } else if (vend.withdrawn) {
+        EndVend(PaymentEventKind::Cancelled);
+    } else {
+        EndVend(PaymentEventKind::CustomerLeft);
+        SetStatus(TransactionFailed);
+    }
+}
+
+void ReaderProtocol::SendVendRequest() {
+    Vend& vend = view.vend;
+    if (vend.Open()) {
+        // Sent again, as it went out, until the reader takes it.
+        if (!vend.withdrawn && !vend.vending && !vend.approved)
+            out->commands.push_back(adapter::FormatVendRequest(vend.amount, vend.decimalPlaces, vend.product));
         return;
     }
-    // No request for a configuration no reader reports; the operator is told why the customer
-    // is never asked to pay, once for this vend.
-    if (!unformedRequestNoticed)
-        out->notices.push_back(L"Vend request of " + std::to_wstring(view.requestAmount) + L" for product " +
-                               std::to_wstring(view.productNumber) + L" not sent: the reader reports " +
-                               std::to_wstring(view.configuration.decimalPlaces) + L" decimal places");
-    unformedRequestNoticed = true;
+    if (view.requestAmount <= 0)
+        return;
+    int places = view.configuration.decimalPlaces;
+    std::wstring request = adapter::FormatVendRequest(view.requestAmount, places, view.productNumber);
+    if (request.empty()) {
+        // No request for a configuration no reader reports; the operator is told why the customer
+        // is never asked to pay, once for this vend.
+        if (!unformedRequestNoticed)
+            out->notices.push_back(L"Vend request of " + std::to_wstring(view.requestAmount) +
+                                   L" for product " + std::to_wstring(view.productNumber) +
+                                   L" not sent: the reader reports " + std::to_wstring(places) +
+                                   L" decimal places");
+        unformedRequestNoticed = true;
+        return;
+    }
+    vend = Vend{};
+    vend.id = ++lastVendId;
+    vend.amount = view.requestAmount;
+    vend.product = view.productNumber;
+    vend.decimalPlaces = places;
+    view.status = TransactionNone; // the last vend's outcome is over; the request stays
+    out->commands.push_back(request);
+    Report(PaymentEventKind::Requested);
 }
 
 void ReaderProtocol::OnLine(const std::wstring& line, std::uint64_t now) {
@@ -264,16 +325,14 @@ void ReaderProtocol::OnLine(const std::wstring& line, std::uint64_t now) {
     adapter::ReadConfiguration(line, view.configuration);
     switch (adapter::ClassifyLine(line)) {
     case adapter::LineKind::MasterOff:
-        FailOpenSession();
+        OnReaderReset();
         SetState(ReaderState::OFF, now);
-        endingAsFailed = false;
         commands.push_back(alwaysIdleRequested ? adapter::kMasterOnSelectionFirst
                                                : adapter::kMasterOnAuthorizationFirst);
         break;
     case adapter::LineKind::Reset:
-        FailOpenSession();
+        OnReaderReset();
         SetState(ReaderState::OFF, now);
-        endingAsFailed = false;
         break;
     case adapter::LineKind::Init:
         MoveTo(ReaderState::INIT, now);
@@ -288,58 +347,20 @@ void ReaderProtocol::OnLine(const std::wstring& line, std::uint64_t now) {
         break;
     case adapter::LineKind::Credit:
         MoveTo(ReaderState::CREDIT, now);
-        if (view.alwaysIdleActive)
-            break;
-        if (view.requestAmount > 0)
-            AddVendRequest();
-        else if (view.requestAmount < 0) {
-            commands.push_back(adapter::kCancelRequest);
-            Report(PaymentEventKind::Cancelled);
-        }
+        OnCredit();
         break;
     case adapter::LineKind::Vend:
         MoveTo(ReaderState::VEND, now);
-        if (view.requestAmount > 0)
-            view.status = TransactionPending; // the amount stays for the result
-        else {
-            commands.push_back(adapter::kCancelRequest);
-            Report(PaymentEventKind::Cancelled);
-        }
+        OnVend();
         break;
     case adapter::LineKind::ResultApproved:
         SetState(ReaderState::RESULT, now);
-        if (endingAsFailed) {
-            // Sent again at every approval line until the reader has left the vend.
-            commands.push_back(adapter::kEndAnySession);
-            if (!failedVendReported)
-                Report(PaymentEventKind::VendFailed);
-            failedVendReported = true;
-            view.nextPollTime = now + kPollAfterResultMs;
-            break;
-        }
-        // A vend can be approved between two polls, so that no VEND line was ever seen, and the
-        // previous payment's outcome may still be on record. An approval while our request is
-        // still outstanding is this vend's success all the same; only an approval with nothing
-        // requested any more is the acknowledged vend, which "D,END" completes.
-        if (view.status == TransactionPending || view.requestAmount > 0) {
-            Report(PaymentEventKind::Approved, view.requestAmount);
-            SetStatus(TransactionSucceeded);
-        } else if (view.status == TransactionComplete) {
-            commands.push_back(adapter::kEndSession);
-            Report(PaymentEventKind::Completed);
-        }
+        OnApproval();
         view.nextPollTime = now + kPollAfterResultMs;
         break;
     case adapter::LineKind::ResultOther:
         SetState(ReaderState::RESULT, now);
-        if (view.requestAmount > 0) {
-            Report(PaymentEventKind::Declined, view.requestAmount);
-            SetStatus(TransactionFailed);
-            view.productNumber = 0;
-            view.requestAmount = 0;
-        } else {
-            SetStatus(TransactionNone);
-        }
+        OnOtherResult();
         view.nextPollTime = now + kPollAfterResultMs;
         break;
     case adapter::LineKind::OtherError:
@@ -351,23 +372,125 @@ void ReaderProtocol::OnLine(const std::wstring& line, std::uint64_t now) {
 void ReaderProtocol::OnIdle(std::uint64_t now) {
     if (TimeInState(now) > kStaleOutcomeMs && view.status != TransactionPending)
         SetStatus(TransactionNone);
-    if (view.state == ReaderState::CREDIT) {
-        Report(PaymentEventKind::CustomerLeft, view.requestAmount);
+    if (view.state == ReaderState::CREDIT)
         SetStatus(TransactionFailed); // the customer's session ended without a vend
-    }
     MoveTo(ReaderState::IDLE, now);
-    if (view.requestAmount < 0) {
-        Report(PaymentEventKind::Cancelled);
+    Vend& vend = view.vend;
+    // Selection first: withdrawn before the reader took it, the request is void.
+    if (vend.Open() && vend.withdrawn && !vend.vending)
+        EndVend(PaymentEventKind::Cancelled);
+    if (view.requestAmount < 0)
         view.requestAmount = 0; // a cancel with nothing left to cancel
-    }
     if (!view.readerEnabled) {
         out->commands.push_back(adapter::kReaderDisable);
         return;
     }
-    bool sendRequest =
-        view.configuration.featureLevel == 3 && view.alwaysIdleActive && view.requestAmount > 0;
-    if (sendRequest && TimeInState(now) > kIdleBeforeRequestMs)
-        AddVendRequest();
+    if (view.configuration.featureLevel == 3 && view.alwaysIdleActive && TimeInState(now) > kIdleBeforeRequestMs)
+        SendVendRequest();
+}
+
+// Authorization first: the vend request goes out from CREDIT, again at every CREDIT line until the
+// reader takes it; a withdrawn vend, or a cancel with none out, is cancelled.
+void ReaderProtocol::OnCredit() {
+    if (view.alwaysIdleActive)
+        return;
+    const Vend& vend = view.vend;
+    if (vend.Open() && vend.withdrawn)
+        out->commands.push_back(adapter::kCancelRequest);
+    else if (vend.Open() || view.requestAmount > 0)
+        SendVendRequest();
+    else if (view.requestAmount < 0)
+        out->commands.push_back(adapter::kCancelRequest);
+}
+
+// The reader works on a vend: ours, unless withdrawn or never requested, which is cancelled.
+void ReaderProtocol::OnVend() {
+    Vend& vend = view.vend;
+    if (vend.Open() && !vend.withdrawn && !vend.approved) {
+        vend.vending = true;
+        view.status = TransactionPending; // the request stays for the result
+        return;
+    }
+    if (!vend.Open() || vend.withdrawn)
+        out->commands.push_back(adapter::kCancelRequest);
+}
+
+// An approval belongs to the vend that went out. It is that vend's success unless the vend was
+// withdrawn meanwhile (the approval crossed a cancel), which ends it as failed at once; the same
+// approval said again is one approval; once the photo booth was told, it is completed with "D,END",
+// once. An approval of a vend that ended before it (a stale line took it for gone) is that vend's
+// too, and ended as failed; an approval of no vend of ours is ended as failed.
+void ReaderProtocol::OnApproval() {
+    Vend& vend = view.vend;
+    Commands& commands = out->commands;
+    if (vend.failing) {
+        commands.push_back(adapter::kEndAnySession); // again at every approval line of it
+        return;
+    }
+    if (vend.Open()) {
+        if (vend.told) {
+            commands.push_back(adapter::kEndSession);
+            EndVend(PaymentEventKind::Completed);
+        } else if (!vend.approved) {
+            vend.vending = vend.approved = true;
+            Report(PaymentEventKind::Approved);
+            if (vend.withdrawn) {
+                vend.failing = true;
+                EndVend(PaymentEventKind::VendFailed);
+                SetStatus(TransactionFailed);
+                commands.push_back(adapter::kEndAnySession);
+            } else {
+                SetStatus(TransactionSucceeded);
+            }
+        }
+        return;
+    }
+    if (vend.end == PaymentEventKind::Completed)
+        return; // the completed sale's result, read before the reader took "D,END"
+    if (vend.Exists() && !vend.approved && vend.end != PaymentEventKind::LostWithAdapter) {
+        vend.vending = vend.approved = vend.failing = true;
+        Report(PaymentEventKind::Approved);
+        EndVend(PaymentEventKind::VendFailed);
+        commands.push_back(adapter::kEndAnySession);
+        return;
+    }
+    commands.push_back(adapter::kEndAnySession);
+    if (!strayApprovalNoticed)
+        out->notices.push_back(L"The reader approved a vend Cassivo did not request: it is ended as failed, "
+                               L"the customer is not charged");
+    strayApprovalNoticed = true;
+}
+
+// Another result: the vend was declined (cancelled, when the photo booth had withdrawn it); after
+// an approval it has failed, or, once the photo booth was told, the reader has given it up.
+void ReaderProtocol::OnOtherResult() {
+    Vend& vend = view.vend;
+    if (vend.Open()) {
+        if (vend.told) {
+            EndVend(PaymentEventKind::ReaderGaveUp);
+        } else if (vend.approved) {
+            EndVend(PaymentEventKind::VendFailed);
+            SetStatus(TransactionFailed);
+        } else if (vend.withdrawn) {
+            EndVend(PaymentEventKind::Cancelled);
+            SetStatus(TransactionNone);
+        } else {
+            EndVend(PaymentEventKind::Declined);
+            SetStatus(TransactionFailed);
+        }
+        view.productNumber = 0;
+        view.requestAmount = 0;
+        return;
+    }
+    // Nothing requested any more (a result said again): the outcome is forgotten. A request that
+    // never went out is dropped with the customer's session.
+    if (view.requestAmount > 0) {
+        SetStatus(TransactionFailed);
+        view.productNumber = 0;
+        view.requestAmount = 0;
+    } else {
+        SetStatus(TransactionNone);
+    }
 }
 
 } // namespace cassivo

@@ -1,18 +1,24 @@
 // The reader's protocol as a closed machine: decisions without I/O. Its state (what is known of the
-// reader, the transaction status, the controller's request, the reader's configuration) is private
-// and changes only through its inputs: the controller's intents (pay, cancel, withdraw, enable,
-// disable, acknowledged, vend undeliverable, failure handled), the connection's steps (connecting,
-// connected, disconnected), each received line, an overlong line dropped, and the passing of time.
-// Every input gives one result: the commands to send, whether the reader's state or the
-// transaction status changed, whether a new request waits for the next poll, the payment events and
-// the notices for the event log. It sends nothing, reads nothing, locks nothing and has no clock:
-// its driver (the reader session) gives it each input with the time, writes the commands, queues
-// the events and notices, and guards it with the session's lock.
+// reader, the vend in hand, the transaction status, the controller's request, the reader's
+// configuration) is private and changes only through its inputs: the controller's intents (pay,
+// cancel, withdraw, enable, disable, a vend acknowledged or undeliverable, failure handled), the
+// connection's steps (connecting, connected, disconnected), each received line, an overlong line
+// dropped, and the passing of time. Every input gives one result: the commands to send, whether the
+// reader's state or the transaction status changed, whether a new request waits for the next poll,
+// the payment events and the notices for the event log. It sends nothing, reads nothing, locks
+// nothing and has no clock: its driver (the reader session) gives it each input with the time,
+// writes the commands, queues the events and notices, and guards it with the session's lock.
+//
+// The vend (link/vend.h) is the one owner of a payment: it begins with the vend request that went
+// out and decides which vend an approval belongs to, whether it may be completed, and how it ended.
+// Every event the protocol reports names its vend. The transaction status is the view of it that
+// the action engine's states and the main window show.
 #pragma once
 
 #include "link/adapter_protocol.h"
 #include "link/payment_event.h"
 #include "link/reader_types.h"
+#include "link/vend.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +36,7 @@ struct ReaderIntent {
         Enable,            // the reader is to be enabled at its next INIT status
         Disable,           // the reader is to be disabled at its next IDLE status
         Acknowledged,      // the photo booth has been told of the approved vend: "D,END" may go out
-        VendUndeliverable, // the photo booth cannot be told of it: the vend is ended as failed
+        VendUndeliverable, // the photo booth cannot be told of the approved vend: it is ended as failed
         FailureHandled,    // the controller has acted on the outcome: it is forgotten
         Connecting,        // a connect attempt starts (alwaysIdle chooses the reader's mode)
         Connected,         // an adapter answered the handshake on port (firmware, hardware)
@@ -39,16 +45,21 @@ struct ReaderIntent {
         Line,              // one received line
         Overlong,          // a line longer than the framing's limit was dropped
         Time,              // the time has come (early: the poll is due at once)
-        StateTold,         // the reader's state as told from outside (SetReaderState)
-        StatusTold,        // the transaction status as told from outside (SetTransactionStatus)
+        // The session's own, which the protocol does not see: a connect attempt over the ports
+        // firstPort to endPort - 1 (flag: always idle), letting the connection go, and instant
+        // reaction on or off (flag).
+        Connect,
+        Disconnect,
+        InstantReaction,
     };
 
     Kind kind = Kind::Time;
     int amount = 0;
     int product = 0;
-    bool flag = false; // Connecting: always idle; Time: early
-    ReaderState state = ReaderState::OFF;
-    TransactionStatus status = TransactionNone;
+    bool flag = false; // Connecting, Connect: always idle; Time: early; InstantReaction: on
+    VendId vend = 0;   // Acknowledged, VendUndeliverable: the vend they are for
+    int firstPort = 0; // Connect
+    int endPort = 0;   // Connect
     std::wstring text;     // Line: the line; Connected: the port's name
     std::wstring firmware; // Connected
     std::wstring hardware; // Connected
@@ -70,8 +81,8 @@ struct ReaderIntent {
     }
     static ReaderIntent Enable() { return Of(Kind::Enable); }
     static ReaderIntent Disable() { return Of(Kind::Disable); }
-    static ReaderIntent Acknowledged() { return Of(Kind::Acknowledged); }
-    static ReaderIntent VendUndeliverable() { return Of(Kind::VendUndeliverable); }
+    static ReaderIntent Acknowledged(VendId vend) { return ForVend(Kind::Acknowledged, vend); }
+    static ReaderIntent VendUndeliverable(VendId vend) { return ForVend(Kind::VendUndeliverable, vend); }
     static ReaderIntent FailureHandled() { return Of(Kind::FailureHandled); }
     static ReaderIntent Connecting(bool alwaysIdle) { return Of(Kind::Connecting, 0, 0, alwaysIdle); }
     static ReaderIntent Connected(std::wstring port, std::wstring firmware = {}, std::wstring hardware = {}) {
@@ -90,14 +101,19 @@ struct ReaderIntent {
     }
     static ReaderIntent Overlong() { return Of(Kind::Overlong); }
     static ReaderIntent Time(bool early = false) { return Of(Kind::Time, 0, 0, early); }
-    static ReaderIntent StateTold(ReaderState state) {
-        ReaderIntent intent = Of(Kind::StateTold);
-        intent.state = state;
+    static ReaderIntent Connect(int firstPort, int endPort, bool alwaysIdle) {
+        ReaderIntent intent = Of(Kind::Connect, 0, 0, alwaysIdle);
+        intent.firstPort = firstPort;
+        intent.endPort = endPort;
         return intent;
     }
-    static ReaderIntent StatusTold(TransactionStatus status) {
-        ReaderIntent intent = Of(Kind::StatusTold);
-        intent.status = status;
+    static ReaderIntent Disconnect() { return Of(Kind::Disconnect); }
+    static ReaderIntent InstantReaction(bool on) { return Of(Kind::InstantReaction, 0, 0, on); }
+
+private:
+    static ReaderIntent ForVend(Kind kind, VendId vend) {
+        ReaderIntent intent = Of(kind);
+        intent.vend = vend;
         return intent;
     }
 };
@@ -108,7 +124,7 @@ struct ReaderResult {
     bool stateChanged = false;          // the reader's state is another one now
     bool statusChanged = false;         // the transaction status is another one now
     bool requestChanged = false;        // a new payment or cancel that the next poll carries
-    bool accepted = true;               // Acknowledged, VendUndeliverable: false when no approved vend waited
+    bool accepted = true;               // Acknowledged, VendUndeliverable: false unless the vend named waited
     bool silent = false;                // Time: the adapter has stopped answering; the connection is given up
     std::vector<PaymentEvent> events;   // what happened to the payment, oldest first
     std::vector<std::wstring> notices;  // lines for the event log, oldest first
@@ -127,6 +143,7 @@ struct ReaderView {
     bool readerEnabled = false;
     bool alwaysIdleActive = false;
     adapter::ReaderConfiguration configuration;
+    Vend vend; // the vend in hand, or the last one (see Vend::Open)
     std::uint64_t nextPollTime = 0;
     std::wstring port; // of the connection, for the texts
     std::wstring firmware;
@@ -160,24 +177,34 @@ private:
     void OnLine(const std::wstring& line, std::uint64_t now);
     void End();
     void SetRequest(int amount, int product);
-    void AcknowledgeVend();
-    void EndVendAsFailed();
+    void AcknowledgeVend(VendId id);
+    void EndVendAsFailed(VendId id);
     void SetState(ReaderState state, std::uint64_t now);
     void SetStatus(TransactionStatus status);
     std::uint64_t TimeInState(std::uint64_t now) const { return now - view.stateChangeTime; }
-    void FailOpenSession();
-    // A status line other than a result or a reset moves the reader to state.
+    // The reader reset or its master went off: an open vend ends with it.
+    void OnReaderReset();
+    // A status line other than a result or a reset moves the reader to state; the vend ends when
+    // the reader has left it.
     void MoveTo(ReaderState state, std::uint64_t now);
+    void LeaveVend(ReaderState from);
     void OnIdle(std::uint64_t now);
-    void AddVendRequest();
-    void Report(PaymentEventKind kind, int amount = 0);
+    void OnCredit();
+    void OnVend();
+    void OnApproval();
+    void OnOtherResult();
+    // Sends the vend request: the open vend's again, or, with none open, the controller's request
+    // as a new vend.
+    void SendVendRequest();
+    void EndVend(PaymentEventKind kind);
+    void Report(PaymentEventKind kind);
 
     ReaderView view;
     bool alwaysIdleRequested = true;
     std::uint64_t lastLineTime = 0;
+    VendId lastVendId = 0;
     bool unformedRequestNoticed = false; // the notice of a request that cannot be formed, this vend
-    bool endingAsFailed = false;         // the approved vend is being ended as failed
-    bool failedVendReported = false;     // and its payment event has been reported
+    bool strayApprovalNoticed = false;   // the notice of an approval of no vend, this reader session
     bool overlongNoticed = false;        // the event log has been told, this connection
     ReaderResult* out = nullptr;         // the result of the input being applied
 };

@@ -55,6 +55,7 @@ ReaderSnapshot CVUR2URA::Snapshot() const {
     snapshot.readerEnabled = view.readerEnabled;
     snapshot.alwaysIdleActive = view.alwaysIdleActive;
     snapshot.configuration = view.configuration;
+    snapshot.vend = view.vend;
     snapshot.connected = phase == Phase::Connected;
     snapshot.scanning = phase == Phase::Scanning;
     snapshot.thread = !threadAlive    ? ReaderThreadState::Stopped
@@ -86,6 +87,16 @@ std::vector<PaymentEvent> CVUR2URA::TakePaymentEvents() {
     return taken;
 }
 
+ReaderNews CVUR2URA::TakeNews() {
+    std::lock_guard<std::mutex> guard(lock);
+    ReaderNews news;
+    news.notices.swap(notices);
+    news.events.swap(paymentEvents);
+    news.scanOutcome = scanOutcome;
+    scanOutcome.reset();
+    return news;
+}
+
 void CVUR2URA::SetChangeNotice(std::function<void()> notice) {
     std::lock_guard<std::mutex> guard(lock);
     changeNotice = std::move(notice);
@@ -109,6 +120,17 @@ ReaderResult CVUR2URA::ApplyLocked(const ReaderIntent& intent, std::uint64_t now
 }
 
 bool CVUR2URA::Intend(const ReaderIntent& intent) {
+    switch (intent.kind) {
+    case ReaderIntent::Kind::Connect:
+        return BeginConnect(intent.firstPort, intent.endPort, intent.flag);
+    case ReaderIntent::Kind::Disconnect:
+        return Disconnect();
+    case ReaderIntent::Kind::InstantReaction:
+        SetInstantReaction(intent.flag);
+        return true;
+    default:
+        break;
+    }
     std::uint64_t now = clock.NowMs();
     bool wakeNow;
     bool accepted;

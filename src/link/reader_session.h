@@ -14,7 +14,9 @@
 #pragma once
 
 #include "link/adapter_protocol.h"
+#include "link/reader_link.h"
 #include "link/reader_protocol.h"
+#include "link/reader_snapshot.h"
 #include "link/reader_types.h"
 #include "link/serial_port.h"
 #include "platform/clock.h"
@@ -32,30 +34,6 @@
 
 namespace cassivo {
 
-enum class ReaderThreadState { Stopped, Running, StopRequested };
-
-// The session at one moment, as the window's thread sees it: the reader's state and the
-// transaction status first.
-struct ReaderSnapshot {
-    ReaderSnapshot() = default;
-    ReaderSnapshot(ReaderState state, TransactionStatus status)
-        : readerState(state), transactionStatus(status) {}
-
-    ReaderState readerState = ReaderState::OFF;
-    TransactionStatus transactionStatus = TransactionNone;
-    std::uint64_t timeInState = 0;
-    int requestAmount = 0;
-    int productNumber = 0;
-    bool readerEnabled = false;
-    bool alwaysIdleActive = false;
-    adapter::ReaderConfiguration configuration;
-    bool connected = false;
-    bool scanning = false;
-    ReaderThreadState thread = ReaderThreadState::Stopped;
-    std::wstring portName; // empty when not connected
-    std::wstring deviceInfo;
-};
-
 // How the session reaches the platform: how it opens a port and how it starts its reader thread.
 struct ReaderSessionPlatform {
     PortOpener openPort = OpenComPort;
@@ -64,10 +42,10 @@ struct ReaderSessionPlatform {
     };
 };
 
-class CVUR2URA {
+class CVUR2URA : public ReaderLink {
 public:
     explicit CVUR2URA(Clock& clock = SystemClock(), ReaderSessionPlatform platform = {});
-    ~CVUR2URA();
+    ~CVUR2URA() override;
     CVUR2URA(const CVUR2URA&) = delete;
     CVUR2URA& operator=(const CVUR2URA&) = delete;
 
@@ -108,28 +86,30 @@ public:
     void SetInstantReaction(bool on);
 
     // Everything the window's thread may know of the session, read under the lock at one moment.
-    ReaderSnapshot Snapshot() const;
+    ReaderSnapshot Snapshot() const override;
 
-    // The one way in: an intent of the controller (pay, cancel, withdraw, enable, disable,
-    // acknowledged, vend undeliverable, failure handled) goes to the reader protocol under the lock.
-    // With instant reaction a new payment or cancel wakes the reader thread, which polls at once.
-    // False when the intent found nothing to act on (an acknowledgement or a failed end with no
-    // approved vend waiting).
-    bool Intend(const ReaderIntent& intent);
+    // The one way in: an intent of the controller goes to the reader protocol under the lock (pay,
+    // cancel, withdraw, enable, disable, a vend acknowledged or undeliverable, failure handled), or
+    // to the session itself: Connect is BeginConnect, Disconnect is Disconnect, InstantReaction is
+    // SetInstantReaction. With instant reaction a new payment or cancel wakes the reader thread,
+    // which polls at once. False when the intent found nothing to act on (an acknowledgement or a
+    // failed end for a vend that no longer waits for it; a connect attempt that could not start).
+    bool Intend(const ReaderIntent& intent) override;
+    // The notices, payment events and scan outcome, each once (TakeNotices, TakePaymentEvents,
+    // TakeScanOutcome together).
+    ReaderNews TakeNews() override;
 
     // The session's classic operations, each a locked read of the snapshot or one intent.
     ReaderState GetReaderState() const { return Snapshot().readerState; }
-    void SetReaderState(ReaderState state) { Intend(ReaderIntent::StateTold(state)); }
     std::uint64_t GetTimeInState() const { return Snapshot().timeInState; }
     TransactionStatus GetTransactionStatus() const { return Snapshot().transactionStatus; }
-    void SetTransactionStatus(TransactionStatus status) { Intend(ReaderIntent::StatusTold(status)); }
     // The photo booth has been told of the approved vend: the session completes it with "D,END".
-    // False when no approved vend waits for that (none, or lost with the connection meanwhile).
-    bool AcknowledgeVend() { return Intend(ReaderIntent::Acknowledged()); }
+    // False when that vend no longer waits for it (ended meanwhile, or lost with the connection).
+    bool AcknowledgeVend(VendId vend) { return Intend(ReaderIntent::Acknowledged(vend)); }
     // The photo booth cannot be told of the approved vend: the session ends it as failed towards
-    // the reader ("D,END,-1"), so that the customer is not charged. False when no approved vend
+    // the reader ("D,END,-1"), so that the customer is not charged. False when that vend no longer
     // waits.
-    bool EndVendAsFailed() { return Intend(ReaderIntent::VendUndeliverable()); }
+    bool EndVendAsFailed(VendId vend) { return Intend(ReaderIntent::VendUndeliverable(vend)); }
     int GetRequestAmount() const { return Snapshot().requestAmount; }
     // A positive amount requests a payment and enables the reader; a negative one cancels; 0
     // withdraws.

@@ -69,7 +69,7 @@ int Detect(CVUR2URA& session) {
     return kExitApproved;
 }
 
-int Vend(CVUR2URA& session, const Arguments& arguments) {
+int TestVend(CVUR2URA& session, const Arguments& arguments) {
     char text[128];
     std::snprintf(text, sizeof text, "Requesting %d for product %d (%s)...", arguments.amount,
                   arguments.product, arguments.selectionFirst ? "selection first" : "authorization first");
@@ -87,10 +87,12 @@ int Vend(CVUR2URA& session, const Arguments& arguments) {
             return kExitCancelled;
         }
         sawResult = sawResult || session.GetReaderState() == ReaderState::RESULT;
-        TransactionStatus status = session.GetTransactionStatus();
-        if (status == TransactionSucceeded) {
-            // Acknowledge, so that the session ends the vend, and wait for the reader to leave RESULT.
-            session.SetTransactionStatus(TransactionComplete);
+        ReaderSnapshot snapshot = session.Snapshot();
+        TransactionStatus status = snapshot.transactionStatus;
+        if (snapshot.vend.AwaitingBooth()) {
+            // Acknowledged as the program acknowledges it, so that the session completes the vend,
+            // and wait for the reader to leave RESULT.
+            session.AcknowledgeVend(snapshot.vend.id);
             for (int i = 0; i < 50 && session.GetReaderState() == ReaderState::RESULT; ++i)
                 SystemClock().SleepMs(100);
             printer.Poll();
@@ -145,7 +147,7 @@ int main(int argc, char** argv) {
         result = Detect(session);
         break;
     case Action::Vend:
-        result = Vend(session, arguments);
+        result = TestVend(session, arguments);
         break;
     case Action::Monitor:
         result = Monitor(session);
