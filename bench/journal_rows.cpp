@@ -73,7 +73,7 @@ void SlowDiskPayments(const std::filesystem::path& folder) {
         PaymentContext place{L"Fotivo", L"Ready", L"COM3"};
         for (PaymentEventKind kind : {PaymentEventKind::Requested, PaymentEventKind::Approved,
                                       PaymentEventKind::BoothTold, PaymentEventKind::Completed}) {
-            timed([&] { journal.Record({kind, 250, 7, 2}, place); });
+            timed([&] { journal.Record({kind, 250, 7, 2, 1}, place); });
             if (kind == PaymentEventKind::Approved)
                 timed([&] { journal.AwaitOnDisk(); });
             timed([&] { journal.Retry(); });
@@ -146,7 +146,7 @@ int main(int argc, char** argv) {
     const PaymentEventKind cycle[] = {PaymentEventKind::Requested, PaymentEventKind::Approved,
                                       PaymentEventKind::BoothTold, PaymentEventKind::Completed};
     for (int i = 0; i < rows; ++i) {
-        PaymentEvent event{cycle[i % 4], 250, 7, 2};
+        PaymentEvent event{cycle[i % 4], 250, 7, 2, static_cast<std::uint64_t>(i / 4 + 1)};
         Clock::time_point start = Clock::now();
         journal.Record(event, place);
         journal.AwaitOnDisk(std::chrono::seconds(30));

@@ -89,7 +89,7 @@ private:
     const Settings& settings;
     std::map<std::wstring, StatusRegex> expressions;
     std::function<void()> beforeBoothHears;
-    VendId waitingVend = 0;     // the approved vend a tick saw waiting for the photo booth
+    VendId waitingVend = 0;         // the approved vend a tick saw waiting for the photo booth
     std::uint64_t waitingSince = 0; // when a tick first saw it
     std::vector<std::wstring> failedVends;
 };

@@ -147,8 +147,8 @@ void PaymentController::OnConnect() {
     if (snapshot.connected) {
         eventLog.AddLogLine(L"Disconnect from VUR2URA interface");
         reader.Intend(ReaderIntent::Disconnect());
-    } else if (!snapshot.scanning && !reader.Intend(ReaderIntent::Connect(settings.minComPort, settings.maxComPort,
-                                                                          settings.alwaysIdle))) {
+    } else if (!snapshot.scanning && !reader.Intend(ReaderIntent::Connect(
+                                         settings.minComPort, settings.maxComPort, settings.alwaysIdle))) {
         // No attempt could start (a reader thread is still ending, or none could be created).
         eventLog.AddLogLine(L"Unable to connect to VUR2URA interface");
     }

@@ -77,7 +77,7 @@ private:
     JournalThread thread;
     std::uint64_t lastHanded = 0;
     bool toldSlow = false;
-    long long lastNumber = 0;  // the number of the last payment begun, counted from 1 in this run
+    long long lastNumber = 0;   // the number of the last payment begun, counted from 1 in this run
     std::uint64_t lastVend = 0; // the vend of that payment
 };
 

@@ -246,6 +246,7 @@ void ReaderProtocol::OnReaderReset() {
         SetStatus(TransactionFailed);
     }
     vend.failing = false;
+    vend.left = vend.Exists();
     strayApprovalNoticed = false;
 }
 
@@ -271,6 +272,7 @@ void ReaderProtocol::LeaveVend(ReaderState from) {
         vend.failing = false;
         strayApprovalNoticed = false;
     }
+    vend.left = vend.Exists();
     if (!vend.Open())
         return;
     if (vend.told) {
@@ -291,7 +293,8 @@ void ReaderProtocol::SendVendRequest() {
     if (vend.Open()) {
         // Sent again, as it went out, until the reader takes it.
         if (!vend.withdrawn && !vend.vending && !vend.approved)
-            out->commands.push_back(adapter::FormatVendRequest(vend.amount, vend.decimalPlaces, vend.product));
+            out->commands.push_back(
+                adapter::FormatVendRequest(vend.amount, vend.decimalPlaces, vend.product));
         return;
     }
     if (view.requestAmount <= 0)
@@ -385,7 +388,8 @@ void ReaderProtocol::OnIdle(std::uint64_t now) {
         out->commands.push_back(adapter::kReaderDisable);
         return;
     }
-    if (view.configuration.featureLevel == 3 && view.alwaysIdleActive && TimeInState(now) > kIdleBeforeRequestMs)
+    if (view.configuration.featureLevel == 3 && view.alwaysIdleActive &&
+        TimeInState(now) > kIdleBeforeRequestMs)
         SendVendRequest();
 }
 
@@ -418,8 +422,9 @@ void ReaderProtocol::OnVend() {
 // An approval belongs to the vend that went out. It is that vend's success unless the vend was
 // withdrawn meanwhile (the approval crossed a cancel), which ends it as failed at once; the same
 // approval said again is one approval; once the photo booth was told, it is completed with "D,END",
-// once. An approval of a vend that ended before it (a stale line took it for gone) is that vend's
-// too, and ended as failed; an approval of no vend of ours is ended as failed.
+// once. An approval of a vend that ended before it while the reader had not left it (a decline, a
+// withdrawal taken for done) is that vend's too, and ended as failed; any other approval is of no
+// vend of ours, and ended as failed.
 void ReaderProtocol::OnApproval() {
     Vend& vend = view.vend;
     Commands& commands = out->commands;
@@ -445,9 +450,9 @@ void ReaderProtocol::OnApproval() {
         }
         return;
     }
-    if (vend.end == PaymentEventKind::Completed)
+    if (vend.end == PaymentEventKind::Completed && !vend.left)
         return; // the completed sale's result, read before the reader took "D,END"
-    if (vend.Exists() && !vend.approved && vend.end != PaymentEventKind::LostWithAdapter) {
+    if (vend.Exists() && !vend.approved && !vend.left && vend.end != PaymentEventKind::LostWithAdapter) {
         vend.vending = vend.approved = vend.failing = true;
         Report(PaymentEventKind::Approved);
         EndVend(PaymentEventKind::VendFailed);

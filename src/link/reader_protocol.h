@@ -56,10 +56,10 @@ struct ReaderIntent {
     Kind kind = Kind::Time;
     int amount = 0;
     int product = 0;
-    bool flag = false; // Connecting, Connect: always idle; Time: early; InstantReaction: on
-    VendId vend = 0;   // Acknowledged, VendUndeliverable: the vend they are for
-    int firstPort = 0; // Connect
-    int endPort = 0;   // Connect
+    bool flag = false;     // Connecting, Connect: always idle; Time: early; InstantReaction: on
+    VendId vend = 0;       // Acknowledged, VendUndeliverable: the vend they are for
+    int firstPort = 0;     // Connect
+    int endPort = 0;       // Connect
     std::wstring text;     // Line: the line; Connected: the port's name
     std::wstring firmware; // Connected
     std::wstring hardware; // Connected

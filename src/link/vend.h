@@ -25,6 +25,7 @@ struct Vend {
     bool approved = false;
     bool told = false;    // the photo booth has been told of the approval
     bool failing = false; // approved and ended as failed: "D,END,-1" at each approval line of it
+    bool left = false;    // the reader has left it (gone back to IDLE or INIT, out of RESULT, reset)
     std::optional<PaymentEventKind> end;
 
     bool Exists() const { return id != 0; }

@@ -86,10 +86,12 @@ TEST(JournalNames, TwoBoothsInOneFolderNumberTheirOwnPaymentsInFilesOfTheirOwn) 
         PaymentJournal b(
             JournalFiles(temp.path, "B"), [&](const std::wstring& text) { notices.push_back(text); },
             december);
+        std::uint64_t vend = 0;
         for (PaymentJournal* journal : {&a, &b, &a}) {
-            journal->Record({Kind::Requested, 200, 1, 2}, {L"Fotivo", L"Pay", L"COM3"});
-            journal->Record({Kind::Approved, 200, 1, 2}, {L"Fotivo", L"Pay", L"COM3"});
-            journal->Record({Kind::Completed, 200, 1, 2}, {L"Fotivo", L"Pay", L"COM3"});
+            ++vend;
+            journal->Record({Kind::Requested, 200, 1, 2, vend}, {L"Fotivo", L"Pay", L"COM3"});
+            journal->Record({Kind::Approved, 200, 1, 2, vend}, {L"Fotivo", L"Pay", L"COM3"});
+            journal->Record({Kind::Completed, 200, 1, 2, vend}, {L"Fotivo", L"Pay", L"COM3"});
         }
         a.Finish();
         b.Finish();
@@ -130,7 +132,7 @@ TEST(JournalNames, RowsLeftInAPendingFileWithoutANameStillReachTheirMonthsFile) 
         PaymentJournal journal(
             JournalFiles(temp.path, "A"), [&](const std::wstring& text) { notices.push_back(text); },
             [] { return WallTime{2026, 12, 14, 7, 15, 1, 60}; });
-        journal.Record({Kind::Requested, 250, 3, 2}, {L"Fotivo", L"Ready", L"COM3"});
+        journal.Record({Kind::Requested, 250, 3, 2, 1}, {L"Fotivo", L"Ready", L"COM3"});
         journal.Finish();
         EXPECT_TRUE(journal.Whole());
     }

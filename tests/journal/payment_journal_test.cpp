@@ -39,8 +39,9 @@ protected:
         journal = std::make_unique<PaymentJournal>(
             temp.path, [this](const std::wstring& text) { notices.push_back(text); }, December14, append);
     }
-    void Record(Kind kind, int amount = 0, int product = 3) {
-        journal->Record({kind, amount, product, 2}, {L"Fotivo", L"Ready – bitte zahlen", L"COM3"});
+    // An event of the reader's vend number vend (0: of no vend), with that vend's amount.
+    void Record(Kind kind, std::uint64_t vend = 1, int amount = 150, int product = 3) {
+        journal->Record({kind, amount, product, 2, vend}, {L"Fotivo", L"Ready – bitte zahlen", L"COM3"});
     }
     // "payment event" for every row of the month's file.
     std::vector<std::string> Rows() {
@@ -58,17 +59,15 @@ protected:
     std::unique_ptr<PaymentJournal> journal;
 };
 
-TEST_F(PaymentJournalTest, APaymentsEventsShareItsNumberAndTheRowSaysWhereAndHowMuch) {
+TEST_F(PaymentJournalTest, AVendsEventsShareItsNumberAndTheRowSaysWhereAndHowMuch) {
     Start();
-    Record(Kind::Requested, 150);
-    Record(Kind::Requested, 150); // the request sent again at the next poll
-    Record(Kind::Approved, 150);
+    Record(Kind::Requested);
+    Record(Kind::Approved);
     Record(Kind::BoothTold);
     Record(Kind::Completed);
-    Record(Kind::Completed); // "D,END" again for a result seen twice
-    Record(Kind::Requested, 150);
-    Record(Kind::Declined, 150);
-    Record(Kind::CustomerLeft); // no payment open any more
+    Record(Kind::Requested, 2, 250);
+    Record(Kind::Declined, 2, 250);
+    Record(Kind::CustomerLeft, 0); // of no vend: no payment's
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 approved", "1 booth told", "1 completed",
                                                 "2 requested", "2 declined"}));
     JournalFileContents contents;
@@ -81,64 +80,55 @@ TEST_F(PaymentJournalTest, APaymentsEventsShareItsNumberAndTheRowSaysWhereAndHow
     EXPECT_EQ(row.mode, "Fotivo");
     EXPECT_EQ(row.boothStatus, "Ready – bitte zahlen");
     EXPECT_EQ(row.port, "COM3");
+    EXPECT_EQ(contents.rows[5].amountText, "2.50");
 }
 
-TEST_F(PaymentJournalTest, EveryEndClosesThePaymentAndANewAmountIsANewPayment) {
+// Every vend is a payment of its own, whichever way it ended; the vend numbers begin anew with each
+// run, the payment numbers run on from the record.
+TEST_F(PaymentJournalTest, EachVendIsAPaymentAndTheNumberRunsOnAfterARestart) {
     Start();
-    for (Kind end :
-         {Kind::Declined, Kind::Cancelled, Kind::CustomerLeft, Kind::ReaderReset, Kind::LostWithAdapter}) {
-        Record(Kind::Requested, 100);
-        Record(end);
-        EXPECT_FALSE(journal->PaymentOpen());
-        Record(Kind::BoothTold); // nothing to tell of a closed payment
+    std::uint64_t vend = 0;
+    for (Kind end : {Kind::Declined, Kind::Cancelled, Kind::CustomerLeft, Kind::ReaderReset,
+                     Kind::LostWithAdapter, Kind::VendFailed, Kind::ReaderGaveUp}) {
+        Record(Kind::Requested, ++vend);
+        Record(end, vend);
     }
-    Record(Kind::Requested, 100);
-    Record(Kind::Requested, 300); // the photo booth asks for another amount
-    Record(Kind::Approved, 300);
-    Record(Kind::BoothTold);
-    Record(Kind::Requested, 300); // the next customer, the sale before never completed
-    EXPECT_EQ(Rows(),
-              (std::vector<std::string>{"1 requested", "1 declined", "2 requested", "2 cancelled",
-                                        "3 requested", "3 customer left", "4 requested", "4 reader reset",
-                                        "5 requested", "5 lost with the adapter", "6 requested",
-                                        "7 requested", "7 approved", "7 booth told", "8 requested"}));
-}
-
-TEST_F(PaymentJournalTest, AnApprovalAfterACancelStaysWithItsPaymentAndTheNumberRunsOnAfterARestart) {
-    Start();
-    Record(Kind::Requested, 150);
-    Record(Kind::Cancelled);
-    Record(Kind::Approved, 150); // the reader approved the vend all the same
-    Record(Kind::BoothTold);
-    Record(Kind::Completed);
+    // An approval that crossed a cancel, seen after the vend was taken for cancelled.
+    Record(Kind::Approved, vend);
+    Record(Kind::VendFailed, vend);
     // A power cut tore the next row.
     std::string file = JournalFilePath(temp.path, "2026-12").string();
     TempFolder::Write(std::filesystem::path(file).wstring(),
                       TempFolder::Read(std::filesystem::path(file).wstring()) +
-                          "2026-12-14 07:15:09 +01:00,2,req");
+                          "2026-12-14 07:15:09 +01:00,8,req");
     Start();
     std::optional<JournalRecord> record = ReadJournalRecord(temp.path);
     ASSERT_TRUE(record);
-    EXPECT_EQ(record->lastNumber, 1);
-    Record(Kind::Approved, 150); // with no request of this run: a payment of its own
-    Record(Kind::Completed);
-    Record(Kind::Requested, 200);
-    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 cancelled", "1 approved", "1 booth told",
-                                                "1 completed", "2 approved", "2 completed", "3 requested"}));
+    EXPECT_EQ(record->lastNumber, 7);
+    Record(Kind::Requested, 1);
+    Record(Kind::Completed, 1);
+    Record(Kind::Requested, 2);
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 declined", "2 requested", "2 cancelled",
+                                                "3 requested", "3 customer left", "4 requested",
+                                                "4 reader reset", "5 requested", "5 lost with the adapter",
+                                                "6 requested", "6 not delivered, vend ended as failed",
+                                                "7 requested", "7 given up by the reader", "7 approved",
+                                                "7 not delivered, vend ended as failed", "8 requested",
+                                                "8 completed", "9 requested"}));
 }
 
 // The power fails, or the process is ended, with a payment open: the next start closes it on
 // record, once, before its own payments; a journal whose last payment ended gets nothing.
 TEST_F(PaymentJournalTest, APaymentTheRunBeforeLeftOpenIsClosedAsLostWhenTheNextRunStarts) {
     Start();
-    Record(Kind::Requested, 150);
-    Record(Kind::Approved, 150);
+    Record(Kind::Requested);
+    Record(Kind::Approved);
     Start(); // no end recorded: the run ended with the payment in hand
-    Record(Kind::Requested, 200);
-    Record(Kind::Cancelled);
+    Record(Kind::Requested, 1, 200);
+    Record(Kind::Cancelled, 1, 200);
     EXPECT_TRUE(journal->AwaitOnDisk(testing::kLongEnough)); // and what the journal told is taken
     Start();
-    Record(Kind::Requested, 250);
+    Record(Kind::Requested, 1, 250);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 approved", "1 lost with the adapter",
                                                 "2 requested", "2 cancelled", "3 requested"}));
     JournalFileContents contents;
@@ -163,8 +153,8 @@ TEST_F(PaymentJournalTest, ADiskThatStopsAnsweringHoldsNobodyBackAndLosesNoRow) 
     Start(HeldDisk::Append);
     {
         DiskHeld held;
-        Record(Kind::Requested, 150);
-        Record(Kind::Approved, 150);
+        Record(Kind::Requested);
+        Record(Kind::Approved);
         EXPECT_FALSE(journal->AwaitOnDisk(milliseconds(50)));
         Record(Kind::BoothTold);
         journal->Retry();
@@ -238,7 +228,7 @@ long long NextNumber(const std::filesystem::path& folder) {
     {
         PaymentJournal journal(
             folder, [](const std::wstring&) {}, December14);
-        journal.Record({PaymentEventKind::Requested, 150, 3, 2}, {L"Fotivo", L"Ready", L"COM3"});
+        journal.Record({PaymentEventKind::Requested, 150, 3, 2, 1}, {L"Fotivo", L"Ready", L"COM3"});
     }
     std::optional<JournalRecord> record = ReadJournalRecord(folder);
     return record ? record->lastNumber : -1;
@@ -307,8 +297,8 @@ TEST(PaymentNumbers, AFolderNotThereAtStartNumbersItsPaymentsOnceItIsBack) {
     PaymentJournal journal(
         folder, [&](const std::wstring& text) { notices.push_back(text); }, December14);
     PaymentContext place{L"Fotivo", L"Ready", L"COM3"};
-    journal.Record({PaymentEventKind::Requested, 150, 3, 2}, place);
-    journal.Record({PaymentEventKind::Approved, 150, 3, 2}, place);
+    journal.Record({PaymentEventKind::Requested, 150, 3, 2, 1}, place);
+    journal.Record({PaymentEventKind::Approved, 150, 3, 2, 1}, place);
     journal.Retry();
     EXPECT_TRUE(journal.AwaitOnDisk(testing::kLongEnough)); // kept in memory: nothing to wait for
     EXPECT_FALSE(std::filesystem::exists(folder));
@@ -321,7 +311,7 @@ TEST(PaymentNumbers, AFolderNotThereAtStartNumbersItsPaymentsOnceItIsBack) {
     TempFolder::Write(JournalFilePath(staging / "Cassivo", "2026-12").wstring(), RowsOf({40, 41}));
     std::filesystem::rename(staging, share);
     journal.Retry();
-    journal.Record({PaymentEventKind::BoothTold, 0, 0, 0}, place);
+    journal.Record({PaymentEventKind::BoothTold, 150, 3, 2, 1}, place);
     EXPECT_TRUE(journal.AwaitOnDisk(testing::kLongEnough));
     JournalFileContents contents;
     ASSERT_TRUE(ReadJournalFile(JournalFilePath(folder, "2026-12"), contents));

@@ -11,8 +11,11 @@ namespace {
 using testing::TempFolder;
 using Kind = PaymentEventKind;
 
-JournalRow Row(std::string date, Kind event, int amount = 250) {
+// A row of a payment of its own, unless one is given.
+JournalRow Row(std::string date, Kind event, int amount = 250, long long payment = 0) {
+    static long long lastPayment = 1000;
     JournalRow row;
+    row.payment = payment > 0 ? payment : ++lastPayment;
     row.time = date + " 12:00:00 +01:00";
     row.event = event;
     row.amount = amount;
@@ -47,6 +50,21 @@ TEST(SalesSummary, EachRowCountsForItsDayAndMonth) {
     EXPECT_EQ(summary.thisMonth, (SalesFigures{1, 300, 1, 0, 0}));
     EXPECT_EQ(summary.lastMonth, (SalesFigures{1, 250, 0, 1, 1}));
     EXPECT_EQ(summary.decimalPlaces, 2);
+}
+
+// An approved vend is a sale unless it ended otherwise than completed; one still in hand counts.
+TEST(SalesSummary, AnApprovedVendThatEndedWithoutASaleIsNone) {
+    const struct {
+        Kind end;
+        int sales;
+    } cases[] = {{Kind::Completed, 1},    {Kind::BoothTold, 1},   {Kind::VendFailed, 0},
+                 {Kind::ReaderGaveUp, 0}, {Kind::ReaderReset, 0}, {Kind::LostWithAdapter, 0}};
+    for (const auto& c : cases) {
+        std::vector<JournalRow> rows = {Row("2026-12-01", Kind::Requested, 250, 1),
+                                        Row("2026-12-01", Kind::Approved, 250, 1),
+                                        Row("2026-12-01", c.end, 250, 1)};
+        EXPECT_EQ(SummariseRows(rows, {2026, 12, 1}).today.approved, c.sales) << PaymentEventName(c.end);
+    }
 }
 
 TEST(SalesSummary, ReadFromThisAndLastMonthsFiles) {

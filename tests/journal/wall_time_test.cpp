@@ -143,7 +143,7 @@ TEST(WallTime, APaymentsRowsAcrossAMonthsEndOrADaylightSavingChangeKeepTheirOrde
         PaymentContext place{L"Fotivo", L"Ready", L"COM3"};
         for (PaymentEventKind kind : {PaymentEventKind::Requested, PaymentEventKind::Approved,
                                       PaymentEventKind::BoothTold, PaymentEventKind::Completed})
-            journal.Record({kind, 250, 3, 2}, place);
+            journal.Record({kind, 250, 3, 2, 1}, place);
         ASSERT_TRUE(journal.AwaitOnDisk(testing::kLongEnough));
         std::vector<std::string> rows;
         for (const std::string& month : JournalMonths(temp.path)) {

@@ -44,6 +44,10 @@ public:
     }
 
     ReaderState State() const { return protocol.View().state; }
+    // The vend in hand, or the last one.
+    const Vend& LastVend() const { return protocol.View().vend; }
+    ReaderResult Acknowledge() { return Apply(ReaderIntent::Acknowledged(LastVend().id)); }
+    ReaderResult EndAsFailed() { return Apply(ReaderIntent::VendUndeliverable(LastVend().id)); }
     TransactionStatus Status() const { return protocol.View().status; }
     int RequestAmount() const { return protocol.View().requestAmount; }
     int ProductNumber() const { return protocol.View().productNumber; }
@@ -105,9 +109,11 @@ TEST_F(SessionLines, AuthorizationFirstPaidVend) {
         {1000, L"d,STATUS,RESULT,1,2.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
         {500, L"d,STATUS,RESULT,1,2.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
     });
-    protocol.Apply(ReaderIntent::Acknowledged());
+    protocol.Acknowledge();
     Play({
         {500, L"d,STATUS,RESULT,1,2.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0},
+        // Once: the result read again before the reader took "D,END" charges nothing more.
+        {500, L"d,STATUS,RESULT,1,2.50", {}, ReaderState::RESULT, TransactionComplete, 0},
         {500, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionComplete, 0},
         // Five seconds after the last change of state the outcome is forgotten.
         {5001, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 0},
@@ -144,18 +150,27 @@ TEST_F(SessionLines, ApprovalWithoutVendLineStillSucceeds) {
         {0, L"d,STATUS,CREDIT,", {L"D,REQ,150.0,3"}, ReaderState::CREDIT, TransactionNone, 150},
         {1000, L"d,STATUS,RESULT,1,1.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
     });
-    // The previous payment's outcome still on record: a fast approval of the next one is not
-    // taken for the completed vend.
-    protocol.Apply(ReaderIntent::Acknowledged());
+    protocol.Acknowledge();
+    Play({
+        {500, L"d,STATUS,RESULT,1,1.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0},
+        {500, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionComplete, 0},
+    });
+    // The previous sale's outcome still on record: the next customer's fast approval is that
+    // customer's vend, not the completed one.
     protocol.Request(150, 3);
     Play({
+        {500, L"d,STATUS,CREDIT,", {L"D,REQ,150.0,3"}, ReaderState::CREDIT, TransactionNone, 150},
         {500, L"d,STATUS,RESULT,1,1.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
     });
-    protocol.Apply(ReaderIntent::Acknowledged());
-    Play({{500, L"d,STATUS,RESULT,1,1.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0}});
-    // Without a request an approval is not ours.
-    protocol.Apply(ReaderIntent::FailureHandled());
-    Play({{500, L"d,STATUS,RESULT,1,1.50", {}, ReaderState::RESULT, TransactionNone, 0}});
+    protocol.Acknowledge();
+    Play({{500, L"d,STATUS,RESULT,1,1.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0},
+          {500, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionComplete, 0}});
+    // Without a vend requested an approval is not ours: ended as failed, the event log told once.
+    Play({{500, L"d,STATUS,RESULT,1,1.50", {L"D,END,-1"}, ReaderState::RESULT, TransactionComplete, 0},
+          {500, L"d,STATUS,RESULT,1,1.50", {L"D,END,-1"}, ReaderState::RESULT, TransactionComplete, 0}});
+    EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{L"The reader approved a vend Cassivo did not "
+                                                                L"request: it is ended as failed, the "
+                                                                L"customer is not charged"});
 }
 
 TEST_F(SessionLines, CustomerLeavesAndDeclines) {
@@ -208,16 +223,17 @@ TEST_F(SessionLines, MasterOffErrorsAndReset) {
 TEST_F(SessionLines, StaleOutcomesAreForgotten) {
     protocol.Request(100, 1);
     Play({
+        {0, L"d,STATUS,CREDIT,", {L"D,REQ,100.0,1"}, ReaderState::CREDIT, TransactionNone, 100},
         {0, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 100},
-        // A pending vend survives a long IDLE; other outcomes do not.
-        {6000, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionPending, 100},
-    });
-    protocol.Apply(ReaderIntent::StatusTold(TransactionFailed));
-    Play({
+        // The reader went back to IDLE without a result: the customer's vend has ended.
+        {6000, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionFailed, 0},
         {0, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionFailed, 0},
         {5000, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionFailed, 0},
         {1, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 0},
     });
+    // A VEND of no request of ours is cancelled, and nothing is pending.
+    protocol.Request(100, 1);
+    Play({{0, L"d,STATUS,VEND", {L"D,REQ,-1"}, ReaderState::VEND, TransactionNone, 100}});
 }
 
 TEST_F(SessionLines, ResultMovesTheNextPoll) {
@@ -294,12 +310,13 @@ TEST(SessionResults, StateAndStatusChangesAreReportedByTheInputThatMadeThem) {
     EXPECT_TRUE(init.stateChanged);
     EXPECT_FALSE(init.statusChanged);
     EXPECT_FALSE(protocol.Apply(ReaderIntent::Line(L"d,STATUS,INIT,0"), 1500).stateChanged);
+    protocol.Line(L"d,STATUS,CREDIT,", 1600);
     ReaderResult approved = protocol.Apply(ReaderIntent::Line(L"d,STATUS,RESULT,1,1.50"), 2000);
     EXPECT_TRUE(approved.stateChanged);
     EXPECT_TRUE(approved.statusChanged);
     ASSERT_EQ(approved.events.size(), 1u);
     EXPECT_EQ(approved.events[0].kind, PaymentEventKind::Approved);
-    ReaderResult acknowledged = protocol.Apply(ReaderIntent::Acknowledged());
+    ReaderResult acknowledged = protocol.Acknowledge();
     EXPECT_TRUE(acknowledged.accepted);
     EXPECT_TRUE(acknowledged.statusChanged);
     EXPECT_FALSE(acknowledged.stateChanged);
@@ -309,12 +326,19 @@ TEST(SessionResults, StateAndStatusChangesAreReportedByTheInputThatMadeThem) {
 TEST(SessionResults, LettingGoSendsTheStopSequenceAndLeavesThePaymentToTheDisconnection) {
     RecordingProtocol protocol;
     protocol.Request(150, 3);
+    protocol.Line(L"d,STATUS,CREDIT,", 1000);
     protocol.Line(L"d,STATUS,RESULT,1,1.50", 2000);
     ReaderResult stopping = protocol.Apply(ReaderIntent::Stopping());
     EXPECT_EQ(stopping.commands, (Commands{L"D,REQ,-1", L"D,END,-1", L"D,READER,0", L"D,0"}));
     EXPECT_FALSE(stopping.stateChanged || stopping.statusChanged);
-    EXPECT_TRUE(protocol.Apply(ReaderIntent::Disconnected()).statusChanged);
+    EXPECT_TRUE(stopping.events.empty());
+    ReaderResult lost = protocol.Apply(ReaderIntent::Disconnected());
+    EXPECT_TRUE(lost.statusChanged);
     EXPECT_EQ(protocol.Status(), TransactionNone);
+    ASSERT_EQ(lost.events.size(), 1u);
+    EXPECT_EQ(lost.events[0].kind, PaymentEventKind::LostWithAdapter);
+    EXPECT_EQ(lost.events[0].amount, 150);
+    EXPECT_TRUE(protocol.Apply(ReaderIntent::Disconnected()).events.empty()) << "lost once";
 }
 
 TEST(SessionResults, AnOverlongLineIsNoticedOncePerConnection) {
@@ -351,8 +375,7 @@ TEST_F(SessionLines, AVendRequestThatCannotBeFormedIsNoticedOncePerVend) {
     protocol.Request(250, 7); // the action asks again on the next tick: the same vend
     protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 4000);
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{});
-    protocol.Apply(
-        ReaderIntent::StatusTold(TransactionFailed)); // the customer left; the next customer's vend
+    protocol.Line(L"d,STATUS,IDLE,", now + 4500); // the customer left; the next customer's vend
     protocol.Request(250, 7);
     protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 5000);
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{notice});
@@ -370,7 +393,7 @@ TEST(SessionPaymentEvents, EachTurnOfAPaymentIsReportedWithItsAmountAndProduct) 
          250,
          {L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", L"d,STATUS,CREDIT,", L"d,STATUS,CREDIT,", L"d,STATUS,VEND",
           L"d,STATUS,RESULT,1,2.50", L"d,STATUS,RESULT,1,2.50"},
-         {Kind::Requested, Kind::Requested, Kind::Approved}},
+         {Kind::Requested, Kind::Approved}}, // the request sent again and the result said twice: one each
         {"declined",
          250,
          {L"d,STATUS,CREDIT,", L"d,STATUS,VEND", L"d,STATUS,RESULT,-1", L"d,STATUS,RESULT,-1"},
@@ -391,7 +414,7 @@ TEST(SessionPaymentEvents, EachTurnOfAPaymentIsReportedWithItsAmountAndProduct) 
          250,
          {L"d,STATUS,CREDIT,", L"D,ERR,\"cashless master is off\""},
          {Kind::Requested, Kind::ReaderReset}},
-        {"cancelled", -1, {L"d,STATUS,CREDIT,", L"d,STATUS,IDLE,"}, {Kind::Cancelled, Kind::CustomerLeft}},
+        {"cancelled before any request", -1, {L"d,STATUS,CREDIT,", L"d,STATUS,IDLE,"}, {}},
         {"nothing asked", 0, {L"d,STATUS,IDLE,", L"d,STATUS,CREDIT,", L"d,STATUS,RESULT,1"}, {}},
     };
     for (const Case& c : cases) {
@@ -409,6 +432,8 @@ TEST(SessionPaymentEvents, EachTurnOfAPaymentIsReportedWithItsAmountAndProduct) 
             EXPECT_EQ(events.front().amount, c.amount) << c.name;
             EXPECT_EQ(events.back().product, 7) << c.name; // the product stays for the outcome
         }
+        for (const PaymentEvent& event : events)
+            EXPECT_EQ(event.vend, events.front().vend) << c.name << ": one vend";
         EXPECT_TRUE(protocol.TakePaymentEvents().empty()) << c.name;
     }
 }
@@ -417,82 +442,230 @@ TEST(SessionPaymentEvents, TheAcknowledgedVendIsCompletedWithDEnd) {
     RecordingProtocol protocol;
     protocol.Line(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", 1000);
     protocol.Request(150, 3);
+    protocol.Line(L"d,STATUS,CREDIT,", 1500);
     protocol.Line(L"d,STATUS,RESULT,1,1.50", 2000);
-    protocol.Apply(ReaderIntent::Acknowledged());
+    protocol.Acknowledge();
     EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 2500), Commands{L"D,END"});
     std::vector<PaymentEvent> events = protocol.TakePaymentEvents();
-    ASSERT_EQ(events.size(), 2u);
-    EXPECT_EQ(events[0].kind, PaymentEventKind::Approved);
-    EXPECT_EQ(events[0].decimalPlaces, 2);
-    EXPECT_EQ(events[1].kind, PaymentEventKind::Completed);
+    std::vector<PaymentEventKind> kinds;
+    for (const PaymentEvent& event : events) {
+        kinds.push_back(event.kind);
+        EXPECT_EQ(event.decimalPlaces, 2);
+        EXPECT_EQ(event.amount, 150);
+    }
+    EXPECT_EQ(kinds,
+              (std::vector<PaymentEventKind>{PaymentEventKind::Requested, PaymentEventKind::Approved,
+                                             PaymentEventKind::BoothTold, PaymentEventKind::Completed}));
 }
 
-// An approved vend ends one of three ways, each once: acknowledged and completed with "D,END";
-// ended as failed with "D,END,-1" (the photo booth could not be told), sent at every approval line
-// until the reader leaves the vend; or left by the reader itself before it was acknowledged.
-// Only an approved vend that still waits can be acknowledged or ended as failed, and a lost
-// connection takes the vend with it.
-TEST(SessionPaymentEvents, AnApprovedVendEndsCompletedEndedAsFailedOrLeft) {
+// An approved vend ends once, one way: acknowledged and completed with "D,END" (once); ended as
+// failed with "D,END,-1" (the photo booth could not be told), sent at every approval line until the
+// reader leaves the vend; left by the reader itself, before the acknowledgement (failed) or after
+// it (given up: the customer may or may not be charged); another result after the approval; or
+// lost with the connection. Only the approved vend that still waits can be acknowledged or ended
+// as failed, and only by its own number.
+TEST(SessionPaymentEvents, AnApprovedVendEndsOnceWhicheverWayItEnds) {
     using Kind = PaymentEventKind;
     enum class Then { Acknowledge, EndAsFailed, Nothing, LoseConnection };
     const struct {
         const char* name;
         Then then;
-        std::vector<std::wstring> sentAtTheNextTwoApprovals;
-        TransactionStatus statusInIdle;
+        std::vector<std::wstring> linesAfter; // the adapter's lines after the controller's act
+        Commands sent;
+        TransactionStatus statusAfter;
         std::vector<Kind> events;
     } cases[] = {
         {"acknowledged",
          Then::Acknowledge,
-         {L"D,END", L"D,END"},
+         {L"d,STATUS,RESULT,1,1.50", L"d,STATUS,RESULT,1,1.50", L"d,STATUS,IDLE,"},
+         {L"D,END"},
          TransactionComplete,
-         {Kind::Approved, Kind::Completed, Kind::Completed}}, // each "D,END" goes on record
+         {Kind::Requested, Kind::Approved, Kind::BoothTold, Kind::Completed}},
         {"ended as failed",
          Then::EndAsFailed,
+         {L"d,STATUS,RESULT,1,1.50", L"d,STATUS,RESULT,1,1.50", L"d,STATUS,IDLE,"},
          {L"D,END,-1", L"D,END,-1"},
          TransactionFailed,
-         {Kind::Approved, Kind::VendFailed}},
-        {"left by the reader", Then::Nothing, {}, TransactionFailed, {Kind::Approved, Kind::VendFailed}},
-        {"connection lost", Then::LoseConnection, {}, TransactionNone, {Kind::Approved}},
+         {Kind::Requested, Kind::Approved, Kind::VendFailed}},
+        {"left by the reader before the acknowledgement",
+         Then::Nothing,
+         {L"d,STATUS,IDLE,"},
+         {},
+         TransactionFailed,
+         {Kind::Requested, Kind::Approved, Kind::VendFailed}},
+        {"left by the reader after the acknowledgement",
+         Then::Acknowledge,
+         {L"d,STATUS,IDLE,", L"d,STATUS,RESULT,1,1.50"},
+         {L"D,END,-1"}, // the approval after the vend was given up is no vend of ours any more
+         TransactionComplete,
+         {Kind::Requested, Kind::Approved, Kind::BoothTold, Kind::ReaderGaveUp}},
+        {"another result before the acknowledgement",
+         Then::Nothing,
+         {L"d,STATUS,RESULT,-1", L"d,STATUS,IDLE,"},
+         {},
+         TransactionFailed,
+         {Kind::Requested, Kind::Approved, Kind::VendFailed}},
+        {"another result after the acknowledgement",
+         Then::Acknowledge,
+         {L"d,STATUS,RESULT,-1", L"d,STATUS,IDLE,"},
+         {},
+         TransactionComplete, // nothing more for the photo booth to hear
+         {Kind::Requested, Kind::Approved, Kind::BoothTold, Kind::ReaderGaveUp}},
+        {"reset before the acknowledgement",
+         Then::Nothing,
+         {L"d,STATUS,RESET,"},
+         {},
+         TransactionFailed,
+         {Kind::Requested, Kind::Approved, Kind::ReaderReset}},
+        {"reset after the acknowledgement",
+         Then::Acknowledge,
+         {L"d,STATUS,RESET,"},
+         {},
+         TransactionComplete,
+         {Kind::Requested, Kind::Approved, Kind::BoothTold, Kind::ReaderGaveUp}},
+        {"connection lost",
+         Then::LoseConnection,
+         {},
+         {},
+         TransactionNone,
+         {Kind::Requested, Kind::Approved, Kind::LostWithAdapter}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingProtocol protocol;
         protocol.Line(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", 1000);
         protocol.Request(150, 3);
+        protocol.Line(L"d,STATUS,CREDIT,", 1500);
         protocol.Line(L"d,STATUS,RESULT,1,1.50", 2000);
         ASSERT_EQ(protocol.Status(), TransactionSucceeded);
+        VendId vend = protocol.LastVend().id;
+        EXPECT_FALSE(protocol.Apply(ReaderIntent::Acknowledged(vend + 1)).accepted) << "another vend's";
         switch (c.then) {
         case Then::Acknowledge:
-            EXPECT_TRUE(protocol.Apply(ReaderIntent::Acknowledged()).accepted);
-            EXPECT_FALSE(protocol.Apply(ReaderIntent::VendUndeliverable()).accepted)
-                << "acknowledged is final";
+            EXPECT_TRUE(protocol.Acknowledge().accepted);
+            EXPECT_FALSE(protocol.EndAsFailed().accepted) << "acknowledged is final";
+            EXPECT_FALSE(protocol.Acknowledge().accepted) << "acknowledged once";
             break;
         case Then::EndAsFailed:
-            EXPECT_TRUE(protocol.Apply(ReaderIntent::VendUndeliverable()).accepted);
-            EXPECT_FALSE(protocol.Apply(ReaderIntent::Acknowledged()).accepted) << "ended as failed is final";
+            EXPECT_TRUE(protocol.EndAsFailed().accepted);
+            EXPECT_FALSE(protocol.Acknowledge().accepted) << "ended as failed is final";
             break;
         case Then::Nothing:
             break;
         case Then::LoseConnection:
             protocol.Apply(ReaderIntent::Disconnected());
-            EXPECT_FALSE(protocol.Apply(ReaderIntent::Acknowledged()).accepted);
-            EXPECT_FALSE(protocol.Apply(ReaderIntent::VendUndeliverable()).accepted);
             break;
         }
         Commands sent;
-        if (c.then != Then::Nothing && c.then != Then::LoseConnection)
-            for (std::uint64_t at : {2500, 3000})
-                for (const std::wstring& command : protocol.Line(L"d,STATUS,RESULT,1,1.50", at))
-                    sent.push_back(command);
-        EXPECT_EQ(sent, c.sentAtTheNextTwoApprovals);
-        if (c.then != Then::LoseConnection)
-            protocol.Line(L"d,STATUS,IDLE,", 3500);
-        EXPECT_EQ(protocol.Status(), c.statusInIdle);
+        std::uint64_t at = 2000;
+        for (const std::wstring& line : c.linesAfter)
+            for (const std::wstring& command : protocol.Line(line, at += 500))
+                sent.push_back(command);
+        EXPECT_EQ(sent, c.sent);
+        EXPECT_EQ(protocol.Status(), c.statusAfter);
+        EXPECT_FALSE(protocol.Acknowledge().accepted) << "nothing left to acknowledge";
         std::vector<Kind> kinds;
-        for (const PaymentEvent& event : protocol.TakePaymentEvents())
+        for (const PaymentEvent& event : protocol.TakePaymentEvents()) {
             kinds.push_back(event.kind);
+            EXPECT_EQ(event.vend, vend);
+        }
         EXPECT_EQ(kinds, c.events);
+    }
+}
+
+// An approval that crosses a cancel or a withdrawal (the photo booth cancelled, or its window went
+// away, after the vend request went out) belongs to the withdrawn vend: it is ended as failed at
+// once, never completed, whether or not the last customer's sale is still on record.
+TEST(SessionPaymentEvents, AnApprovalThatCrossesACancelIsEndedAsFailed) {
+    using Kind = PaymentEventKind;
+    for (bool saleBefore : {true, false}) {
+        for (bool cancel : {true, false}) {
+            SCOPED_TRACE(std::string(saleBefore ? "after a sale, " : "first customer, ") +
+                         (cancel ? "cancelled" : "withdrawn"));
+            RecordingProtocol protocol;
+            std::uint64_t now = 1000;
+            protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", now);
+            if (saleBefore) {
+                protocol.Request(150, 3);
+                protocol.Line(L"d,STATUS,CREDIT,", now += 1000);
+                protocol.Line(L"d,STATUS,VEND", now += 1000);
+                protocol.Line(L"d,STATUS,RESULT,1,1.50", now += 1000);
+                protocol.Acknowledge();
+                EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", now += 500), Commands{L"D,END"});
+                protocol.Line(L"d,STATUS,IDLE,", now += 500);
+                ASSERT_EQ(protocol.Status(), TransactionComplete); // within the 5 s after the sale
+                protocol.TakePaymentEvents();
+            }
+            protocol.Request(150, 3);
+            EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,", now += 1000), Commands{L"D,REQ,1.50,3"});
+            EXPECT_TRUE(protocol.Request(cancel ? -1 : 0, 0).requestChanged) << "the poll carries it at once";
+            Commands sent = protocol.Line(L"d,STATUS,RESULT,1,1.50", now += 500);
+            for (const std::wstring line : {L"d,STATUS,RESULT,1,1.50", L"d,STATUS,IDLE,"})
+                for (const std::wstring& command : protocol.Line(line, now += 500))
+                    sent.push_back(command);
+            EXPECT_EQ(sent, (Commands{L"D,END,-1", L"D,END,-1"}));
+            EXPECT_FALSE(protocol.Acknowledge().accepted);
+            std::vector<Kind> kinds;
+            for (const PaymentEvent& event : protocol.TakePaymentEvents())
+                kinds.push_back(event.kind);
+            EXPECT_EQ(kinds, (std::vector<Kind>{Kind::Requested, Kind::Approved, Kind::VendFailed}));
+        }
+    }
+}
+
+// A vend's approval is one and is the vend's: the payment asked for again by a tick that began in
+// CREDIT while the approval arrived, and a price changed after the request went out, change
+// neither the approval nor its amount.
+TEST(SessionPaymentEvents, TheSameApprovalTwiceIsOneAndTheAmountIsTheVends) {
+    RecordingProtocol protocol;
+    protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", 1000);
+    protocol.Request(150, 3);
+    EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,", 2000), Commands{L"D,REQ,1.50,3"});
+    protocol.Request(200, 4); // the photo booth's price changed after the request went out
+    EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,", 2500), Commands{L"D,REQ,1.50,3"}) << "sent as it went out";
+    protocol.Line(L"d,STATUS,VEND", 3000);
+    protocol.Line(L"d,STATUS,RESULT,1,1.50", 3500);
+    protocol.Request(200, 4); // the tick that began in CREDIT asks again
+    EXPECT_EQ(protocol.RequestAmount(), 0);
+    EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 4000), Commands{});
+    protocol.Acknowledge();
+    EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 4500), Commands{L"D,END"});
+    EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 5000), Commands{});
+    std::vector<PaymentEventKind> kinds;
+    for (const PaymentEvent& event : protocol.TakePaymentEvents()) {
+        kinds.push_back(event.kind);
+        EXPECT_EQ(event.amount, 150);
+        EXPECT_EQ(event.product, 3);
+    }
+    EXPECT_EQ(kinds,
+              (std::vector<PaymentEventKind>{PaymentEventKind::Requested, PaymentEventKind::Approved,
+                                             PaymentEventKind::BoothTold, PaymentEventKind::Completed}));
+}
+
+// After a reset or master-off in RESULT the approved vend is gone: the photo booth is not told of
+// it, and the next customer's vend is a vend of its own, approved and completed as usual.
+TEST(SessionPaymentEvents, AVendDroppedByTheReaderIsNotToldAndTheNextVendIsItsOwn) {
+    for (const wchar_t* drop : {L"d,STATUS,RESET,", L"D,ERR,\"cashless master is off\""}) {
+        SCOPED_TRACE(std::wstring(drop));
+        RecordingProtocol protocol;
+        protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", 1000);
+        protocol.Request(150, 3);
+        protocol.Line(L"d,STATUS,CREDIT,", 2000);
+        protocol.Line(L"d,STATUS,RESULT,1,1.50", 2500);
+        VendId dropped = protocol.LastVend().id;
+        protocol.Line(drop, 3000);
+        EXPECT_FALSE(protocol.Apply(ReaderIntent::Acknowledged(dropped)).accepted);
+        EXPECT_FALSE(protocol.Apply(ReaderIntent::VendUndeliverable(dropped)).accepted);
+        EXPECT_EQ(protocol.Status(), TransactionFailed);
+        protocol.Line(L"d,STATUS,INIT,0", 3500);
+        protocol.Line(L"d,STATUS,IDLE,", 4000);
+        protocol.Apply(ReaderIntent::FailureHandled());
+        protocol.Request(250, 7);
+        EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,", 5000), Commands{L"D,REQ,2.50,7"});
+        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,2.50", 5500), Commands{});
+        EXPECT_NE(protocol.LastVend().id, dropped);
+        EXPECT_TRUE(protocol.Acknowledge().accepted);
+        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,2.50", 6000), Commands{L"D,END"});
     }
 }
 

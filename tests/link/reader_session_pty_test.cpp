@@ -92,7 +92,7 @@ TEST(ReaderSessionOverPty, PaidVendAuthorizationFirst) {
     ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::RESULT; }));
     std::this_thread::sleep_for(std::chrono::milliseconds(1200));
     EXPECT_EQ(sim.Count("D,END"), 0);
-    session.SetTransactionStatus(TransactionComplete);
+    EXPECT_TRUE(session.AcknowledgeVend(session.Snapshot().vend.id));
     ASSERT_TRUE(WaitFor([&] { return sim.Count("D,END") == 1; }));
     ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::IDLE; }));
 }
@@ -121,7 +121,7 @@ TEST(ReaderSessionOverPty, DeclineCancelAndDisable) {
     EXPECT_EQ(session.Snapshot().productNumber, 0);
 
     // A cancel while the customer's card is there.
-    session.SetTransactionStatus(TransactionNone);
+    session.Intend(ReaderIntent::FailureHandled());
     ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::IDLE; }));
     session.SetRequest(-1, 0);
     sim.Command("tap");
