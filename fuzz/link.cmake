@@ -1,4 +1,5 @@
 cassivo_add_fuzzer(adapter_lines_fuzz SOURCES adapter_lines.cpp LIBS cassivo_link)
 cassivo_add_fuzzer(session_lines_fuzz SOURCES session_lines.cpp LIBS cassivo_link)
 target_include_directories(session_lines_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/tests)
-cassivo_add_fuzzer(reader_protocol_fuzz SOURCES reader_protocol.cpp LIBS cassivo_link)
+cassivo_add_fuzzer(reader_protocol_fuzz SOURCES reader_protocol.cpp LIBS cassivo_link cassivo_actions)
+target_include_directories(reader_protocol_fuzz PRIVATE ${PROJECT_SOURCE_DIR}/tests)

@@ -1,8 +1,8 @@
 // Any adapter lines, mixed with what the controller does between them, through the reader
 // session's own reader loop (Attach, then one ServeOnce per line) on a port played by the target
-// and a manual clock. Whatever arrives, the session never completes a sale
-// ("D,END") unless the controller has acknowledged it, never sends a vend request without a
-// positive request or one that is empty, and keeps its state one of the reader's states.
+// and a manual clock. Whatever arrives, the session never completes a sale ("D,END") but for the
+// vend the controller acknowledged, never sends a vend request but for the vend it opened and that
+// is not withdrawn, never an empty command, and keeps its state one of the reader's states.
 //
 // Input: lines separated by line feeds. A line that begins with a byte below 9 is a step of the
 // controller or of time instead: request a payment, cancel, withdraw, acknowledge a success,
@@ -49,10 +49,11 @@ public:
             Queue(L"v,3.0.4.2,fuzz");
         else if (text == L"H")
             Queue(L"h,2.1,fuzz");
+        Vend vend = session.Snapshot().vend; // as the command left it
         if (text == L"D,END")
-            Check(session.GetTransactionStatus() == TransactionComplete, "D,END for a sale not acknowledged");
+            Check(vend.told && vend.end == PaymentEventKind::Completed, "D,END for a vend not acknowledged");
         if (text.rfind(L"D,REQ,", 0) == 0 && text != L"D,REQ,-1")
-            Check(session.GetRequestAmount() > 0, "a vend request without a positive request");
+            Check(vend.Open() && !vend.withdrawn && !vend.approved, "a vend request for no vend in hand");
         return true;
     }
     bool ReadByte(std::uint8_t& byte) override {
@@ -98,13 +99,15 @@ void ControllerStep(CVUR2URA& session, StepClock& clock, std::uint8_t step, std:
     case 2:
         session.SetRequest(0, argument % 2);
         break;
-    case 3: // the RESULT action of the engine
-        if (session.GetTransactionStatus() == TransactionSucceeded)
-            session.SetTransactionStatus(TransactionComplete);
+    case 3: { // the RESULT action of the engine
+        Vend vend = session.Snapshot().vend;
+        if (vend.AwaitingBooth())
+            session.AcknowledgeVend(vend.id);
         break;
+    }
     case 4: // a failure trigger of the engine
         if (session.GetTransactionStatus() == TransactionFailed)
-            session.SetTransactionStatus(TransactionNone);
+            session.Intend(ReaderIntent::FailureHandled());
         break;
     case 5:
     case 6:

@@ -35,6 +35,20 @@ std::wstring DeviceInfoText(const ReaderView& view, bool connected) {
     return info;
 }
 
+ReaderSnapshot SnapshotOf(const ReaderView& view, std::uint64_t now) {
+    ReaderSnapshot snapshot;
+    snapshot.readerState = view.state;
+    snapshot.transactionStatus = view.status;
+    snapshot.timeInState = now - view.stateChangeTime;
+    snapshot.requestAmount = view.requestAmount;
+    snapshot.productNumber = view.productNumber;
+    snapshot.readerEnabled = view.readerEnabled;
+    snapshot.alwaysIdleActive = view.alwaysIdleActive;
+    snapshot.configuration = view.configuration;
+    snapshot.vend = view.vend;
+    return snapshot;
+}
+
 PortRange ScanRange(int firstPort, int endPort) {
     return {std::max(firstPort, kLowestPort), std::min(endPort, kHighestPort + 1)};
 }

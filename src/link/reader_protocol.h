@@ -17,6 +17,7 @@
 
 #include "link/adapter_protocol.h"
 #include "link/payment_event.h"
+#include "link/reader_snapshot.h"
 #include "link/reader_types.h"
 #include "link/vend.h"
 
@@ -149,6 +150,11 @@ struct ReaderView {
     std::wstring firmware;
     std::wstring hardware;
 };
+
+// What the window's thread may know of the protocol's state at now: everything of the snapshot but
+// the connection's own (connected, scanning, the thread, the port's name) and the adapter's
+// description.
+ReaderSnapshot SnapshotOf(const ReaderView& view, std::uint64_t now);
 
 // The adapter's description for the main window: "not connected", or its versions and the
 // reader's configuration once it has reported one.

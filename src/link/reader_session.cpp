@@ -46,16 +46,7 @@ ReaderSnapshot CVUR2URA::Snapshot() const {
     std::uint64_t now = clock.NowMs();
     std::lock_guard<std::mutex> guard(lock);
     const ReaderView& view = protocol.View();
-    ReaderSnapshot snapshot;
-    snapshot.readerState = view.state;
-    snapshot.transactionStatus = view.status;
-    snapshot.timeInState = now - view.stateChangeTime;
-    snapshot.requestAmount = view.requestAmount;
-    snapshot.productNumber = view.productNumber;
-    snapshot.readerEnabled = view.readerEnabled;
-    snapshot.alwaysIdleActive = view.alwaysIdleActive;
-    snapshot.configuration = view.configuration;
-    snapshot.vend = view.vend;
+    ReaderSnapshot snapshot = SnapshotOf(view, now);
     snapshot.connected = phase == Phase::Connected;
     snapshot.scanning = phase == Phase::Scanning;
     snapshot.thread = !threadAlive    ? ReaderThreadState::Stopped

@@ -1,13 +1,15 @@
-// The action engine against a session that is not connected: the reader's state and the
-// transaction status are set through the session's accessors, commands go to a fake desktop.
+// The action engine against a recording reader: the test sets the reader's state, the transaction
+// status and the vend the reader holds, and reads back the intents the engine states; commands go
+// to a fake desktop.
 #include "controller/action_engine.h"
 #include "support/booth_actions.h"
 #include "support/fake_desktop.h"
-#include "support/manual_clock.h"
 #include "support/recorded_events.h"
+#include "support/recording_reader.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -16,22 +18,44 @@ namespace {
 
 using testing::FakeDesktop;
 using testing::MakeAction;
-using testing::ManualClock;
 using testing::RecordedEvents;
+using testing::RecordingReader;
+
+// A vend the reader has approved, the photo booth not yet told of it.
+Vend ApprovedVend(VendId id) {
+    Vend vend;
+    vend.id = id;
+    vend.amount = 250;
+    vend.product = 7;
+    vend.vending = true;
+    vend.approved = true;
+    return vend;
+}
+
+// The reader as it answers an acknowledgement: the vend it names, if it waits for one, is told.
+void TellsTheVendWhenAcknowledged(RecordingReader& reader) {
+    reader.answer = [&reader](const ReaderIntent& intent) {
+        Vend& vend = reader.snapshot.vend;
+        if (intent.kind != ReaderIntent::Kind::Acknowledged)
+            return true;
+        if (intent.vend != vend.id || !vend.AwaitingBooth())
+            return false;
+        vend.told = true;
+        return true;
+    };
+}
 
 class ActionEngineTest : public ::testing::Test {
 protected:
-    // The session as the reader thread would have left it: status first, since a change of
-    // status withdraws the request.
-    void SetSession(ReaderState state, TransactionStatus status, int amount = 40, int product = 9,
-                    bool enabled = true) {
-        session.SetReaderState(state);
-        session.SetTransactionStatus(status);
-        session.SetRequest(amount, product);
-        session.SetReaderEnabled(enabled);
+    void SetReader(ReaderState state, TransactionStatus status, int amount = 40, int product = 9) {
+        reader.snapshot.readerState = state;
+        reader.snapshot.transactionStatus = status;
+        reader.snapshot.requestAmount = amount;
+        reader.snapshot.productNumber = product;
+        reader.snapshot.readerEnabled = true;
     }
     void Run(const ActionList& actions, std::wstring statusText = L"- Ready") {
-        engine.RunActions(actions, {statusText, booth}, TakeTickSnapshot(session));
+        engine.RunActions(actions, {statusText, booth}, TakeTickSnapshot(reader));
     }
     std::vector<std::wstring> Sent() const {
         std::vector<std::wstring> sent;
@@ -40,32 +64,24 @@ protected:
         return sent;
     }
 
-    ManualClock clock;
-    CVUR2URA session{clock};
+    RecordingReader reader;
     FakeDesktop desktop;
     WindowHandle booth = desktop.AddWindow(L"Orvane Systems Photobooth - Ready");
     RecordedEvents events;
     Settings settings;
-    ActionEngine engine{session, desktop, events, settings};
+    ActionEngine engine{reader, desktop, events, settings};
 };
 
-// The lines written, each with the request and the reader's enable as the session held them when
-// it was written.
-struct LinesWithSession : EventSink {
-    explicit LinesWithSession(const CVUR2URA& session) : session(session) {}
+// The lines written, each with how many intents the reader had been given when it was written.
+struct LinesWithIntents : EventSink {
+    explicit LinesWithIntents(const RecordingReader& reader) : reader(reader) {}
     void AddLogLine(const std::wstring& text) override {
         lines.push_back(text);
-        ReaderSnapshot now = session.Snapshot();
-        asWritten.push_back({now.requestAmount, now.productNumber, now.readerEnabled});
+        intentsAsWritten.push_back(reader.intents.size());
     }
-    struct SessionState {
-        int amount, product;
-        bool enabled;
-        bool operator==(const SessionState&) const = default;
-    };
-    const CVUR2URA& session;
+    const RecordingReader& reader;
     std::vector<std::wstring> lines;
-    std::vector<SessionState> asWritten;
+    std::vector<std::size_t> intentsAsWritten;
 };
 
 struct RowCase {
@@ -73,12 +89,10 @@ struct RowCase {
     CPhotoBoothAction action;
     bool alwaysIdle;
     TransactionStatus status;
-    bool enabledBefore;
-    std::wstring line; // the action's log line; empty when it logs nothing
-    int amount, product;
-    bool enabled;
-    TransactionStatus statusAfter;
-    bool sends; // the action's command reaches the photo booth window
+    std::wstring line;              // the action's log line; empty when it logs nothing
+    std::vector<std::string> asked; // the intents stated, in order
+    bool sends;                     // the action's command reaches the photo booth window
+    Vend vend = {};                 // the vend the reader holds
 };
 
 CPhotoBoothAction With(CPhotoBoothAction action, bool enable, bool cancel, int amount, int product,
@@ -101,65 +115,156 @@ TEST(ActionEngineRows, EveryRowOfTheTable) {
     const CPhotoBoothAction result = MakeAction(L"A", ReaderState::RESULT, L"Ready", L"Payment accepted");
     const auto None = TransactionNone, Failed = TransactionFailed, Pending = TransactionPending,
                Succeeded = TransactionSucceeded;
-    // The session starts with request 40 for product 9.
+    Vend declined = ApprovedVend(12);
+    declined.approved = false;
+    declined.end = PaymentEventKind::Declined;
+    // The reader holds request 40 for product 9.
     const RowCase cases[] = {
-        {"OFF, no command", off, true, None, true, L"", 40, 9, true, None, false},
-        {"OFF, command", MakeAction(L"A", ReaderState::OFF, L"Ready", start), true, None, true,
-         L"Action: 'A', OFF cmd: Start photobooth", 40, 9, true, None, true},
-        {"INIT, always idle, amount", With(init, true, false, 150, 3), true, None, false,
-         L"Action: 'A', INIT set amount to 150, cmd: Start photobooth", 150, 3, true, None, true},
-        {"INIT, amount 0, enable", With(init, true, false, 0, 3), true, None, false,
-         L"Action: 'A', INIT, enable reader, cmd: Start photobooth", 0, 1, true, None, true},
-        {"INIT, authorization first, disable", With(init, false, false, 150, 3), false, None, true,
-         L"Action: 'A', INIT, cmd: Start photobooth", 0, 1, true, None, true},
-        {"IDLE, failed trigger, enable", With(idle, true, false, 0, 1, true), true, Failed, true,
-         L"Action: 'A', IDLE transaction failed, cmd: Start photobooth", 0, 9, true, None, true},
-        {"IDLE, failed trigger, disable", With(idle, false, false, 0, 1, true), true, Failed, true,
-         L"Action: 'A', IDLE transaction failed, disable reader, cmd: Start photobooth", 0, 9, false, None,
+        {"OFF, no command", off, true, None, L"", {}, false},
+        {"OFF, command",
+         MakeAction(L"A", ReaderState::OFF, L"Ready", start),
+         true,
+         None,
+         L"Action: 'A', OFF cmd: Start photobooth",
+         {},
          true},
-        {"IDLE, trigger without failure", With(idle, false, false, 150, 3, true), true, Pending, true, L"",
-         40, 9, true, Pending, false},
-        {"IDLE, disable", With(idle, false, false, 150, 3), true, None, true,
-         L"Action: 'A', IDLE disable reader, cmd: Start photobooth", 40, 9, false, None, true},
-        {"IDLE, always idle, amount", With(idle, true, false, 150, 3), true, None, true,
-         L"Action: 'A', IDLE set amount to 150, cmd: Start photobooth", 150, 3, true, None, true},
-        {"IDLE, amount after a failure", With(idle, true, false, 150, 3), true, Failed, true,
-         L"Action: 'A', IDLE, cmd: Start photobooth", 40, 9, true, Failed, true},
-        {"IDLE, authorization first", With(idle, true, false, 150, 3), false, None, true,
-         L"Action: 'A', IDLE, cmd: Start photobooth", 40, 9, true, None, true},
-        {"CREDIT, cancel", With(credit, true, true, 150, 3), true, None, true,
-         L"Action: 'A', CREDIT cancel transaction, cmd: Start photobooth", -1, 0, true, None, true},
-        {"CREDIT, amount", With(credit, true, false, 250, 7), false, None, false,
-         L"Action: 'A', CREDIT set amount to 250, cmd: Start photobooth", 250, 7, true, None, true},
-        {"CREDIT, disable", With(credit, false, false, 0, 1), false, None, true,
-         L"Action: 'A', CREDIT disable reader + cancel transaction, cmd: Start photobooth", -1, 0, false,
-         None, true},
-        {"VEND, cancel", With(vend, true, true, 150, 3), true, Pending, true,
-         L"Action: 'A', VEND cancel transaction, cmd: Start photobooth", 0, 0, true, Pending, true},
-        {"VEND, enable", With(vend, true, false, 150, 3), true, Pending, true,
-         L"Action: 'A', VEND, cmd: Start photobooth", 40, 9, true, Pending, true},
-        {"VEND, disable", With(vend, false, true, 150, 3), true, Pending, true,
-         L"Action: 'A', VEND disable reader, cmd: Start photobooth", 0, 0, false, Pending, true},
-        {"RESULT, succeeded", result, true, Succeeded, true, L"Action: 'A', RESULT, cmd: Payment accepted", 0,
-         9, true, TransactionComplete, true},
-        {"RESULT, failed", result, true, Failed, true, L"", 40, 9, true, Failed, false},
+        {"INIT, always idle, amount",
+         With(init, true, false, 150, 3),
+         true,
+         None,
+         L"Action: 'A', INIT set amount to 150, cmd: Start photobooth",
+         {"Pay 150 for 3"},
+         true},
+        {"INIT, amount 0, enable",
+         With(init, true, false, 0, 3),
+         true,
+         None,
+         L"Action: 'A', INIT, enable reader, cmd: Start photobooth",
+         {"Withdraw 0 for 1", "Enable"},
+         true},
+        {"INIT, authorization first, disable",
+         With(init, false, false, 150, 3),
+         false,
+         None,
+         L"Action: 'A', INIT, cmd: Start photobooth",
+         {"Withdraw 0 for 1"},
+         true},
+        {"IDLE, failed trigger, enable",
+         With(idle, true, false, 0, 1, true),
+         true,
+         Failed,
+         L"Action: 'A', IDLE transaction failed, cmd: Start photobooth",
+         {"FailureHandled"},
+         true},
+        {"IDLE, failed trigger, disable",
+         With(idle, false, false, 0, 1, true),
+         true,
+         Failed,
+         L"Action: 'A', IDLE transaction failed, disable reader, cmd: Start photobooth",
+         {"Disable", "FailureHandled"},
+         true},
+        {"IDLE, trigger without failure",
+         With(idle, false, false, 150, 3, true),
+         true,
+         Pending,
+         L"",
+         {},
+         false},
+        {"IDLE, disable",
+         With(idle, false, false, 150, 3),
+         true,
+         None,
+         L"Action: 'A', IDLE disable reader, cmd: Start photobooth",
+         {"Disable"},
+         true},
+        {"IDLE, always idle, amount",
+         With(idle, true, false, 150, 3),
+         true,
+         None,
+         L"Action: 'A', IDLE set amount to 150, cmd: Start photobooth",
+         {"Pay 150 for 3"},
+         true},
+        {"IDLE, amount after a failure",
+         With(idle, true, false, 150, 3),
+         true,
+         Failed,
+         L"Action: 'A', IDLE, cmd: Start photobooth",
+         {},
+         true},
+        {"IDLE, authorization first",
+         With(idle, true, false, 150, 3),
+         false,
+         None,
+         L"Action: 'A', IDLE, cmd: Start photobooth",
+         {},
+         true},
+        {"CREDIT, cancel",
+         With(credit, true, true, 150, 3),
+         true,
+         None,
+         L"Action: 'A', CREDIT cancel transaction, cmd: Start photobooth",
+         {"Cancel -1 for 0"},
+         true},
+        {"CREDIT, amount",
+         With(credit, true, false, 250, 7),
+         false,
+         None,
+         L"Action: 'A', CREDIT set amount to 250, cmd: Start photobooth",
+         {"Pay 250 for 7"},
+         true},
+        {"CREDIT, disable",
+         With(credit, false, false, 0, 1),
+         false,
+         None,
+         L"Action: 'A', CREDIT disable reader + cancel transaction, cmd: Start photobooth",
+         {"Cancel -1 for 0", "Disable"},
+         true},
+        {"VEND, cancel",
+         With(vend, true, true, 150, 3),
+         true,
+         Pending,
+         L"Action: 'A', VEND cancel transaction, cmd: Start photobooth",
+         {"Withdraw 0 for 0"},
+         true},
+        {"VEND, enable",
+         With(vend, true, false, 150, 3),
+         true,
+         Pending,
+         L"Action: 'A', VEND, cmd: Start photobooth",
+         {},
+         true},
+        {"VEND, disable",
+         With(vend, false, true, 150, 3),
+         true,
+         Pending,
+         L"Action: 'A', VEND disable reader, cmd: Start photobooth",
+         {"Withdraw 0 for 0", "Disable"},
+         true},
+        {"RESULT, approved",
+         result,
+         true,
+         Succeeded,
+         L"Action: 'A', RESULT, cmd: Payment accepted",
+         {"Acknowledged vend 12"},
+         true,
+         ApprovedVend(12)},
+        {"RESULT, declined", result, true, Failed, L"", {}, false, declined},
     };
     for (const RowCase& c : cases) {
         SCOPED_TRACE(c.row);
-        ManualClock rowClock;
-        CVUR2URA rowSession{rowClock};
+        RecordingReader rowReader;
         FakeDesktop rowDesktop;
         WindowHandle target = rowDesktop.AddWindow(L"Orvane Systems Photobooth - Ready");
-        LinesWithSession rowEvents{rowSession};
+        LinesWithIntents rowEvents{rowReader};
         Settings rowSettings;
         rowSettings.alwaysIdle = c.alwaysIdle;
-        ActionEngine rowEngine{rowSession, rowDesktop, rowEvents, rowSettings};
-        rowSession.SetReaderState(static_cast<ReaderState>(c.action.state));
-        rowSession.SetTransactionStatus(c.status);
-        rowSession.SetRequest(40, 9);
-        rowSession.SetReaderEnabled(c.enabledBefore);
+        ActionEngine rowEngine{rowReader, rowDesktop, rowEvents, rowSettings};
+        rowReader.snapshot = ReaderSnapshot(static_cast<ReaderState>(c.action.state), c.status);
+        rowReader.snapshot.requestAmount = 40;
+        rowReader.snapshot.productNumber = 9;
+        rowReader.snapshot.vend = c.vend;
 
-        rowEngine.RunActions({c.action}, {L"- Ready", target}, TakeTickSnapshot(rowSession));
+        rowEngine.RunActions({c.action}, {L"- Ready", target}, TakeTickSnapshot(rowReader));
 
         std::vector<std::wstring> expectedLines;
         if (!c.line.empty())
@@ -167,15 +272,20 @@ TEST(ActionEngineRows, EveryRowOfTheTable) {
         if (c.sends)
             expectedLines.push_back(L"Sending photo booth command: " + c.action.command);
         EXPECT_EQ(rowEvents.lines, expectedLines);
+        EXPECT_EQ(rowReader.Stated(), c.asked);
         // The action is in the log before the reader is asked anything: with instant reaction the
-        // reader thread sends it at once.
+        // reader thread sends it at once. What the command's outcome decides (a failure handled,
+        // an approval acknowledged) is stated only once the command has been sent.
         if (!c.line.empty()) {
-            EXPECT_EQ(rowEvents.asWritten[0], (LinesWithSession::SessionState{40, 9, c.enabledBefore}));
+            EXPECT_EQ(rowEvents.intentsAsWritten[0], 0u);
         }
-        EXPECT_EQ(rowSession.GetRequestAmount(), c.amount);
-        EXPECT_EQ(rowSession.Snapshot().productNumber, c.product);
-        EXPECT_EQ(rowSession.Snapshot().readerEnabled, c.enabled);
-        EXPECT_EQ(rowSession.GetTransactionStatus(), c.statusAfter);
+        if (c.sends) {
+            std::size_t afterCommand = static_cast<std::size_t>(
+                std::count_if(c.asked.begin(), c.asked.end(), [](const std::string& asked) {
+                    return asked == "FailureHandled" || asked.starts_with("Acknowledged");
+                }));
+            EXPECT_EQ(rowEvents.intentsAsWritten.back(), c.asked.size() - afterCommand);
+        }
         ASSERT_EQ(rowDesktop.sent.size(), c.sends ? 1u : 0u);
         if (c.sends) {
             EXPECT_EQ(rowDesktop.sent[0].target, target);
@@ -185,11 +295,12 @@ TEST(ActionEngineRows, EveryRowOfTheTable) {
 }
 
 TEST_F(ActionEngineTest, NoCommandMeansNoSendAndNoCommandText) {
-    SetSession(ReaderState::IDLE, TransactionNone, 0, 1);
+    SetReader(ReaderState::IDLE, TransactionNone, 0, 1);
     settings.alwaysIdle = true;
     CPhotoBoothAction pay = With(MakeAction(L"Pay", ReaderState::IDLE, L"Ready"), true, false, 150, 2);
     Run({pay});
     EXPECT_EQ(events.lines, std::vector<std::wstring>{L"Action: 'Pay', IDLE set amount to 150"});
+    EXPECT_EQ(reader.Stated(), std::vector<std::string>{"Pay 150 for 2"});
     EXPECT_TRUE(desktop.sent.empty());
 }
 
@@ -219,7 +330,7 @@ TEST_F(ActionEngineTest, PlainAndRegularExpressionPatterns) {
 }
 
 TEST_F(ActionEngineTest, AnInvalidPatternIsReportedOnceWhileItStaysInTheListAndSkipped) {
-    SetSession(ReaderState::IDLE, TransactionNone);
+    SetReader(ReaderState::IDLE, TransactionNone);
     CPhotoBoothAction broken = MakeAction(L"Broken", ReaderState::IDLE, L"(");
     broken.isRegEx = true;
     const std::wstring report =
@@ -232,12 +343,12 @@ TEST_F(ActionEngineTest, AnInvalidPatternIsReportedOnceWhileItStaysInTheListAndS
 
     // In another state the pattern is not even compiled.
     events.lines.clear();
-    session.SetReaderState(ReaderState::INIT);
+    reader.snapshot.readerState = ReaderState::INIT;
     Run(ActionList{MakeAction(L"Other", ReaderState::IDLE, L"(")});
     EXPECT_TRUE(events.lines.empty());
 
     // Once it has left the list, its return is reported again.
-    session.SetReaderState(ReaderState::IDLE);
+    reader.snapshot.readerState = ReaderState::IDLE;
     Run({});
     Run({broken});
     Run({broken});
@@ -245,7 +356,7 @@ TEST_F(ActionEngineTest, AnInvalidPatternIsReportedOnceWhileItStaysInTheListAndS
 }
 
 TEST_F(ActionEngineTest, AnEditedPatternTakesEffectOnTheNextTick) {
-    SetSession(ReaderState::IDLE, TransactionNone);
+    SetReader(ReaderState::IDLE, TransactionNone);
     CPhotoBoothAction action = MakeAction(L"A", ReaderState::IDLE, L".*Ready");
     action.isRegEx = true;
     Run({action});
@@ -264,7 +375,7 @@ TEST_F(ActionEngineTest, AnEditedPatternTakesEffectOnTheNextTick) {
 }
 
 TEST_F(ActionEngineTest, APatternTooLargeForTheMatcherIsReportedLikeAnInvalidOne) {
-    SetSession(ReaderState::IDLE, TransactionNone);
+    SetReader(ReaderState::IDLE, TransactionNone);
     CPhotoBoothAction huge = MakeAction(L"Huge", ReaderState::IDLE, L"(a{1000}){1000}");
     huge.isRegEx = true;
     Run({huge}, L"aaaa");
@@ -294,7 +405,7 @@ TEST_F(ActionEngineTest, NestedRepetitionOverALongStatusDoesNotHoldTheTick) {
 }
 
 TEST_F(ActionEngineTest, TwoMatchingActionsBothRunInListOrderOnEveryTick) {
-    SetSession(ReaderState::IDLE, TransactionNone, 0, 1);
+    SetReader(ReaderState::IDLE, TransactionNone, 0, 1);
     settings.alwaysIdle = false;
     ActionList actions{MakeAction(L"First", ReaderState::IDLE, L"Ready", L"Start photobooth"),
                        MakeAction(L"Second", ReaderState::IDLE, L"Ready")};
@@ -309,21 +420,257 @@ TEST_F(ActionEngineTest, TwoMatchingActionsBothRunInListOrderOnEveryTick) {
     EXPECT_EQ(Sent(), std::vector<std::wstring>(2, L"Start photobooth"));
 }
 
-TEST_F(ActionEngineTest, OnlyTheFirstMatchingResultActionAcknowledgesASuccess) {
-    SetSession(ReaderState::RESULT, TransactionSucceeded, 0, 1);
+TEST_F(ActionEngineTest, OnlyTheFirstMatchingResultActionAcknowledgesTheApprovedVend) {
+    SetReader(ReaderState::RESULT, TransactionSucceeded, 0, 1);
+    reader.snapshot.vend = ApprovedVend(3);
+    TellsTheVendWhenAcknowledged(reader);
     ActionList actions{MakeAction(L"Paid", ReaderState::RESULT, L"Ready", L"Payment accepted"),
                        MakeAction(L"Again", ReaderState::RESULT, L"Ready", L"Payment accepted")};
     Run(actions);
     EXPECT_EQ(events.lines, (std::vector<std::wstring>{L"Action: 'Paid', RESULT, cmd: Payment accepted",
                                                        L"Sending photo booth command: Payment accepted"}));
-    EXPECT_EQ(session.GetTransactionStatus(), TransactionComplete);
+    EXPECT_EQ(reader.Stated(), std::vector<std::string>{"Acknowledged vend 3"});
     Run(actions);
     EXPECT_EQ(events.lines.size(), 2u);
+    EXPECT_EQ(reader.Stated(), std::vector<std::string>{"Acknowledged vend 3"});
     EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Payment accepted"});
 }
 
+// The tick saw vend 12 approved and the transaction succeeded; what the reader holds when the
+// RESULT actions run decides. The photo booth hears of a vend, and the reader is told that it has,
+// only while that vend waits for it, and the acknowledgement names the vend the reader holds.
+TEST_F(ActionEngineTest, TheResultActionAcknowledgesOnlyTheVendThatAwaitsThePhotoBoothOnce) {
+    auto with = [](Vend vend, auto change) {
+        change(vend);
+        return vend;
+    };
+    const struct {
+        const char* name;
+        Vend held;
+        std::vector<std::string> asked;
+    } cases[] = {
+        {"approved, the photo booth not yet told", ApprovedVend(12), {"Acknowledged vend 12"}},
+        {"a later vend approved since the tick began", ApprovedVend(13), {"Acknowledged vend 13"}},
+        {"the photo booth already told", with(ApprovedVend(12), [](Vend& v) { v.told = true; }), {}},
+        {"ended as failed since the tick began",
+         with(ApprovedVend(12),
+              [](Vend& v) {
+                  v.failing = true;
+                  v.end = PaymentEventKind::VendFailed;
+              }),
+         {}},
+        {"taken by the reader, not approved",
+         with(ApprovedVend(12), [](Vend& v) { v.approved = false; }),
+         {}},
+        {"no vend at all", Vend{}, {}},
+    };
+    ActionList actions{MakeAction(L"Paid", ReaderState::RESULT, L"Ready", L"Payment accepted"),
+                       MakeAction(L"Again", ReaderState::RESULT, L"Ready", L"Payment accepted")};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingReader caseReader;
+        FakeDesktop caseDesktop;
+        WindowHandle target = caseDesktop.AddWindow(L"Orvane Systems Photobooth - Ready");
+        RecordedEvents caseEvents;
+        ActionEngine caseEngine{caseReader, caseDesktop, caseEvents, settings};
+        TellsTheVendWhenAcknowledged(caseReader);
+        TickSnapshot tick(ReaderState::RESULT, TransactionSucceeded);
+        tick.vend = ApprovedVend(12);
+        caseReader.snapshot = tick;
+        caseReader.snapshot.vend = c.held;
+
+        caseEngine.RunActions(actions, {L"- Ready", target}, tick);
+
+        EXPECT_EQ(caseReader.Stated(), c.asked);
+        const bool acknowledges = !c.asked.empty();
+        EXPECT_EQ(caseDesktop.sent.size(), acknowledges ? 1u : 0u);
+        EXPECT_EQ(caseEvents.lines,
+                  acknowledges ? (std::vector<std::wstring>{L"Action: 'Paid', RESULT, cmd: Payment accepted",
+                                                            L"Sending photo booth command: Payment accepted"})
+                               : std::vector<std::wstring>{});
+    }
+}
+
+// What becomes of an approved vend by what came of sending the acknowledging command, and by what
+// the reader answers when it is told.
+TEST_F(ActionEngineTest, TheCommandsDeliveryDecidesWhetherTheVendIsAcknowledgedOrEndedAsFailed) {
+    const std::wstring noLongerHeld =
+        L"The photo booth was told of the payment, but the reader no longer holds the vend (it gave it up, "
+        L"or "
+        L"the connection to the MDB-USB interface has been lost): the sale cannot be completed";
+    auto endedAsFailed = [](const std::wstring& why) {
+        return L"Approved payment not acknowledged: " + why +
+               L". The vend is ended as failed, the customer is not charged";
+    };
+    const std::wstring tooLong = L"the photo booth command is too long to send";
+    const std::wstring refused = L"the photo booth application does not accept messages from Cassivo";
+    const std::wstring noAnswer = L"the photo booth application did not answer";
+    enum class Booth { Takes, Closed, Refuses, DoesNotAnswer };
+    const struct {
+        const char* name;
+        std::wstring command;
+        Booth booth;
+        bool readerAccepts;
+        std::vector<std::string> asked;
+        std::wstring outcome; // the engine's line on what came of it; empty: none
+        std::vector<std::wstring> failed;
+    } cases[] = {
+        {"delivered", L"Payment accepted", Booth::Takes, true, {"Acknowledged vend 8"}, L"", {}},
+        {"delivered, the reader no longer holds the vend",
+         L"Payment accepted",
+         Booth::Takes,
+         false,
+         {"Acknowledged vend 8"},
+         noLongerHeld,
+         {}},
+        {"no command to send", L"", Booth::Takes, true, {"Acknowledged vend 8"}, L"", {}},
+        {"no command, the reader no longer holds the vend",
+         L"",
+         Booth::Takes,
+         false,
+         {"Acknowledged vend 8"},
+         noLongerHeld,
+         {}},
+        {"the window has closed: tried again at the next tick",
+         L"Payment accepted",
+         Booth::Closed,
+         true,
+         {},
+         L"",
+         {}},
+        {"too long",
+         std::wstring(kCommandBufferUnits, L'x'),
+         Booth::Takes,
+         true,
+         {"VendUndeliverable vend 8"},
+         endedAsFailed(tooLong),
+         {tooLong}},
+        {"refused",
+         L"Payment accepted",
+         Booth::Refuses,
+         true,
+         {"VendUndeliverable vend 8"},
+         endedAsFailed(refused),
+         {refused}},
+        {"no answer",
+         L"Payment accepted",
+         Booth::DoesNotAnswer,
+         true,
+         {"VendUndeliverable vend 8"},
+         endedAsFailed(noAnswer),
+         {noAnswer}},
+        {"no answer, the vend already ended",
+         L"Payment accepted",
+         Booth::DoesNotAnswer,
+         false,
+         {"VendUndeliverable vend 8"},
+         L"",
+         {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingReader caseReader;
+        FakeDesktop caseDesktop;
+        WindowHandle target = caseDesktop.AddWindow(L"Orvane Systems Photobooth - Ready");
+        RecordedEvents caseEvents;
+        ActionEngine caseEngine{caseReader, caseDesktop, caseEvents, settings};
+        caseReader.snapshot = ReaderSnapshot(ReaderState::RESULT, TransactionSucceeded);
+        caseReader.snapshot.vend = ApprovedVend(8);
+        caseReader.answer = [&](const ReaderIntent&) { return c.readerAccepts; };
+        if (c.booth == Booth::Closed)
+            caseDesktop.Close(target);
+        else if (c.booth == Booth::Refuses)
+            caseDesktop.RefuseMessages(target, kErrorAccessDenied);
+        else if (c.booth == Booth::DoesNotAnswer)
+            caseDesktop.RefuseMessages(target, kErrorTimeout);
+
+        caseEngine.RunActions({MakeAction(L"Paid", ReaderState::RESULT, L"Ready", c.command)},
+                              {L"- Ready", target}, TakeTickSnapshot(caseReader));
+
+        EXPECT_EQ(caseReader.Stated(), c.asked);
+        ASSERT_FALSE(caseEvents.lines.empty());
+        EXPECT_TRUE(caseEvents.lines.front().starts_with(L"Action: 'Paid', RESULT"));
+        std::vector<std::wstring> outcomes;
+        for (const std::wstring& line : caseEvents.lines)
+            if (line.starts_with(L"The photo booth was told") || line.starts_with(L"Approved payment"))
+                outcomes.push_back(line);
+        EXPECT_EQ(outcomes, c.outcome.empty() ? std::vector<std::wstring>{} : std::vector{c.outcome});
+        EXPECT_EQ(caseEngine.TakeFailedVends(), c.failed);
+    }
+}
+
+// The reader reports a response time-out; the photo booth is given half of it, within bounds, to
+// hear of an approved vend before the vend is ended as failed.
+TEST_F(ActionEngineTest, AnApprovedVendThePhotoBoothIsNotToldOfIsEndedAsFailedOnceItsWaitIsOver) {
+    const struct {
+        int responseTimeout; // seconds, as the reader reports it; 0: not reported
+        std::uint64_t waitMs;
+    } cases[] = {{0, 5000}, {4, 3000}, {12, 6000}, {60, 15000}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "response time-out " << c.responseTimeout);
+        RecordingReader caseReader;
+        RecordedEvents caseEvents;
+        ActionEngine caseEngine{caseReader, desktop, caseEvents, settings};
+        caseReader.snapshot = ReaderSnapshot(ReaderState::RESULT, TransactionSucceeded);
+        caseReader.snapshot.configuration.responseTimeout = c.responseTimeout;
+        caseReader.snapshot.vend = ApprovedVend(21);
+        const std::uint64_t approved = 50000;
+
+        caseEngine.WatchApprovedVend(approved);
+        caseEngine.WatchApprovedVend(approved + c.waitMs - 1);
+        EXPECT_TRUE(caseReader.intents.empty());
+        EXPECT_TRUE(caseEvents.lines.empty());
+
+        caseEngine.WatchApprovedVend(approved + c.waitMs);
+        EXPECT_EQ(caseReader.Stated(), std::vector<std::string>{"VendUndeliverable vend 21"});
+        const std::wstring why = L"the photo booth application could not be told within " +
+                                 std::to_wstring(c.waitMs / 1000) + L" s";
+        EXPECT_EQ(caseEvents.lines, std::vector<std::wstring>{L"Approved payment not acknowledged: " + why +
+                                                              L". The vend is ended as failed, the customer "
+                                                              L"is not charged"});
+        EXPECT_EQ(caseEngine.TakeFailedVends(), std::vector<std::wstring>{why});
+    }
+}
+
+// Each vend has its own wait: one approved after another gets the whole of it, and a vend that
+// does not wait for the photo booth is never ended, however long it stays.
+TEST_F(ActionEngineTest, TheWaitIsEachVendsOwnAndOnlyAVendAwaitingThePhotoBoothIsEnded) {
+    reader.snapshot = ReaderSnapshot(ReaderState::RESULT, TransactionSucceeded); // a wait of 5 s
+    reader.snapshot.vend = ApprovedVend(21);
+    engine.WatchApprovedVend(10000);
+    reader.snapshot.vend = ApprovedVend(22); // 21 ended, 22 approved
+    engine.WatchApprovedVend(14000);
+    engine.WatchApprovedVend(15000); // 21's wait would be over
+    engine.WatchApprovedVend(18999);
+    EXPECT_TRUE(reader.intents.empty());
+    engine.WatchApprovedVend(19000);
+    EXPECT_EQ(reader.Stated(), std::vector<std::string>{"VendUndeliverable vend 22"});
+
+    Vend told = ApprovedVend(23);
+    told.told = true;
+    Vend underWay = ApprovedVend(24);
+    underWay.approved = false;
+    Vend completed = ApprovedVend(25);
+    completed.told = true;
+    completed.end = PaymentEventKind::Completed;
+    for (const Vend& vend : {told, underWay, completed}) {
+        SCOPED_TRACE(::testing::Message() << "vend " << vend.id);
+        reader.intents.clear();
+        reader.snapshot.vend = vend;
+        engine.WatchApprovedVend(20000);
+        engine.WatchApprovedVend(200000);
+        EXPECT_TRUE(reader.intents.empty());
+    }
+}
+
 TEST_F(ActionEngineTest, EveryFailureTriggerFiresInTheTickThatSeesTheFailureAndOnlyThen) {
-    SetSession(ReaderState::IDLE, TransactionFailed, 0, 0);
+    SetReader(ReaderState::IDLE, TransactionFailed, 0, 0);
+    // As the reader does: the failure handled, the transaction status is none again.
+    reader.answer = [this](const ReaderIntent& intent) {
+        if (intent.kind == ReaderIntent::Kind::FailureHandled)
+            reader.snapshot.transactionStatus = TransactionNone;
+        return true;
+    };
     settings.alwaysIdle = true;
     CPhotoBoothAction declined = With(
         MakeAction(L"Declined", ReaderState::IDLE, L"Ready", L"Payment cancelled"), true, false, 0, 1, true);
@@ -336,12 +683,14 @@ TEST_F(ActionEngineTest, EveryFailureTriggerFiresInTheTickThatSeesTheFailureAndO
                   L"Action: 'Declined', IDLE transaction failed, cmd: Payment cancelled",
                   L"Sending photo booth command: Payment cancelled",
                   L"Action: 'Stop', IDLE transaction failed, disable reader", L"Action: 'Pay', IDLE"}));
-    EXPECT_EQ(session.GetTransactionStatus(), TransactionNone);
-    EXPECT_EQ(session.GetRequestAmount(), 0); // the normal action's amount waits for TransactionNone
+    // The normal action's amount waits for TransactionNone.
+    EXPECT_EQ(reader.Stated(), (std::vector<std::string>{"FailureHandled", "Disable", "FailureHandled"}));
 
     events.lines.clear();
+    reader.intents.clear();
     Run(actions);
     EXPECT_EQ(events.lines, std::vector<std::wstring>{L"Action: 'Pay', IDLE set amount to 150"});
+    EXPECT_EQ(reader.Stated(), std::vector<std::string>{"Pay 150 for 2"});
     EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Payment cancelled"});
 }
 
@@ -350,6 +699,7 @@ TEST_F(ActionEngineTest, AnUnknownReaderStateRunsNothing) {
     engine.RunActions({odd}, {L"- Ready", booth}, {static_cast<ReaderState>(7), TransactionNone});
     EXPECT_TRUE(events.lines.empty());
     EXPECT_TRUE(desktop.sent.empty());
+    EXPECT_TRUE(reader.intents.empty());
 }
 
 } // namespace

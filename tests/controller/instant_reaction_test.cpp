@@ -1,9 +1,10 @@
 // The early tick: when the controller asks for one (a new photo booth status, a new reader state),
 // what it reads to find out, and how actions that repeat while their state matches are held to
-// one execution a second.
+// one execution a second. The reader is a recording one, whose state the test sets.
 #include "controller/payment_controller.h"
 #include "support/fake_desktop.h"
 #include "support/manual_clock.h"
+#include "support/recording_reader.h"
 #include "support/recording_view.h"
 
 #include <gtest/gtest.h>
@@ -17,36 +18,40 @@ namespace {
 
 using testing::FakeDesktop;
 using testing::ManualClock;
+using testing::RecordingReader;
 using testing::RecordingView;
 
 constexpr const wchar_t* kBooth = L"Orvane Systems Photobooth - ";
 
 class InstantReactionTest : public ::testing::Test {
 protected:
-    InstantReactionTest() { settings.minComPort = settings.maxComPort = 1; }
-
     ManualClock clock;
-    CVUR2URA session{clock};
+    RecordingReader reader;
     Settings settings;
     FakeDesktop desktop;
     WindowHandle booth = desktop.AddWindow(std::wstring(kBooth) + L"Ready");
     RecordingView view;
-    PaymentController controller{session, settings, desktop, clock, view};
+    PaymentController controller{reader, settings, desktop, clock, view};
 };
 
 TEST_F(InstantReactionTest, ANewStatusOrReaderStateAsksForATickOnlyWithInstantReaction) {
     for (bool instant : {true, false}) {
         settings.instantReaction = instant;
-        session.SetReaderState(ReaderState::OFF);
+        reader.snapshot.readerState = ReaderState::OFF;
         desktop.SetText(booth, std::wstring(kBooth) + L"Ready");
+        reader.intents.clear();
         controller.OnTimer();
+        // The reader thread hears of the setting at every tick: it polls at once for a new request.
+        std::vector<ReaderIntent> told = reader.Of(ReaderIntent::Kind::InstantReaction);
+        ASSERT_EQ(told.size(), 1u);
+        EXPECT_EQ(told[0].flag, instant);
         int enumerations = desktop.topLevelEnumerations;
         EXPECT_FALSE(controller.BoothStatusChanged());
         EXPECT_FALSE(controller.OnReaderChange());
 
         desktop.SetText(booth, std::wstring(kBooth) + L"Start");
         EXPECT_EQ(controller.BoothStatusChanged(), instant);
-        session.SetReaderState(ReaderState::IDLE);
+        reader.snapshot.readerState = ReaderState::IDLE;
         EXPECT_EQ(controller.OnReaderChange(), instant);
         EXPECT_EQ(desktop.topLevelEnumerations, enumerations) << "watching searches no desktop";
 
@@ -70,16 +75,15 @@ TEST(InstantReactionRace, AStateChangeDuringATickStillAsksForTheNextOne) {
         std::function<void()> during;
     };
     ManualClock clock;
-    CVUR2URA session{clock};
+    RecordingReader reader;
     Settings settings;
-    settings.minComPort = settings.maxComPort = 1;
     RacingDesktop desktop;
     desktop.AddWindow(std::wstring(kBooth) + L"Ready");
     RecordingView view;
-    PaymentController controller{session, settings, desktop, clock, view};
+    PaymentController controller{reader, settings, desktop, clock, view};
     controller.OnTimer();
 
-    desktop.during = [&session] { session.SetReaderState(ReaderState::RESULT); };
+    desktop.during = [&reader] { reader.snapshot.readerState = ReaderState::RESULT; };
     controller.OnTimer();
     EXPECT_TRUE(controller.OnReaderChange());
 }

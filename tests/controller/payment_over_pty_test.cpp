@@ -3,6 +3,7 @@
 // application in authorization first mode.
 #include "controller/payment_controller.h"
 #include "journal/journal_file.h"
+#include "link/reader_session.h"
 #include "support/booth_actions.h"
 #include "support/fake_desktop.h"
 #include "support/mdb_sim_process.h"

@@ -1,0 +1,249 @@
+// The reader protocol in a world the tests make up: the adapter's status lines, the controller's
+// intents as the action engine states them, the photo booth told of an approved vend, and the
+// passing of time, each one step, with the payment ledger watching what passes on the wire, what
+// the photo booth is told and the events the journal's rows are made of. The walk over every
+// sequence of steps and the protocol's fuzz target share it.
+#pragma once
+
+#include "link/reader_protocol.h"
+#include "platform/text.h"
+#include "reliability/payment_ledger.h"
+#include "support/booth_actions.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace cassivo::testing {
+
+// What the walk may do next.
+enum class Input {
+    Init,
+    Idle,
+    Credit,
+    Vend,
+    Approved,
+    Declined,
+    Reset,
+    MasterOff,
+    Pay,
+    PayOtherPrice,
+    Cancel,
+    Withdraw,
+    TellBooth,   // the photo booth is sent "Payment accepted" for the vend that waits for it
+    Acknowledge, // the acknowledgement of the vend the photo booth was told of arrives
+    Undeliverable,
+    FailureHandled,
+    Reconnect,
+    ShortWait, // 0.6 s
+    LongWait,  // 5.1 s
+};
+inline constexpr Input kInputs[] = {
+    Input::Init,           Input::Idle,      Input::Credit,    Input::Vend,        Input::Approved,
+    Input::Declined,       Input::Reset,     Input::MasterOff, Input::Pay,         Input::PayOtherPrice,
+    Input::Cancel,         Input::Withdraw,  Input::TellBooth, Input::Acknowledge, Input::Undeliverable,
+    Input::FailureHandled, Input::Reconnect, Input::ShortWait, Input::LongWait};
+
+inline const char* NameOf(Input input) {
+    static const char* const names[] = {"INIT",       "IDLE",        "CREDIT",        "VEND",
+                                        "RESULT,1",   "RESULT,-1",   "RESET",         "master off",
+                                        "pay 1.50",   "pay 2.00",    "cancel",        "withdraw",
+                                        "booth told", "acknowledge", "undeliverable", "failure handled",
+                                        "reconnect",  "wait 0.6 s",  "wait 5.1 s"};
+    return names[static_cast<int>(input)];
+}
+
+inline ActionList Actions() {
+    CPhotoBoothAction pay = MakeAction(L"Pay", ReaderState::CREDIT, L"Pay");
+    pay.amount = 150;
+    pay.product = 3;
+    CPhotoBoothAction other = MakeAction(L"Pay more", ReaderState::CREDIT, L"Pay more");
+    other.amount = 200;
+    other.product = 4;
+    return {pay, other};
+}
+
+// The reader's mode of operation and the lines it says it in.
+struct Mode {
+    const char* name;
+    bool selectionFirst;
+    std::wstring init;
+    std::wstring idle;
+};
+
+// The protocol's state at now, with every time counted back from now as far as it can still
+// matter (the rules of 1, 5 and 10 s), and the vend's number left out: two protocols with the same
+// key answer every further input alike.
+inline std::string ProtocolKey(const ReaderProtocol& protocol, std::uint64_t now, std::uint64_t lastLine) {
+    const ReaderView& view = protocol.View();
+    const Vend& vend = view.vend;
+    auto since = [&](std::uint64_t time, std::uint64_t cap) {
+        return std::min<std::uint64_t>(now - time, cap);
+    };
+    char text[512];
+    std::snprintf(text, sizeof text, "%d %d %d %d %d %d %d|%llu %llu %llu|%d %d %d %d %d %d %d %d %d %d|",
+                  static_cast<int>(view.state), view.status, view.requestAmount, view.productNumber,
+                  view.readerEnabled, view.alwaysIdleActive, view.configuration.decimalPlaces,
+                  static_cast<unsigned long long>(since(view.stateChangeTime, 5001)),
+                  static_cast<unsigned long long>(view.nextPollTime > now ? view.nextPollTime - now : 0),
+                  static_cast<unsigned long long>(since(lastLine, 10000)), vend.Exists(), vend.amount,
+                  vend.product, vend.vending, vend.withdrawn, vend.approved, vend.told, vend.failing,
+                  vend.left, vend.end ? static_cast<int>(*vend.end) : -1);
+    return text;
+}
+
+inline const Mode kAuthorizationFirst{"authorization first", false, L"d,STATUS,INIT,0,#,1,1978,1,2,30,0",
+                                      L"d,STATUS,IDLE,#,1,1978,1,2,30,0"};
+inline const Mode kSelectionFirst{"selection first", true, L"d,STATUS,INIT,1,#,3,1978,1,2,30,0",
+                                  L"d,STATUS,IDLE,#,3,1978,1,2,30,0"};
+
+struct World {
+    explicit World(const Mode& mode) : mode(&mode), ledger(Actions(), kAccepted, L"Payment cancelled") {}
+
+    const Mode* mode;
+    ReaderProtocol protocol;
+    PaymentLedger ledger;
+    std::uint64_t now = 100000;
+    std::uint64_t lastLine = 100000;
+    VendId toldVend = 0; // the photo booth was told of it; its acknowledgement has not arrived
+    std::vector<Input> path;
+    // Of the last step: every command it sent, the result of its last input to the protocol, and
+    // whether it gave the protocol exactly one input.
+    std::vector<std::wstring> lastCommands;
+    ReaderResult lastResult;
+    bool lastSingle = false;
+    int applied = 0;
+
+    // Whether the adapter was given up as silent.
+    bool Apply(const ReaderIntent& intent) {
+        if (intent.kind == ReaderIntent::Kind::Line) {
+            lastLine = now;
+            ledger.OnAdapterLine(WideToUtf8(intent.text));
+        }
+        ReaderResult result = protocol.Apply(intent, now);
+        ++applied;
+        lastCommands.insert(lastCommands.end(), result.commands.begin(), result.commands.end());
+        lastResult = result;
+        for (const std::wstring& command : result.commands)
+            ledger.OnCommand(WideToUtf8(command));
+        for (const PaymentEvent& event : result.events)
+            ledger.OnPaymentEvent(event);
+        return result.silent;
+    }
+    void Line(const std::wstring& line) { Apply(ReaderIntent::Line(line)); }
+    void Log(const std::wstring& line) { ledger.OnLogLine(line); }
+    void Connect() {
+        Apply(ReaderIntent::Connecting(mode->selectionFirst));
+        Apply(ReaderIntent::Connected(L"COM3", L"3.0.4.2", L"2.1"));
+        Line(mode->init);
+        Line(mode->idle);
+    }
+
+    // The vends the ledger holds before the last have ended: each is checked and folded away.
+    void Settle() {
+        if (ledger.Vends().size() > 1) {
+            ledger.Finish(false);
+            ledger.Fold();
+        }
+    }
+
+    void Step(Input input) {
+        path.push_back(input);
+        lastCommands.clear();
+        applied = 0;
+        const Vend& vend = protocol.View().vend;
+        switch (input) {
+        case Input::Init:
+            Line(mode->init);
+            break;
+        case Input::Idle:
+            Line(mode->idle);
+            break;
+        case Input::Credit:
+            Line(L"d,STATUS,CREDIT,4.00,-1");
+            break;
+        case Input::Vend:
+            Line(L"d,STATUS,VEND");
+            break;
+        case Input::Approved:
+            Line(L"d,STATUS,RESULT,1,1.50");
+            break;
+        case Input::Declined:
+            Line(L"d,STATUS,RESULT,-1");
+            break;
+        case Input::Reset:
+            Line(L"d,STATUS,RESET,");
+            break;
+        case Input::MasterOff:
+            Line(L"D,ERR,\"cashless master is off\"");
+            break;
+        case Input::Pay:
+            Log(L"Action: 'Pay', CREDIT set amount to 150");
+            Apply(ReaderIntent::Pay(150, 3));
+            break;
+        case Input::PayOtherPrice:
+            Log(L"Action: 'Pay more', CREDIT set amount to 200");
+            Apply(ReaderIntent::Pay(200, 4));
+            break;
+        case Input::Cancel:
+        case Input::Withdraw:
+            ledger.OnWithdrawn();
+            Apply(input == Input::Cancel ? ReaderIntent::Cancel() : ReaderIntent::Withdraw());
+            break;
+        case Input::TellBooth:
+            // As the engine: only a vend the snapshot shows waiting for the photo booth, once.
+            if (vend.AwaitingBooth() && toldVend != vend.id) {
+                ledger.OnBoothMessage(kAccepted);
+                toldVend = vend.id;
+            }
+            break;
+        case Input::Acknowledge:
+            if (toldVend != 0)
+                Apply(ReaderIntent::Acknowledged(std::exchange(toldVend, 0)));
+            break;
+        case Input::Undeliverable:
+            if (vend.AwaitingBooth() && toldVend != vend.id)
+                Apply(ReaderIntent::VendUndeliverable(vend.id));
+            break;
+        case Input::FailureHandled:
+            Apply(ReaderIntent::FailureHandled());
+            break;
+        case Input::Reconnect:
+            Apply(ReaderIntent::Disconnected());
+            toldVend = 0;
+            Connect();
+            break;
+        case Input::ShortWait:
+        case Input::LongWait:
+            now += input == Input::ShortWait ? 600 : 5100;
+            if (Apply(ReaderIntent::Time())) { // given up as unplugged; the next attempt finds it
+                Apply(ReaderIntent::Disconnected());
+                toldVend = 0;
+                Connect();
+            }
+            break;
+        }
+        lastSingle = applied == 1;
+        Settle();
+    }
+
+    // The state, with every time counted back from now as far as it can still matter.
+    std::string Key() const {
+        return ProtocolKey(protocol, now, lastLine) +
+               (toldVend == 0                         ? "-"
+                : toldVend == protocol.View().vend.id ? "t"
+                                                      : "o") +
+               std::to_string(ledger.breaches.size()) + ledger.Fingerprint();
+    }
+
+    std::string Path() const {
+        std::string text;
+        for (Input input : path)
+            text += std::string(text.empty() ? "" : ", ") + NameOf(input);
+        return text;
+    }
+};
+
+} // namespace cassivo::testing
