@@ -110,7 +110,8 @@ TEST(AdapterFaults, ReaderResetInTheMiddleOfAVend) {
     } cases[] = {
         {"card presented, request set", Moment::RequestSet, 1},
         {"vend requested", Moment::VendRequested, 1},
-        {"approved, not yet acknowledged", Moment::ApprovedNotYetAcknowledged, 0},
+        // The approved vend went with the reset: the photo booth, never told of it, hears it failed.
+        {"approved, not yet acknowledged", Moment::ApprovedNotYetAcknowledged, 1},
         {"acknowledged, not yet ended", Moment::AcknowledgedNotYetEnded, 0},
     };
     for (const auto& c : cases) {
