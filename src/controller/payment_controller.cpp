@@ -176,7 +176,7 @@ void PaymentController::TakeReaderNews() {
     if (!news.scanOutcome)
         return;
     if (*news.scanOutcome)
-        eventLog.AddLogLine(L"Connected to VUR2URA interface on " + port);
+        eventLog.AddLogLine(L"Connected to VUR2URA interface on " + news.foundPort);
     else
         eventLog.AddLogLine(L"Unable to connect to VUR2URA interface");
     SetConnectButton();

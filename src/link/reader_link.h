@@ -19,6 +19,7 @@ struct ReaderNews {
     std::vector<std::wstring> notices; // for the event log, oldest first
     std::vector<PaymentEvent> events;  // what happened to the payments, oldest first
     std::optional<bool> scanOutcome;   // a connect attempt has ended: whether an adapter was found
+    std::wstring foundPort;            // where it was found, when it was
 };
 
 class ReaderLink {

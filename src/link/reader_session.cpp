@@ -84,6 +84,8 @@ ReaderNews CVUR2URA::TakeNews() {
     news.notices.swap(notices);
     news.events.swap(paymentEvents);
     news.scanOutcome = scanOutcome;
+    if (scanOutcome.value_or(false))
+        news.foundPort = foundPort;
     scanOutcome.reset();
     return news;
 }
@@ -347,7 +349,7 @@ void CVUR2URA::StartServing(SerialPort& port, const std::wstring& firmware, cons
         std::lock_guard<std::mutex> guard(lock);
         phase = Phase::Connected;
         scanOutcome = true;
-        portName = port.GetName();
+        portName = foundPort = port.GetName();
     }
     phaseChanged.notify_all();
 }

@@ -172,6 +172,7 @@ private:
     bool threadAlive = false;
     std::optional<bool> scanOutcome;
     std::wstring portName;
+    std::wstring foundPort; // of the last scan that found an adapter
     std::function<void()> changeNotice;
     std::vector<std::wstring> notices;
     std::vector<PaymentEvent> paymentEvents;

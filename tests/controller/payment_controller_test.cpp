@@ -259,6 +259,13 @@ TEST_F(ControllerTest, TheReadersNewsIsLoggedWhenTheWindowHearsOfIt) {
          false,
          {silent, L"Unable to connect to VUR2URA interface"},
          L"Connect"},
+        // The port is the one the scan found, also when the connection is gone again by then.
+        {"an adapter found and lost before the window heard",
+         {},
+         true,
+         false,
+         {L"Connected to VUR2URA interface on COM3"},
+         L"Connect"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -271,6 +278,8 @@ TEST_F(ControllerTest, TheReadersNewsIsLoggedWhenTheWindowHearsOfIt) {
         }
         caseReader.news.notices = c.notices;
         caseReader.news.scanOutcome = c.scanOutcome;
+        if (c.scanOutcome.value_or(false))
+            caseReader.news.foundPort = L"COM3";
 
         caseController.OnReaderChange();
         EXPECT_EQ(caseView.LogTexts(), c.logged);
