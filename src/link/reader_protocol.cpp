@@ -145,12 +145,16 @@ void ReaderProtocol::End() {
     view.requestAmount = 0;
 }
 
+bool ReaderProtocol::AcceptFor(VendId id) {
+    out->accepted = id != 0 && view.vend.id == id && view.vend.AwaitingBooth();
+    return out->accepted;
+}
+
 // The photo booth has been told of the approved vend: "D,END" may complete it. Not accepted, and
 // nothing changes, unless that vend is approved and waiting for it.
 void ReaderProtocol::AcknowledgeVend(VendId id) {
     Vend& vend = view.vend;
-    out->accepted = id != 0 && vend.id == id && vend.AwaitingBooth();
-    if (!out->accepted)
+    if (!AcceptFor(id))
         return;
     vend.told = true;
     Report(PaymentEventKind::BoothTold);
@@ -161,8 +165,7 @@ void ReaderProtocol::AcknowledgeVend(VendId id) {
 // at each approval line of it while the reader stays in RESULT, so that the customer is not charged.
 void ReaderProtocol::EndVendAsFailed(VendId id) {
     Vend& vend = view.vend;
-    out->accepted = id != 0 && vend.id == id && vend.AwaitingBooth();
-    if (!out->accepted)
+    if (!AcceptFor(id))
         return;
     vend.failing = true;
     EndVend(PaymentEventKind::VendFailed);

@@ -183,6 +183,9 @@ private:
     void OnLine(const std::wstring& line, std::uint64_t now);
     void End();
     void SetRequest(int amount, int product);
+    // Whether an intent for vend id is taken: only for the approved vend that waits for the photo
+    // booth. The result says so.
+    bool AcceptFor(VendId id);
     void AcknowledgeVend(VendId id);
     void EndVendAsFailed(VendId id);
     void SetState(ReaderState state, std::uint64_t now);

@@ -33,14 +33,6 @@ protected:
         settings.alwaysIdle = false;
     }
 
-    std::vector<std::wstring> LoggedStartingWith(const std::wstring& prefix) const {
-        std::vector<std::wstring> found;
-        for (const std::wstring& line : view.LogTexts())
-            if (line.starts_with(prefix))
-                found.push_back(line);
-        return found;
-    }
-
     ComFolder folder;
     HandshakeAdapter adapter{folder, 3};
     ManualClock clock; // the controller's; the session keeps the system clock for its reader thread
@@ -102,7 +94,7 @@ TEST_F(ConnectedControllerTest, AfterADisconnectClickAutoConnectWaitsForTenSecon
     controller.OnTimer();
     ASSERT_TRUE(testing::WaitForScan(controller, session));
     EXPECT_TRUE(session.IsConnected());
-    EXPECT_EQ(LoggedStartingWith(L"Connected to "),
+    EXPECT_EQ(view.LogTextsStartingWith(L"Connected to "),
               std::vector<std::wstring>(2, L"Connected to VUR2URA interface on COM3"));
 }
 

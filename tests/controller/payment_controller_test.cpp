@@ -92,13 +92,6 @@ protected:
         reader.snapshot.portName = L"COM3";
         reader.snapshot.deviceInfo = L"MDB-USB Interface F/W 3.0.4.2, H/W: 2.1";
     }
-    std::vector<std::wstring> LoggedStartingWith(const std::wstring& prefix) const {
-        std::vector<std::wstring> found;
-        for (const std::wstring& line : view.LogTexts())
-            if (line.starts_with(prefix))
-                found.push_back(line);
-        return found;
-    }
 
     ManualClock clock;
     RecordingReader reader;
@@ -182,7 +175,7 @@ TEST_F(ControllerTest, TheMdbStatusLineIsLoggedOncePerChange) {
     reader.snapshot.requestAmount = 0;
     controller.OnTimer();
     controller.OnTimer();
-    EXPECT_EQ(LoggedStartingWith(L"MDB Status: "),
+    EXPECT_EQ(view.LogTextsStartingWith(L"MDB Status: "),
               (std::vector<std::wstring>{
                   L"MDB Status: OFF, request amount=0, TransactionNone",
                   L"MDB Status: OFF, request amount=150, TransactionNone",

@@ -9,6 +9,7 @@
 // goes breadth-first over distinct states, from a reader waiting for its first customer and from
 // one that has just completed a sale, and ends every state reached with a lost connection.
 #include "controller/payment_controller.h"
+#include "reliability/breadth_first_walk.h"
 #include "reliability/desktop_ledger.h"
 #include "reliability/protocol_world.h"
 #include "support/booth_actions.h"
@@ -20,10 +21,10 @@
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
-#include <unordered_set>
 #include <utility>
 #include <vector>
 
@@ -34,6 +35,7 @@ using testing::DesktopLedger;
 using testing::FakeDesktop;
 using testing::ManualClock;
 using testing::RecordingView;
+using testing::WalkFigures;
 
 // The reader protocol behind the reader seam, connected on COM3: every intent goes to the protocol
 // at once, every command it answers goes on the wire (the ledger), and its events reach the
@@ -256,53 +258,33 @@ std::unique_ptr<Booth> Replay(bool sold, const std::vector<Step>& path) {
     return booth;
 }
 
-struct WalkFigures {
-    long long sequences = 0;
-    long long states = 0;
-    int depth = 0;
-    bool closed = false;
-};
-
+// From a reader waiting for its first customer, or within 5 s after a sale; a booth is rebuilt
+// from its path for each step.
 WalkFigures Walk(bool sold, int depth, std::string& breach) {
-    WalkFigures figures;
     std::unique_ptr<Booth> start = Replay(sold, {});
     if (!start->ledger.breaches.empty()) {
         breach = "the start: " + start->ledger.breaches.front();
-        return figures;
+        return {};
     }
-    std::unordered_set<std::string> seen{start->Key()};
-    std::vector<std::vector<Step>> frontier{{}};
-    for (int level = 0; level < depth && !frontier.empty(); ++level) {
-        std::vector<std::vector<Step>> next;
-        for (const std::vector<Step>& path : frontier) {
-            for (Step step : kSteps) {
-                std::vector<Step> longer = path;
-                longer.push_back(step);
-                std::unique_ptr<Booth> booth = Replay(sold, longer);
-                ++figures.sequences;
-                if (!booth->ledger.breaches.empty()) {
-                    breach = booth->ledger.breaches.front() + " after: " + booth->Path();
-                    return figures;
-                }
-                std::string key = booth->Key();
-                booth->reader.Apply(ReaderIntent::Disconnected());
-                booth->controller.OnTimer(); // the loss reaches the journal's rows
-                booth->ledger.Finish(true);
-                if (!booth->ledger.breaches.empty()) {
-                    breach =
-                        booth->ledger.breaches.front() + " once the connection ended after: " + booth->Path();
-                    return figures;
-                }
-                if (seen.insert(key).second)
-                    next.push_back(std::move(longer));
-            }
+    auto step = [sold](const std::vector<Step>& path, std::size_t input, std::string& key,
+                       std::string& breach) {
+        std::vector<Step> longer = path;
+        longer.push_back(kSteps[input]);
+        std::unique_ptr<Booth> booth = Replay(sold, longer);
+        key = booth->Key();
+        if (!booth->ledger.breaches.empty()) {
+            breach = booth->ledger.breaches.front() + " after: " + booth->Path();
+            return longer;
         }
-        frontier = std::move(next);
-        figures.depth = level + 1;
-    }
-    figures.closed = frontier.empty();
-    figures.states = static_cast<long long>(seen.size());
-    return figures;
+        booth->reader.Apply(ReaderIntent::Disconnected());
+        booth->controller.OnTimer(); // the loss reaches the journal's rows
+        booth->ledger.Finish(true);
+        if (!booth->ledger.breaches.empty())
+            breach = booth->ledger.breaches.front() + " once the connection ended after: " + booth->Path();
+        return longer;
+    };
+    return testing::WalkBreadthFirst(std::vector<Step>{}, start->Key(), depth, std::size(kSteps), step,
+                                     breach);
 }
 
 TEST(ControllerWalk, EverySequenceOfInputsKeepsTheMoneyRule) {

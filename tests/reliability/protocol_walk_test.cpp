@@ -8,16 +8,16 @@
 // ledger checks every step from what passes on the wire, what the photo booth is told and the
 // events the journal's rows are made of; every state reached is also ended by a lost connection
 // and checked once more: every approved vend ends exactly once.
+#include "reliability/breadth_first_walk.h"
 #include "reliability/protocol_world.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <cstdlib>
+#include <iterator>
 #include <memory>
 #include <string>
-#include <unordered_set>
-#include <vector>
 
 namespace cassivo {
 namespace {
@@ -25,56 +25,31 @@ namespace {
 using testing::Input;
 using testing::kInputs;
 using testing::Mode;
+using testing::WalkFigures;
 using testing::World;
 
-struct WalkFigures {
-    long long sequences = 0; // inputs tried from every distinct state
-    long long states = 0;
-    int depth = 0;
-    bool closed = false; // every state reachable was reached before the depth
-};
-
-// Breadth-first to depth; the first breach found stops the walk with its path.
+// From a connected, idle reader; a world is copied for each step.
 WalkFigures Walk(const Mode& mode, int depth, std::string& breach) {
-    WalkFigures figures;
-    auto start = std::make_unique<World>(mode);
-    start->Connect();
-    std::unordered_set<std::string> seen{start->Key()};
-    std::vector<std::unique_ptr<World>> frontier;
-    frontier.push_back(std::move(start));
-    auto check = [&](const World& world) {
-        if (!world.ledger.breaches.empty()) {
-            breach = world.ledger.breaches.front() + " after: " + world.Path();
-            return false;
+    auto connected = std::make_shared<World>(mode);
+    connected->Connect();
+    std::shared_ptr<const World> start = connected;
+    auto step = [](const std::shared_ptr<const World>& from, std::size_t input, std::string& key,
+                   std::string& breach) {
+        auto world = std::make_shared<World>(*from);
+        world->Step(kInputs[input]);
+        key = world->Key();
+        if (!world->ledger.breaches.empty()) {
+            breach = world->ledger.breaches.front() + " after: " + world->Path();
+            return std::shared_ptr<const World>(world);
         }
-        World ended = world; // the connection lost here: every vend has ended
+        World ended = *world; // the connection lost here: every vend has ended
         ended.Apply(ReaderIntent::Disconnected());
         ended.ledger.Finish(true);
-        if (!ended.ledger.breaches.empty()) {
-            breach = ended.ledger.breaches.front() + " once the connection ended after: " + world.Path();
-            return false;
-        }
-        return true;
+        if (!ended.ledger.breaches.empty())
+            breach = ended.ledger.breaches.front() + " once the connection ended after: " + world->Path();
+        return std::shared_ptr<const World>(world);
     };
-    for (int level = 0; level < depth && !frontier.empty(); ++level) {
-        std::vector<std::unique_ptr<World>> next;
-        for (const std::unique_ptr<World>& world : frontier) {
-            for (Input input : kInputs) {
-                auto stepped = std::make_unique<World>(*world);
-                stepped->Step(input);
-                ++figures.sequences;
-                if (!check(*stepped))
-                    return figures;
-                if (seen.insert(stepped->Key()).second)
-                    next.push_back(std::move(stepped));
-            }
-        }
-        frontier = std::move(next);
-        figures.depth = level + 1;
-    }
-    figures.closed = frontier.empty();
-    figures.states = static_cast<long long>(seen.size());
-    return figures;
+    return testing::WalkBreadthFirst(start, start->Key(), depth, std::size(kInputs), step, breach);
 }
 
 TEST(ProtocolWalk, EverySequenceOfInputsKeepsTheMoneyRule) {

@@ -37,6 +37,14 @@ public:
             texts.push_back(WithoutTime(line));
         return texts;
     }
+    // The log lines, without their time, that begin with prefix.
+    std::vector<std::wstring> LogTextsStartingWith(const std::wstring& prefix) const {
+        std::vector<std::wstring> found;
+        for (const std::wstring& text : LogTexts())
+            if (text.starts_with(prefix))
+                found.push_back(text);
+        return found;
+    }
     // Every text given to one control, in order.
     std::vector<std::wstring> TextsSet(ViewText which) const {
         std::vector<std::wstring> set;
