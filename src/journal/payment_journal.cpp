@@ -65,7 +65,8 @@ void PaymentJournal::Record(const PaymentEvent& event, const PaymentContext& con
 
 std::optional<JournalRecord> ReadJournalRecord(const JournalFiles& files) {
     JournalRecord record;
-    std::optional<JournalRow> lastRow; // the last row of the highest-numbered payment with rows
+    std::optional<JournalRow> lastRow; // the last row read of the highest-numbered payment with rows
+    bool ended = false;                // one of that payment's rows ends it
     for (const JournalFiles& read : files.Read()) {
         bool readable = false;
         std::vector<std::string> months = JournalMonths(read, &readable);
@@ -76,11 +77,16 @@ std::optional<JournalRecord> ReadJournalRecord(const JournalFiles& files) {
         for (const std::string& month : months)
             ScanJournalMonth(read, month, [&](const JournalRow& row) {
                 record.lastNumber = std::max(record.lastNumber, row.payment);
-                if (!lastRow || row.payment >= lastRow->payment)
-                    lastRow = row;
+                if (lastRow && row.payment < lastRow->payment)
+                    return;
+                ended = (lastRow && row.payment == lastRow->payment && ended) || EndsPayment(row.event);
+                lastRow = row;
             });
     }
-    if (lastRow && !EndsPayment(lastRow->event))
+    // Open when none of its rows ends it, in whatever order the files were read: the row that
+    // closed it at a start may stand in a file read before its other rows (a clock set back across
+    // a month, rows in the files without a booth name).
+    if (lastRow && !ended)
         record.openPayment = std::move(lastRow);
     return record;
 }

@@ -82,9 +82,10 @@ private:
 };
 
 // What the booth's record says as a run begins: the highest payment number, in its number file and
-// every journal file and pending file of it (JournalFiles::Read), 0 when none; and the last row of
-// the highest-numbered payment with rows when that is no end: the payment was still open when the
-// run before ended without closing it (the power failed, the process was ended).
+// every journal file and pending file of it (JournalFiles::Read), 0 when none; and a row of the
+// highest-numbered payment with rows when none of its rows is an end, wherever they stand: the
+// payment was still open when the run before ended without closing it (the power failed, the
+// process was ended).
 struct JournalRecord {
     long long lastNumber = 0;
     std::optional<JournalRow> openPayment;

@@ -181,6 +181,26 @@ TEST_F(PaymentJournalTest, ADiskThatStopsAnsweringHoldsNobodyBackAndLosesNoRow) 
     EXPECT_EQ(notices.size(), 2u);
 }
 
+// The clock was set back across a month after a payment was left open: the start closed it in the
+// earlier month's file, read before the payment's own rows. It is closed once, not again at every
+// start.
+TEST_F(PaymentJournalTest, AnOpenPaymentClosedInAFileReadBeforeItsRowsStaysClosed) {
+    TempFolder::Write(JournalFilePath(temp.path, "2026-12").wstring(),
+                      JournalFileStart() + FormatJournalRow(SampleRow(4, Kind::Requested)) +
+                          FormatJournalRow(SampleRow(4, Kind::Approved)));
+    TempFolder::Write(JournalFilePath(temp.path, "2026-11").wstring(),
+                      JournalFileStart() + FormatJournalRow(SampleRow(3, Kind::Completed)) +
+                          FormatJournalRow(SampleRow(4, Kind::LostWithAdapter)));
+    std::optional<JournalRecord> record = ReadJournalRecord(temp.path);
+    ASSERT_TRUE(record);
+    EXPECT_EQ(record->lastNumber, 4);
+    EXPECT_FALSE(record->openPayment) << "closed already";
+    Start();
+    Start();
+    EXPECT_TRUE(notices.empty());
+    EXPECT_EQ(Rows(), (std::vector<std::string>{"4 requested", "4 approved"}));
+}
+
 // Cassivo ended while the month's file was locked: the rows of the lock are in the pending file,
 // and the next run numbers on from them and counts them in the summary.
 TEST_F(PaymentJournalTest, TheNumberAndTheSummaryTakeInThePendingFile) {
