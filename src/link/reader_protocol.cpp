@@ -215,6 +215,14 @@ void ReaderProtocol::Report(PaymentEventKind kind) {
 void ReaderProtocol::EndVend(PaymentEventKind kind) {
     view.vend.end = kind;
     Report(kind);
+    if (kind == PaymentEventKind::ReaderGaveUp)
+        out->notices.push_back(L"The reader ended the vend of " + VendText() +
+                               L" on its own after the photo booth was told of it: whether the customer was "
+                               L"charged, the card processor's records say");
+}
+
+std::wstring ReaderProtocol::VendText() const {
+    return std::to_wstring(view.vend.amount) + L" for product " + std::to_wstring(view.vend.product);
 }
 
 // A new status also withdraws the request.
@@ -461,6 +469,7 @@ void ReaderProtocol::OnApproval() {
                 EndVend(PaymentEventKind::VendFailed);
                 SetStatus(TransactionFailed);
                 commands.push_back(adapter::kEndAnySession);
+                NoticeLateApproval();
             } else {
                 SetStatus(TransactionSucceeded);
             }
@@ -474,6 +483,7 @@ void ReaderProtocol::OnApproval() {
         Report(PaymentEventKind::Approved);
         EndVend(PaymentEventKind::VendFailed);
         commands.push_back(adapter::kEndAnySession);
+        NoticeLateApproval();
         return;
     }
     commands.push_back(adapter::kEndAnySession);
@@ -481,6 +491,11 @@ void ReaderProtocol::OnApproval() {
         out->notices.push_back(L"The reader approved a vend Cassivo did not request: it is ended as failed, "
                                L"the customer is not charged");
     strayApprovalNoticed = true;
+}
+
+void ReaderProtocol::NoticeLateApproval() {
+    out->notices.push_back(L"The reader approved the vend of " + VendText() +
+                           L" after it was cancelled: it is ended as failed, the customer is not charged");
 }
 
 // Another result: the vend was declined (cancelled, when the photo booth had withdrawn it); after

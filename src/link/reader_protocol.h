@@ -206,6 +206,10 @@ private:
     // as a new vend.
     void SendVendRequest();
     void EndVend(PaymentEventKind kind);
+    // "250 for product 7": the vend in hand, for the event log.
+    std::wstring VendText() const;
+    // The event log is told of an approval that came after the vend was withdrawn or had ended.
+    void NoticeLateApproval();
     void Report(PaymentEventKind kind);
 
     ReaderView view;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <utility>
@@ -564,6 +565,15 @@ TEST(SessionPaymentEvents, AnApprovedVendEndsOnceWhicheverWayItEnds) {
         EXPECT_EQ(sent, c.sent);
         EXPECT_EQ(protocol.Status(), c.statusAfter);
         EXPECT_FALSE(protocol.Acknowledge().accepted) << "nothing left to acknowledge";
+        std::vector<std::wstring> notices = protocol.TakeNotices();
+        bool gaveUp = std::find(c.events.begin(), c.events.end(), Kind::ReaderGaveUp) != c.events.end();
+        EXPECT_EQ(std::count_if(notices.begin(), notices.end(),
+                                [](const std::wstring& notice) {
+                                    return notice.starts_with(
+                                        L"The reader ended the vend of 150 for product 3 "
+                                        L"on its own");
+                                }),
+                  gaveUp ? 1 : 0);
         std::vector<Kind> kinds;
         for (const PaymentEvent& event : protocol.TakePaymentEvents()) {
             kinds.push_back(event.kind);
@@ -604,6 +614,11 @@ TEST(SessionPaymentEvents, AnApprovalThatCrossesACancelIsEndedAsFailed) {
                 for (const std::wstring& command : protocol.Line(line, now += 500))
                     sent.push_back(command);
             EXPECT_EQ(sent, (Commands{L"D,END,-1", L"D,END,-1"}));
+            EXPECT_EQ(protocol.TakeNotices(),
+                      std::vector<std::wstring>{L"The reader approved the vend of 150 for "
+                                                L"product 3 after it was cancelled: it is "
+                                                L"ended as failed, the customer is not "
+                                                L"charged"});
             EXPECT_FALSE(protocol.Acknowledge().accepted);
             std::vector<Kind> kinds;
             for (const PaymentEvent& event : protocol.TakePaymentEvents())
