@@ -57,7 +57,6 @@ void PaymentController::RunTick(Tick tick) {
     PhotoBoothStatus status = finder.ReadPhotoBoothStatus(mode);
     boothFound = !status.statusText.empty();
     journalFeed.SetPlace(mode, status.statusText);
-    TakeReaderNews();
     // While closing, only the vend in hand is finished: it is acknowledged, nothing new is asked.
     bool closing = closeRequestedAt.has_value();
     if (!status.statusText.empty()) {

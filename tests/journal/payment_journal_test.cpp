@@ -96,6 +96,7 @@ TEST_F(PaymentJournalTest, EachVendIsAPaymentAndTheNumberRunsOnAfterARestart) {
     // An approval that crossed a cancel, seen after the vend was taken for cancelled.
     Record(Kind::Approved, vend);
     Record(Kind::VendFailed, vend);
+    ASSERT_TRUE(journal->AwaitOnDisk(testing::kLongEnough));
     // A power cut tore the next row.
     std::string file = JournalFilePath(temp.path, "2026-12").string();
     TempFolder::Write(std::filesystem::path(file).wstring(),

@@ -69,6 +69,9 @@ check "payment-audit finds every payment sound" test "$audit_status" -eq 0
 
 last=$(grep 'text="Payment accepted"' "$soak_booth" | tail -n 1)
 since_last=$((($(seconds_of_day "$stopped_at") - $(seconds_of_day "${last:-00:00:00}") + 86400) % 86400))
+# The payment in hand when the close was asked for is finished before the program ends: told after
+# the close began, it is the last one, at the end.
+((since_last > 43200)) && since_last=0
 check "payments kept coming until the end (the last one ${since_last}s before the end)" \
     test -n "$last" -a "$since_last" -le 90
 check "settings written back at exit (autoConnect)" test "$(reg_value autoConnect)" = "0x1"

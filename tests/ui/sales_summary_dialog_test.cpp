@@ -26,11 +26,13 @@ using testing::DialogRun;
 using testing::MessageBoxRecorder;
 using testing::TempFolder;
 
+// A row of a payment of its own: a row that ends a payment ends no other.
 JournalRow Row(const std::string& date, PaymentEventKind event, int amount,
                const std::string& clock = "14:03:12") {
+    static long long payments = 0;
     JournalRow row;
     row.time = date + " " + clock + " +01:00";
-    row.payment = 1;
+    row.payment = ++payments;
     row.event = event;
     row.amount = amount;
     row.amountText = FormatAmount(amount, 2);
