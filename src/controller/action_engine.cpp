@@ -76,9 +76,10 @@ bool ActionEngine::ActionMatches(const CPhotoBoothAction& action, const std::wst
 // The approval is on record before the photo booth hears of it, and the photo booth has the
 // acknowledgement before the session may complete the sale with "D,END": a customer is charged
 // only for a vend the photo booth was told of. The acknowledgement names the vend, so it never
-// reaches a later one. A command that can never reach the photo booth ends the vend as failed at
-// once; a photo booth window that is not there (yet) is tried again at the next tick until
-// WatchApprovedVend gives up.
+// reaches a later one, and the reader knows while the photo booth is being told, so that a vend it
+// gives up meanwhile is on record as the photo booth has it. A command that can never reach the
+// photo booth ends the vend as failed at once; a photo booth window that is not there (yet) is
+// tried again at the next tick until WatchApprovedVend gives up.
 void ActionEngine::Acknowledge(CommandDelivery delivery, VendId vend) {
     switch (delivery) {
     case CommandDelivery::Delivered:
@@ -89,6 +90,7 @@ void ActionEngine::Acknowledge(CommandDelivery delivery, VendId vend) {
                               L"lost): the sale cannot be completed");
         return;
     case CommandDelivery::NoWindow:
+        reader.Intend(ReaderIntent::NotTold(vend));
         return;
     case CommandDelivery::TooLong:
         EndApprovedVendAsFailed(L"the photo booth command is too long to send", vend);
@@ -224,6 +226,12 @@ bool ActionEngine::ExecuteAction(const CPhotoBoothAction& action, WindowHandle t
         // The approval reported since the tick began is on record before the photo booth hears.
         if (beforeBoothHears)
             beforeBoothHears();
+        // The reader may have given the vend up meanwhile: then the photo booth is not told of it.
+        if (!reader.Intend(ReaderIntent::Telling(vend.id))) {
+            events.AddLogLine(
+                L"The reader no longer holds the approved vend: the photo booth is not told of it");
+            return true;
+        }
         Acknowledge(send(), vend.id);
         return true;
     }

@@ -83,11 +83,17 @@ void ReaderProtocol::Handle(const ReaderIntent& intent, std::uint64_t now) {
     case Kind::Disable:
         view.readerEnabled = false;
         return;
+    case Kind::Telling:
+        StartTelling(intent.vend);
+        return;
     case Kind::Acknowledged:
         AcknowledgeVend(intent.vend);
         return;
     case Kind::VendUndeliverable:
         EndVendAsFailed(intent.vend);
+        return;
+    case Kind::NotTold:
+        NotTold(intent.vend);
         return;
     case Kind::FailureHandled:
         SetStatus(TransactionNone);
@@ -138,37 +144,82 @@ void ReaderProtocol::Reset(bool alwaysIdle) {
 // its state, is lost with it. Nothing is left that could be acknowledged or completed.
 void ReaderProtocol::End() {
     if (view.vend.Open())
-        EndVend(PaymentEventKind::LostWithAdapter);
-    view.vend.failing = false;
+        EndVend(view.vend.heldEnd.value_or(PaymentEventKind::LostWithAdapter));
+    view.vend.failing = view.vend.telling = false;
     view.state = ReaderState::OFF;
     view.status = TransactionNone;
     view.requestAmount = 0;
 }
 
-bool ReaderProtocol::AcceptFor(VendId id) {
-    out->accepted = id != 0 && view.vend.id == id && view.vend.AwaitingBooth();
-    return out->accepted;
+bool ReaderProtocol::OutcomeFor(VendId id) const {
+    const Vend& vend = view.vend;
+    return id != 0 && vend.id == id && vend.Open() && vend.approved && !vend.told;
 }
 
-// The photo booth has been told of the approved vend: "D,END" may complete it. Not accepted, and
-// nothing changes, unless that vend is approved and waiting for it.
+// The photo booth is about to be sent the acknowledgement: a reader that leaves the vend meanwhile
+// ends it only once the outcome is known. Not accepted when the vend no longer waits for it.
+void ReaderProtocol::StartTelling(VendId id) {
+    out->accepted = id != 0 && view.vend.id == id && view.vend.AwaitingBooth();
+    if (out->accepted)
+        view.vend.telling = true;
+}
+
+// The photo booth has been told of the approved vend: "D,END" may complete it. Had the reader given
+// the vend up while it was being told, the photo booth has it all the same, and nothing can be
+// completed: given up by the reader. Not accepted unless "D,END" may go out.
 void ReaderProtocol::AcknowledgeVend(VendId id) {
     Vend& vend = view.vend;
-    if (!AcceptFor(id))
+    out->accepted = OutcomeFor(id);
+    if (!out->accepted)
         return;
     vend.told = true;
+    vend.telling = false;
     Report(PaymentEventKind::BoothTold);
     SetStatus(TransactionComplete);
+    if (vend.heldEnd) {
+        EndVend(PaymentEventKind::ReaderGaveUp);
+        out->accepted = false;
+    }
 }
 
 // The photo booth cannot be told of the approved vend: it ends as failed, and "D,END,-1" goes out
-// at each approval line of it while the reader stays in RESULT, so that the customer is not charged.
+// at each approval line of it while the reader stays in RESULT, so that the customer is not
+// charged; one the reader gave up meanwhile ends as the reader ended it.
 void ReaderProtocol::EndVendAsFailed(VendId id) {
     Vend& vend = view.vend;
-    if (!AcceptFor(id))
+    out->accepted = OutcomeFor(id);
+    if (!out->accepted)
         return;
-    vend.failing = true;
-    EndVend(PaymentEventKind::VendFailed);
+    vend.telling = false;
+    if (vend.heldEnd) {
+        EndVend(*vend.heldEnd);
+    } else {
+        vend.failing = true;
+        EndVend(PaymentEventKind::VendFailed);
+    }
+    SetStatus(TransactionFailed);
+}
+
+// The acknowledgement did not reach the photo booth (its window went away): it may be sent again,
+// unless the reader gave the vend up meanwhile, which then ends as the reader ended it.
+void ReaderProtocol::NotTold(VendId id) {
+    Vend& vend = view.vend;
+    out->accepted = OutcomeFor(id);
+    if (!out->accepted)
+        return;
+    vend.telling = false;
+    if (vend.heldEnd) {
+        EndVend(*vend.heldEnd);
+        SetStatus(TransactionFailed);
+    }
+}
+
+void ReaderProtocol::EndUntold(PaymentEventKind kind) {
+    if (view.vend.telling) {
+        view.vend.heldEnd = kind;
+        return;
+    }
+    EndVend(kind);
     SetStatus(TransactionFailed);
 }
 
@@ -263,10 +314,11 @@ void ReaderProtocol::SetRequest(int amount, int product) {
 void ReaderProtocol::OnReaderReset() {
     Vend& vend = view.vend;
     ReaderState state = view.state;
-    if (vend.Open()) {
-        EndVend(vend.told ? PaymentEventKind::ReaderGaveUp : PaymentEventKind::ReaderReset);
-        if (!vend.told)
-            SetStatus(TransactionFailed);
+    if (vend.Live()) {
+        if (vend.told)
+            EndVend(PaymentEventKind::ReaderGaveUp);
+        else
+            EndUntold(PaymentEventKind::ReaderReset);
     } else if (state == ReaderState::CREDIT || state == ReaderState::VEND) {
         SetStatus(TransactionFailed);
     }
@@ -298,13 +350,12 @@ void ReaderProtocol::LeaveVend(ReaderState from) {
         strayApprovalNoticed = false;
     }
     vend.left = vend.Exists();
-    if (!vend.Open())
+    if (!vend.Live())
         return;
     if (vend.told) {
         EndVend(PaymentEventKind::ReaderGaveUp);
     } else if (vend.approved) {
-        EndVend(PaymentEventKind::VendFailed);
-        SetStatus(TransactionFailed);
+        EndUntold(PaymentEventKind::VendFailed);
     } else if (vend.withdrawn) {
         EndVend(PaymentEventKind::Cancelled);
     } else {
@@ -405,7 +456,7 @@ void ReaderProtocol::OnIdle(std::uint64_t now) {
     MoveTo(ReaderState::IDLE, now);
     Vend& vend = view.vend;
     // Selection first: withdrawn before the reader took it, the request is void.
-    if (vend.Open() && vend.withdrawn && !vend.vending)
+    if (vend.Live() && vend.withdrawn && !vend.vending)
         EndVend(PaymentEventKind::Cancelled);
     if (view.requestAmount < 0)
         view.requestAmount = 0; // a cancel with nothing left to cancel
@@ -424,7 +475,7 @@ void ReaderProtocol::OnCredit() {
     if (view.alwaysIdleActive)
         return;
     const Vend& vend = view.vend;
-    if (vend.Open() && vend.withdrawn)
+    if (vend.Live() && vend.withdrawn)
         out->commands.push_back(adapter::kCancelRequest);
     else if (vend.Open() || view.requestAmount > 0)
         SendVendRequest();
@@ -435,12 +486,12 @@ void ReaderProtocol::OnCredit() {
 // The reader works on a vend: ours, unless withdrawn or never requested, which is cancelled.
 void ReaderProtocol::OnVend() {
     Vend& vend = view.vend;
-    if (vend.Open() && !vend.withdrawn && !vend.approved) {
+    if (vend.Live() && !vend.withdrawn && !vend.approved) {
         vend.vending = true;
         view.status = TransactionPending; // the request stays for the result
         return;
     }
-    if (!vend.Open() || vend.withdrawn)
+    if (!vend.Live() || vend.withdrawn)
         out->commands.push_back(adapter::kCancelRequest);
 }
 
@@ -457,7 +508,7 @@ void ReaderProtocol::OnApproval() {
         commands.push_back(adapter::kEndAnySession); // again at every approval line of it
         return;
     }
-    if (vend.Open()) {
+    if (vend.Live()) {
         if (vend.told) {
             commands.push_back(adapter::kEndSession);
             EndVend(PaymentEventKind::Completed);
@@ -478,6 +529,8 @@ void ReaderProtocol::OnApproval() {
     }
     if (vend.end == PaymentEventKind::Completed && !vend.left)
         return; // the completed sale's result, read before the reader took "D,END"
+    if (vend.heldEnd && !vend.left)
+        return; // said again after another result while the photo booth is being told: its outcome decides
     if (vend.Exists() && !vend.approved && !vend.left && vend.end != PaymentEventKind::LostWithAdapter) {
         vend.vending = vend.approved = vend.failing = true;
         Report(PaymentEventKind::Approved);
@@ -502,12 +555,11 @@ void ReaderProtocol::NoticeLateApproval() {
 // an approval it has failed, or, once the photo booth was told, the reader has given it up.
 void ReaderProtocol::OnOtherResult() {
     Vend& vend = view.vend;
-    if (vend.Open()) {
+    if (vend.Live()) {
         if (vend.told) {
             EndVend(PaymentEventKind::ReaderGaveUp);
         } else if (vend.approved) {
-            EndVend(PaymentEventKind::VendFailed);
-            SetStatus(TransactionFailed);
+            EndUntold(PaymentEventKind::VendFailed);
         } else if (vend.withdrawn) {
             EndVend(PaymentEventKind::Cancelled);
             SetStatus(TransactionNone);

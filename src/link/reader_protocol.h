@@ -36,8 +36,10 @@ struct ReaderIntent {
         Withdraw,          // the request is withdrawn; product is kept as given
         Enable,            // the reader is to be enabled at its next INIT status
         Disable,           // the reader is to be disabled at its next IDLE status
+        Telling,           // the photo booth is being sent the acknowledgement of the approved vend
         Acknowledged,      // the photo booth has been told of the approved vend: "D,END" may go out
         VendUndeliverable, // the photo booth cannot be told of the approved vend: it is ended as failed
+        NotTold,           // the acknowledgement did not reach the photo booth; it may be sent again
         FailureHandled,    // the controller has acted on the outcome: it is forgotten
         Connecting,        // a connect attempt starts (alwaysIdle chooses the reader's mode)
         Connected,         // an adapter answered the handshake on port (firmware, hardware)
@@ -82,8 +84,10 @@ struct ReaderIntent {
     }
     static ReaderIntent Enable() { return Of(Kind::Enable); }
     static ReaderIntent Disable() { return Of(Kind::Disable); }
+    static ReaderIntent Telling(VendId vend) { return ForVend(Kind::Telling, vend); }
     static ReaderIntent Acknowledged(VendId vend) { return ForVend(Kind::Acknowledged, vend); }
     static ReaderIntent VendUndeliverable(VendId vend) { return ForVend(Kind::VendUndeliverable, vend); }
+    static ReaderIntent NotTold(VendId vend) { return ForVend(Kind::NotTold, vend); }
     static ReaderIntent FailureHandled() { return Of(Kind::FailureHandled); }
     static ReaderIntent Connecting(bool alwaysIdle) { return Of(Kind::Connecting, 0, 0, alwaysIdle); }
     static ReaderIntent Connected(std::wstring port, std::wstring firmware = {}, std::wstring hardware = {}) {
@@ -125,10 +129,11 @@ struct ReaderResult {
     bool stateChanged = false;          // the reader's state is another one now
     bool statusChanged = false;         // the transaction status is another one now
     bool requestChanged = false;        // a new payment or cancel that the next poll carries
-    bool accepted = true;               // Acknowledged, VendUndeliverable: false unless the vend named waited
-    bool silent = false;                // Time: the adapter has stopped answering; the connection is given up
-    std::vector<PaymentEvent> events;   // what happened to the payment, oldest first
-    std::vector<std::wstring> notices;  // lines for the event log, oldest first
+    bool accepted = true; // Telling, Acknowledged, VendUndeliverable: false unless the vend named waited
+                          // for it (Acknowledged: and "D,END" may complete it)
+    bool silent = false;  // Time: the adapter has stopped answering; the connection is given up
+    std::vector<PaymentEvent> events;  // what happened to the payment, oldest first
+    std::vector<std::wstring> notices; // lines for the event log, oldest first
 
     // Whether the driver has news for the window's thread besides the commands.
     bool Noticed() const { return !events.empty() || !notices.empty() || silent; }
@@ -183,11 +188,16 @@ private:
     void OnLine(const std::wstring& line, std::uint64_t now);
     void End();
     void SetRequest(int amount, int product);
-    // Whether an intent for vend id is taken: only for the approved vend that waits for the photo
-    // booth. The result says so.
-    bool AcceptFor(VendId id);
+    // Whether the outcome of telling the photo booth of vend id is taken: only for the approved vend
+    // not yet told, held by the reader or given up while it was being told.
+    bool OutcomeFor(VendId id) const;
+    void StartTelling(VendId id);
     void AcknowledgeVend(VendId id);
     void EndVendAsFailed(VendId id);
+    void NotTold(VendId id);
+    // An approved vend not told ends: at once, or, while the photo booth is being told, once the
+    // outcome is known.
+    void EndUntold(PaymentEventKind kind);
     void SetState(ReaderState state, std::uint64_t now);
     void SetStatus(TransactionStatus status);
     std::uint64_t TimeInState(std::uint64_t now) const { return now - view.stateChangeTime; }

@@ -26,16 +26,22 @@ struct Vend {
     bool told = false;    // the photo booth has been told of the approval
     bool failing = false; // approved and ended as failed: "D,END,-1" at each approval line of it
     bool left = false;    // the reader has left it (gone back to IDLE or INIT, out of RESULT, reset)
+    bool telling = false; // the photo booth is being told of the approval; the outcome comes next
+    // How the reader ended it while the photo booth was being told: its end waits for the outcome
+    // (given up by the reader once the photo booth had it, otherwise this).
+    std::optional<PaymentEventKind> heldEnd;
     std::optional<PaymentEventKind> end;
 
     bool Exists() const { return id != 0; }
     bool Open() const { return id != 0 && !end; }
+    // Open, and the reader still holds it.
+    bool Live() const { return Open() && !heldEnd; }
     // Approved and waiting for the photo booth to be told (or for the vend to be ended as failed).
-    bool AwaitingBooth() const { return Open() && approved && !told; }
+    bool AwaitingBooth() const { return Live() && approved && !told; }
     // Told and waiting for its "D,END".
-    bool AwaitingEnd() const { return Open() && told; }
+    bool AwaitingEnd() const { return Live() && told; }
     // The reader works on it or has approved it: closing the program waits for its end.
-    bool InHand() const { return Open() && (vending || approved); }
+    bool InHand() const { return Live() && (vending || approved); }
 };
 
 } // namespace cassivo

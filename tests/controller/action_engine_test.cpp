@@ -245,7 +245,7 @@ TEST(ActionEngineRows, EveryRowOfTheTable) {
          true,
          Succeeded,
          L"Action: 'A', RESULT, cmd: Payment accepted",
-         {"Acknowledged vend 12"},
+         {"Telling vend 12", "Acknowledged vend 12"},
          true,
          ApprovedVend(12)},
         {"RESULT, declined", result, true, Failed, L"", {}, false, declined},
@@ -429,10 +429,10 @@ TEST_F(ActionEngineTest, OnlyTheFirstMatchingResultActionAcknowledgesTheApproved
     Run(actions);
     EXPECT_EQ(events.lines, (std::vector<std::wstring>{L"Action: 'Paid', RESULT, cmd: Payment accepted",
                                                        L"Sending photo booth command: Payment accepted"}));
-    EXPECT_EQ(reader.Stated(), std::vector<std::string>{"Acknowledged vend 3"});
+    EXPECT_EQ(reader.Stated(), (std::vector<std::string>{"Telling vend 3", "Acknowledged vend 3"}));
     Run(actions);
     EXPECT_EQ(events.lines.size(), 2u);
-    EXPECT_EQ(reader.Stated(), std::vector<std::string>{"Acknowledged vend 3"});
+    EXPECT_EQ(reader.Stated(), (std::vector<std::string>{"Telling vend 3", "Acknowledged vend 3"}));
     EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Payment accepted"});
 }
 
@@ -449,8 +449,8 @@ TEST_F(ActionEngineTest, TheResultActionAcknowledgesOnlyTheVendThatAwaitsThePhot
         Vend held;
         std::vector<std::string> asked;
     } cases[] = {
-        {"approved, the photo booth not yet told", ApprovedVend(12), {"Acknowledged vend 12"}},
-        {"a later vend approved since the tick began", ApprovedVend(13), {"Acknowledged vend 13"}},
+        {"approved, the photo booth not yet told", ApprovedVend(12), {"Telling vend 12", "Acknowledged vend 12"}},
+        {"a later vend approved since the tick began", ApprovedVend(13), {"Telling vend 13", "Acknowledged vend 13"}},
         {"the photo booth already told", with(ApprovedVend(12), [](Vend& v) { v.told = true; }), {}},
         {"ended as failed since the tick began",
          with(ApprovedVend(12),
@@ -515,55 +515,55 @@ TEST_F(ActionEngineTest, TheCommandsDeliveryDecidesWhetherTheVendIsAcknowledgedO
         std::wstring outcome; // the engine's line on what came of it; empty: none
         std::vector<std::wstring> failed;
     } cases[] = {
-        {"delivered", L"Payment accepted", Booth::Takes, true, {"Acknowledged vend 8"}, L"", {}},
+        {"delivered", L"Payment accepted", Booth::Takes, true, {"Telling vend 8", "Acknowledged vend 8"}, L"", {}},
         {"delivered, the reader no longer holds the vend",
          L"Payment accepted",
          Booth::Takes,
          false,
-         {"Acknowledged vend 8"},
+         {"Telling vend 8", "Acknowledged vend 8"},
          noLongerHeld,
          {}},
-        {"no command to send", L"", Booth::Takes, true, {"Acknowledged vend 8"}, L"", {}},
+        {"no command to send", L"", Booth::Takes, true, {"Telling vend 8", "Acknowledged vend 8"}, L"", {}},
         {"no command, the reader no longer holds the vend",
          L"",
          Booth::Takes,
          false,
-         {"Acknowledged vend 8"},
+         {"Telling vend 8", "Acknowledged vend 8"},
          noLongerHeld,
          {}},
         {"the window has closed: tried again at the next tick",
          L"Payment accepted",
          Booth::Closed,
          true,
-         {},
+         {"Telling vend 8", "NotTold vend 8"},
          L"",
          {}},
         {"too long",
          std::wstring(kCommandBufferUnits, L'x'),
          Booth::Takes,
          true,
-         {"VendUndeliverable vend 8"},
+         {"Telling vend 8", "VendUndeliverable vend 8"},
          endedAsFailed(tooLong),
          {tooLong}},
         {"refused",
          L"Payment accepted",
          Booth::Refuses,
          true,
-         {"VendUndeliverable vend 8"},
+         {"Telling vend 8", "VendUndeliverable vend 8"},
          endedAsFailed(refused),
          {refused}},
         {"no answer",
          L"Payment accepted",
          Booth::DoesNotAnswer,
          true,
-         {"VendUndeliverable vend 8"},
+         {"Telling vend 8", "VendUndeliverable vend 8"},
          endedAsFailed(noAnswer),
          {noAnswer}},
         {"no answer, the vend already ended",
          L"Payment accepted",
          Booth::DoesNotAnswer,
          false,
-         {"VendUndeliverable vend 8"},
+         {"Telling vend 8", "VendUndeliverable vend 8"},
          L"",
          {}},
     };
@@ -576,7 +576,10 @@ TEST_F(ActionEngineTest, TheCommandsDeliveryDecidesWhetherTheVendIsAcknowledgedO
         ActionEngine caseEngine{caseReader, caseDesktop, caseEvents, settings};
         caseReader.snapshot = ReaderSnapshot(ReaderState::RESULT, TransactionSucceeded);
         caseReader.snapshot.vend = ApprovedVend(8);
-        caseReader.answer = [&](const ReaderIntent&) { return c.readerAccepts; };
+        // The vend awaits the photo booth as the telling begins; what the reader answers then is the case's.
+        caseReader.answer = [&](const ReaderIntent& intent) {
+            return intent.kind == ReaderIntent::Kind::Telling || c.readerAccepts;
+        };
         if (c.booth == Booth::Closed)
             caseDesktop.Close(target);
         else if (c.booth == Booth::Refuses)
@@ -597,6 +600,20 @@ TEST_F(ActionEngineTest, TheCommandsDeliveryDecidesWhetherTheVendIsAcknowledgedO
         EXPECT_EQ(outcomes, c.outcome.empty() ? std::vector<std::wstring>{} : std::vector{c.outcome});
         EXPECT_EQ(caseEngine.TakeFailedVends(), c.failed);
     }
+}
+
+// The reader gave the vend up while the approval went on record: the photo booth is not told of it.
+TEST_F(ActionEngineTest, AVendTheReaderGaveUpBeforeTheTellingBeganIsNotTold) {
+    SetReader(ReaderState::RESULT, TransactionSucceeded, 0, 1);
+    reader.snapshot.vend = ApprovedVend(5);
+    reader.answer = [](const ReaderIntent& intent) { return intent.kind != ReaderIntent::Kind::Telling; };
+    Run({MakeAction(L"Paid", ReaderState::RESULT, L"Ready", L"Payment accepted")});
+    EXPECT_EQ(reader.Stated(), std::vector<std::string>{"Telling vend 5"});
+    EXPECT_EQ(Sent(), std::vector<std::wstring>{});
+    EXPECT_EQ(events.lines,
+              (std::vector<std::wstring>{
+                  L"Action: 'Paid', RESULT, cmd: Payment accepted",
+                  L"The reader no longer holds the approved vend: the photo booth is not told of it"}));
 }
 
 // The reader reports a response time-out; the photo booth is given half of it, within bounds, to

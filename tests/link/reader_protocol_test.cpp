@@ -583,6 +583,64 @@ TEST(SessionPaymentEvents, AnApprovedVendEndsOnceWhicheverWayItEnds) {
     }
 }
 
+// The reader leaves the approved vend while the photo booth is being told of it (it takes its
+// time over the message): the vend ends as the photo booth then has it. Told: given up by the
+// reader, nothing to complete; not told: as the reader ended it. Never "D,END".
+TEST(SessionPaymentEvents, AVendTheReaderLeavesWhileThePhotoBoothIsToldEndsAsThePhotoBoothHasIt) {
+    using Kind = PaymentEventKind;
+    enum class Outcome { Delivered, Undeliverable, NoWindow };
+    const struct {
+        const char* name;
+        std::wstring leave;
+        Outcome outcome;
+        Kind end;
+    } cases[] = {
+        {"left, told", L"d,STATUS,IDLE,", Outcome::Delivered, Kind::ReaderGaveUp},
+        {"reset, told", L"d,STATUS,RESET,", Outcome::Delivered, Kind::ReaderGaveUp},
+        {"another result, told", L"d,STATUS,RESULT,-1", Outcome::Delivered, Kind::ReaderGaveUp},
+        {"left, not answered", L"d,STATUS,IDLE,", Outcome::Undeliverable, Kind::VendFailed},
+        {"reset, the window gone", L"d,STATUS,RESET,", Outcome::NoWindow, Kind::ReaderReset},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        RecordingProtocol protocol;
+        protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", 1000);
+        protocol.Request(150, 3);
+        protocol.Line(L"d,STATUS,CREDIT,", 2000);
+        protocol.Line(L"d,STATUS,RESULT,1,1.50", 2500);
+        VendId vend = protocol.LastVend().id;
+        EXPECT_TRUE(protocol.Apply(ReaderIntent::Telling(vend)).accepted);
+        protocol.TakePaymentEvents();
+        EXPECT_EQ(protocol.Line(c.leave, 3000), Commands{});
+        EXPECT_TRUE(protocol.TakePaymentEvents().empty()) << "the end waits for the photo booth";
+        EXPECT_FALSE(protocol.LastVend().InHand());
+        Commands sent = protocol.Line(L"d,STATUS,RESULT,1,1.50", 3500); // the reader's next session
+        EXPECT_EQ(sent, Commands{L"D,END,-1"});
+        ReaderResult outcome =
+            protocol.Apply(c.outcome == Outcome::Delivered       ? ReaderIntent::Acknowledged(vend)
+                           : c.outcome == Outcome::Undeliverable ? ReaderIntent::VendUndeliverable(vend)
+                                                                 : ReaderIntent::NotTold(vend));
+        EXPECT_EQ(outcome.accepted, c.outcome != Outcome::Delivered) << "nothing to complete";
+        std::vector<Kind> kinds;
+        for (const PaymentEvent& event : protocol.TakePaymentEvents())
+            kinds.push_back(event.kind);
+        std::vector<Kind> ends = {c.end};
+        if (c.outcome == Outcome::Delivered)
+            ends.insert(ends.begin(), Kind::BoothTold);
+        EXPECT_EQ(kinds, ends);
+        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 4000), Commands{L"D,END,-1"});
+        EXPECT_FALSE(protocol.Acknowledge().accepted);
+    }
+    // A vend the reader left before the telling began is not told at all.
+    RecordingProtocol protocol;
+    protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", 1000);
+    protocol.Request(150, 3);
+    protocol.Line(L"d,STATUS,CREDIT,", 2000);
+    protocol.Line(L"d,STATUS,RESULT,1,1.50", 2500);
+    protocol.Line(L"d,STATUS,IDLE,", 3000);
+    EXPECT_FALSE(protocol.Apply(ReaderIntent::Telling(protocol.LastVend().id)).accepted);
+}
+
 // An approval that crosses a cancel or a withdrawal (the photo booth cancelled, or its window went
 // away, after the vend request went out) belongs to the withdrawn vend: it is ended as failed at
 // once, never completed, whether or not the last customer's sale is still on record.

@@ -32,8 +32,10 @@ enum class Input {
     PayOtherPrice,
     Cancel,
     Withdraw,
-    TellBooth,   // the photo booth is sent "Payment accepted" for the vend that waits for it
-    Acknowledge, // the acknowledgement of the vend the photo booth was told of arrives
+    TellBooth,       // the photo booth is being sent "Payment accepted" for the vend that waits for it
+    Acknowledge,     // it has taken the message: the acknowledgement of that vend arrives
+    TellingFails,    // it did not answer: that vend is undeliverable
+    TellingNoWindow, // its window went away: that vend was not told
     Undeliverable,
     FailureHandled,
     Reconnect,
@@ -41,17 +43,35 @@ enum class Input {
     LongWait,  // 5.1 s
 };
 inline constexpr Input kInputs[] = {
-    Input::Init,           Input::Idle,      Input::Credit,    Input::Vend,        Input::Approved,
-    Input::Declined,       Input::Reset,     Input::MasterOff, Input::Pay,         Input::PayOtherPrice,
-    Input::Cancel,         Input::Withdraw,  Input::TellBooth, Input::Acknowledge, Input::Undeliverable,
-    Input::FailureHandled, Input::Reconnect, Input::ShortWait, Input::LongWait};
+    Input::Init,          Input::Idle,           Input::Credit,       Input::Vend,
+    Input::Approved,      Input::Declined,       Input::Reset,        Input::MasterOff,
+    Input::Pay,           Input::PayOtherPrice,  Input::Cancel,       Input::Withdraw,
+    Input::TellBooth,     Input::Acknowledge,    Input::TellingFails, Input::TellingNoWindow,
+    Input::Undeliverable, Input::FailureHandled, Input::Reconnect,    Input::ShortWait,
+    Input::LongWait};
 
 inline const char* NameOf(Input input) {
-    static const char* const names[] = {"INIT",       "IDLE",        "CREDIT",        "VEND",
-                                        "RESULT,1",   "RESULT,-1",   "RESET",         "master off",
-                                        "pay 1.50",   "pay 2.00",    "cancel",        "withdraw",
-                                        "booth told", "acknowledge", "undeliverable", "failure handled",
-                                        "reconnect",  "wait 0.6 s",  "wait 5.1 s"};
+    static const char* const names[] = {"INIT",
+                                        "IDLE",
+                                        "CREDIT",
+                                        "VEND",
+                                        "RESULT,1",
+                                        "RESULT,-1",
+                                        "RESET",
+                                        "master off",
+                                        "pay 1.50",
+                                        "pay 2.00",
+                                        "cancel",
+                                        "withdraw",
+                                        "telling the booth",
+                                        "the booth took it",
+                                        "the booth did not answer",
+                                        "the booth's window went away",
+                                        "undeliverable",
+                                        "failure handled",
+                                        "reconnect",
+                                        "wait 0.6 s",
+                                        "wait 5.1 s"};
     return names[static_cast<int>(input)];
 }
 
@@ -83,14 +103,15 @@ inline std::string ProtocolKey(const ReaderProtocol& protocol, std::uint64_t now
         return std::min<std::uint64_t>(now - time, cap);
     };
     char text[512];
-    std::snprintf(text, sizeof text, "%d %d %d %d %d %d %d|%llu %llu %llu|%d %d %d %d %d %d %d %d %d %d|",
-                  static_cast<int>(view.state), view.status, view.requestAmount, view.productNumber,
-                  view.readerEnabled, view.alwaysIdleActive, view.configuration.decimalPlaces,
-                  static_cast<unsigned long long>(since(view.stateChangeTime, 5001)),
-                  static_cast<unsigned long long>(view.nextPollTime > now ? view.nextPollTime - now : 0),
-                  static_cast<unsigned long long>(since(lastLine, 10000)), vend.Exists(), vend.amount,
-                  vend.product, vend.vending, vend.withdrawn, vend.approved, vend.told, vend.failing,
-                  vend.left, vend.end ? static_cast<int>(*vend.end) : -1);
+    std::snprintf(
+        text, sizeof text, "%d %d %d %d %d %d %d|%llu %llu %llu|%d %d %d %d %d %d %d %d %d %d %d %d|",
+        static_cast<int>(view.state), view.status, view.requestAmount, view.productNumber, view.readerEnabled,
+        view.alwaysIdleActive, view.configuration.decimalPlaces,
+        static_cast<unsigned long long>(since(view.stateChangeTime, 5001)),
+        static_cast<unsigned long long>(view.nextPollTime > now ? view.nextPollTime - now : 0),
+        static_cast<unsigned long long>(since(lastLine, 10000)), vend.Exists(), vend.amount, vend.product,
+        vend.vending, vend.withdrawn, vend.approved, vend.told, vend.failing, vend.left, vend.telling,
+        vend.heldEnd ? static_cast<int>(*vend.heldEnd) : -1, vend.end ? static_cast<int>(*vend.end) : -1);
     return text;
 }
 
@@ -107,7 +128,7 @@ struct World {
     PaymentLedger ledger;
     std::uint64_t now = 100000;
     std::uint64_t lastLine = 100000;
-    VendId toldVend = 0; // the photo booth was told of it; its acknowledgement has not arrived
+    VendId toldVend = 0; // the photo booth is being told of it; the outcome has not arrived
     std::vector<Input> path;
     // Of the last step: every command it sent, the result of its last input to the protocol, and
     // whether it gave the protocol exactly one input.
@@ -116,8 +137,7 @@ struct World {
     bool lastSingle = false;
     int applied = 0;
 
-    // Whether the adapter was given up as silent.
-    bool Apply(const ReaderIntent& intent) {
+    ReaderResult Apply(const ReaderIntent& intent) {
         if (intent.kind == ReaderIntent::Kind::Line) {
             lastLine = now;
             ledger.OnAdapterLine(WideToUtf8(intent.text));
@@ -130,7 +150,7 @@ struct World {
             ledger.OnCommand(WideToUtf8(command));
         for (const PaymentEvent& event : result.events)
             ledger.OnPaymentEvent(event);
-        return result.silent;
+        return result;
     }
     void Line(const std::wstring& line) { Apply(ReaderIntent::Line(line)); }
     void Log(const std::wstring& line) { ledger.OnLogLine(line); }
@@ -149,10 +169,35 @@ struct World {
         }
     }
 
+    // While the photo booth is being told, the window's thread waits for it to take the message
+    // (2 s at most): only the reader's lines and a moment's time can come before the outcome.
+    bool Possible(Input input) const {
+        if (toldVend == 0)
+            return true;
+        switch (input) {
+        case Input::Pay:
+        case Input::PayOtherPrice:
+        case Input::Cancel:
+        case Input::Withdraw:
+        case Input::TellBooth:
+        case Input::Undeliverable:
+        case Input::FailureHandled:
+        case Input::Reconnect:
+        case Input::LongWait:
+            return false;
+        default:
+            return true;
+        }
+    }
+
     void Step(Input input) {
         path.push_back(input);
         lastCommands.clear();
         applied = 0;
+        if (!Possible(input)) {
+            lastSingle = false;
+            return;
+        }
         const Vend& vend = protocol.View().vend;
         switch (input) {
         case Input::Init:
@@ -193,34 +238,40 @@ struct World {
             Apply(input == Input::Cancel ? ReaderIntent::Cancel() : ReaderIntent::Withdraw());
             break;
         case Input::TellBooth:
-            // As the engine: only a vend the snapshot shows waiting for the photo booth, once.
-            if (vend.AwaitingBooth() && toldVend != vend.id) {
-                ledger.OnBoothMessage(kAccepted);
+            // As the engine: only a vend the snapshot shows waiting for the photo booth, one at a time.
+            if (vend.AwaitingBooth() && toldVend == 0 && Apply(ReaderIntent::Telling(vend.id)).accepted)
                 toldVend = vend.id;
-            }
             break;
         case Input::Acknowledge:
-            if (toldVend != 0)
+            if (toldVend != 0) {
+                ledger.OnBoothMessage(kAccepted);
                 Apply(ReaderIntent::Acknowledged(std::exchange(toldVend, 0)));
+            }
             break;
-        case Input::Undeliverable:
-            if (vend.AwaitingBooth() && toldVend != vend.id)
+        case Input::TellingFails:
+            if (toldVend != 0)
+                Apply(ReaderIntent::VendUndeliverable(std::exchange(toldVend, 0)));
+            break;
+        case Input::TellingNoWindow:
+            if (toldVend != 0)
+                Apply(ReaderIntent::NotTold(std::exchange(toldVend, 0)));
+            break;
+        case Input::Undeliverable: // the wait for the photo booth is over
+            if (vend.AwaitingBooth() && toldVend == 0)
                 Apply(ReaderIntent::VendUndeliverable(vend.id));
             break;
         case Input::FailureHandled:
             Apply(ReaderIntent::FailureHandled());
             break;
-        case Input::Reconnect:
+        case Input::Reconnect: // the telling under way, if any, has its outcome afterwards
             Apply(ReaderIntent::Disconnected());
-            toldVend = 0;
             Connect();
             break;
         case Input::ShortWait:
         case Input::LongWait:
             now += input == Input::ShortWait ? 600 : 5100;
-            if (Apply(ReaderIntent::Time())) { // given up as unplugged; the next attempt finds it
+            if (Apply(ReaderIntent::Time()).silent) { // given up as unplugged; the next attempt finds it
                 Apply(ReaderIntent::Disconnected());
-                toldVend = 0;
                 Connect();
             }
             break;

@@ -35,10 +35,14 @@ inline std::string Described(const ReaderIntent& intent) {
         return "Enable";
     case Kind::Disable:
         return "Disable";
+    case Kind::Telling:
+        return forVend("Telling");
     case Kind::Acknowledged:
         return forVend("Acknowledged");
     case Kind::VendUndeliverable:
         return forVend("VendUndeliverable");
+    case Kind::NotTold:
+        return forVend("NotTold");
     case Kind::FailureHandled:
         return "FailureHandled";
     case Kind::Connect:
