@@ -571,8 +571,12 @@ void ReaderProtocol::OnOtherResult() {
         view.requestAmount = 0;
         return;
     }
-    // Nothing requested any more (a result said again): the outcome is forgotten. A request that
-    // never went out is dropped with the customer's session.
+    // The vend's result said again while the reader stays in RESULT: one outcome, which the photo
+    // booth is still to hear of.
+    if (vend.Exists() && vend.end && !vend.left)
+        return;
+    // No vend of ours: the outcome is forgotten. A request that never went out is dropped with the
+    // customer's session.
     if (view.requestAmount > 0) {
         SetStatus(TransactionFailed);
         view.productNumber = 0;

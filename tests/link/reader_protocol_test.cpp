@@ -187,8 +187,8 @@ TEST_F(SessionLines, CustomerLeavesAndDeclines) {
         {0, L"d,STATUS,CREDIT,", {L"D,REQ,2.50,7"}, ReaderState::CREDIT, TransactionNone, 250},
         {0, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 250},
         {0, L"d,STATUS,RESULT,-1,#,1", {}, ReaderState::RESULT, TransactionFailed, 0},
-        // A second decline half a second later: nothing is requested any more.
-        {500, L"d,STATUS,RESULT,-1,#,1", {}, ReaderState::RESULT, TransactionNone, 0},
+        // The decline said again half a second later is the same outcome, for the photo booth to hear.
+        {500, L"d,STATUS,RESULT,-1,#,1", {}, ReaderState::RESULT, TransactionFailed, 0},
     });
     EXPECT_EQ(protocol.ProductNumber(), 0);
 }
@@ -614,8 +614,11 @@ TEST(SessionPaymentEvents, AVendTheReaderLeavesWhileThePhotoBoothIsToldEndsAsThe
         EXPECT_EQ(protocol.Line(c.leave, 3000), Commands{});
         EXPECT_TRUE(protocol.TakePaymentEvents().empty()) << "the end waits for the photo booth";
         EXPECT_FALSE(protocol.LastVend().InHand());
-        Commands sent = protocol.Line(L"d,STATUS,RESULT,1,1.50", 3500); // the reader's next session
-        EXPECT_EQ(sent, Commands{L"D,END,-1"});
+        // An approval after the reader left is of a session of its own, not ours; said after another
+        // result, in the same session, it waits with the vend for the photo booth.
+        const bool left = c.leave != L"d,STATUS,RESULT,-1";
+        const Commands answer = left ? Commands{L"D,END,-1"} : Commands{};
+        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 3500), answer);
         ReaderResult outcome =
             protocol.Apply(c.outcome == Outcome::Delivered       ? ReaderIntent::Acknowledged(vend)
                            : c.outcome == Outcome::Undeliverable ? ReaderIntent::VendUndeliverable(vend)
@@ -628,7 +631,7 @@ TEST(SessionPaymentEvents, AVendTheReaderLeavesWhileThePhotoBoothIsToldEndsAsThe
         if (c.outcome == Outcome::Delivered)
             ends.insert(ends.begin(), Kind::BoothTold);
         EXPECT_EQ(kinds, ends);
-        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 4000), Commands{L"D,END,-1"});
+        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 4000), answer);
         EXPECT_FALSE(protocol.Acknowledge().accepted);
     }
     // A vend the reader left before the telling began is not told at all.

@@ -27,17 +27,27 @@ public:
     // A line from the adapter, read after those already waiting.
     void Deliver(const std::string& line) { waiting.push_back(line); }
 
-    int Count(const std::string& command) const {
+    // How often the session sent command, from the from-th command on.
+    int Count(const std::string& command, std::size_t from = 0) const {
         int n = 0;
-        for (const std::string& s : sent)
-            n += s == command;
+        for (std::size_t i = from; i < sent.size(); ++i)
+            n += sent[i] == command;
+        return n;
+    }
+    // How many lines the session has begun to read that begin with prefix.
+    int LinesRead(const std::string& prefix) const {
+        int n = 0;
+        for (const std::string& line : lines)
+            n += line.rfind(prefix, 0) == 0;
         return n;
     }
 
     Clock& clock;
     mdbsim::AdapterModel model;
-    bool silent = false; // the adapter ignores every command and answers nothing
-    std::vector<std::string> sent;
+    bool silent = false;            // the adapter ignores every command and answers nothing
+    std::vector<std::string> sent;  // every command the session wrote, in order
+    bool keepLines = false;         // lines below holds what the session read (memory benchmarks keep none)
+    std::vector<std::string> lines; // every line the session has begun to read, in order
     std::function<void(const std::string&)> onCommand; // each command, before the adapter sees it
     std::function<void(const std::string&)> onLine;    // each adapter line, as the session starts reading it
 
@@ -58,8 +68,12 @@ private:
         if (waiting.empty())
             return false;
         const std::string& line = waiting.front();
-        if (offset == 0 && onLine)
-            onLine(line);
+        if (offset == 0) {
+            if (keepLines)
+                lines.push_back(line);
+            if (onLine)
+                onLine(line);
+        }
         std::size_t length = line.size() + 2;
         byte = static_cast<std::uint8_t>(offset < line.size()    ? line[offset]
                                          : offset == line.size() ? '\r'

@@ -76,6 +76,7 @@ public:
         : settings(std::move(initial)), adapter(clock, options) {
         adapter.onCommand = [this](const std::string& command) { ledger.OnCommand(command); };
         adapter.onLine = [this](const std::string& line) { ledger.OnAdapterLine(line); };
+        adapter.keepLines = true;
         view.watch = [this](const std::wstring& line) { ledger.OnLogLine(line); };
     }
     // The session ends with its stop sequence on the adapter; the ledger, which goes first, no

@@ -120,6 +120,15 @@ start_with_the_reader_waiting() {
     check "the reader is waiting for the photo booth (INIT)" wait_for "$wire" '> d,STATUS,INIT' 20
 }
 
+# The events of payment N in the journal file, in order, one a line (the quoted "not delivered,
+# vend ended as failed" as it reads).
+payment_events() {
+    tr -d '\r' <"$journal" | sed -nE "s/^[^,]*,$1,(\"[^\"]*\"|[^,]*),.*/\1/p" | tr -d '"'
+}
+
+# The milliseconds of the day of a transcript line's time (HH:MM:SS.mmm at its start).
+line_ms() { awk '{ split($1, t, ":"); printf "%d\n", ((t[1] * 60 + t[2]) * 60 + t[3]) * 1000 }' <<<"$1"; }
+
 case "$fault" in
 adapter_moved_to_another_port)
     # Unplugged while idle, plugged in again on the next COM number of the scan range.
@@ -430,6 +439,77 @@ started_twice)
     check "every acknowledgement has its approval and booth told rows, in order, none twice" journal_follows_booth
     check "no payment number twice among the approvals" \
         test -z "$(tr -d '\r' <"$journal" | grep ',approved,' | cut -d, -f2 | sort | uniq -d)"
+    ;;
+approval_crosses_the_photo_booth_cancel)
+    # A customer pays; the next one comes a moment later, and the photo booth cancels right after
+    # that vend request has gone out (the selection made, the customer changed their mind). The
+    # cancel reaches the reader during the vend, too late: its approval was decided, and it reports
+    # it all the same. The approval belongs to the cancelled vend: it is ended as failed
+    # ("D,END,-1", never "D,END"), the photo booth never hears "Payment accepted" for it, and the
+    # journal has the failed vend's rows. The next customer pays as usual.
+    # Authorization first: "Pay" asks 1.50 for product 3 while the photo booth shows "Ready", and so
+    # does "Pay next" while it shows "Next customer", telling it "Selection made", upon which it
+    # shows "Stop" 0.3 s later, which "Stop" cancels. Every result line is said twice.
+    actions=("$(action Enable INIT Ready)" "$(action Pay CREDIT Ready amount=150 product=3)"
+        "$(action Failed IDLE '.*' isRegEx=true trigger=true command='Payment cancelled')"
+        "$(action Paid RESULT '.*' isRegEx=true command='Payment accepted')"
+        "$(action 'Pay next' CREDIT 'Next customer' amount=150 product=3 command='Selection made')"
+        "$(action Stop CREDIT Stop cancel=true)")
+    settings=("${common[@]}" alwaysIdle=dword:0 connectionMode=dword:0)
+    for n in "${!actions[@]}"; do settings+=("$(printf 'Fotivo_action%02d=sz:%s' $((n + 1)) "${actions[n]}")"); done
+    reg_settings "${settings[@]}"
+    journal="$(journal_month_file)"
+    rm -rf "$(dirname "$journal")"
+    start_mdb_sim --result-delay 1500 --approve-despite-cancel --repeat-result 2
+    start_booth_sim --mode 0 --status Ready \
+        --on "Payment accepted" --show "Taking photos" --after 1 --show "Next customer" \
+        --on "Selection made" --after 0.3 --show "Stop" \
+        --on "Payment cancelled" --show "Payment cancelled" --after 2 --show "Ready"
+    start_cassivo
+    check "connected on COM$com_port" wait_for "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 40
+    check "the reader is idle" wait_for "$wire" '> d,STATUS,IDLE' 20
+    echo tap >&8
+    check "the first customer is told and charged" wait_for "$wire" '< D,END$' 30
+    check "the reader is idle again" wait_for "$wire" 'RESULT -> IDLE \(vend completed\)' 10
+    echo tap >&8
+    check "the second customer's vend request goes out" wait_count "$wire" '< D,REQ,1\.50,3$' 2 20
+    check "the photo booth cancels it while the reader is in CREDIT" \
+        wait_for "$(diagnostic_log)" "Action: 'Stop', CREDIT cancel transaction" 10
+    check "the reader approves the vend despite the cancel" \
+        wait_for "$wire" 'VEND -> RESULT \(approved despite the cancel\)' 15
+    check "the approval is ended as failed on the wire" wait_for "$wire" '< D,END,-1$' 15
+    check "the failed vend is in the journal" wait_for "$journal" ',2,"not delivered, vend ended as failed",' 10
+    check "the photo booth hears of the failure" wait_for "$booth" 'text="Payment cancelled"' 15
+    check "and shows Ready again" wait_for "$booth" 'status "Ready"' 10
+    echo tap >&8
+    check "the third customer's vend request goes out" wait_count "$wire" '< D,REQ,1\.50,3$' 3 20
+    check "the third customer is told and charged" wait_count "$wire" '< D,END$' 2 30
+    check "on record as a sale" wait_for "$journal" ',3,completed,' 10
+    second_request=$(grep -m2 '< D,REQ,1\.50,3$' "$wire" | tail -n 1)
+    first_end=$(grep -m1 '< D,END$' "$wire")
+    gap=$(($(line_ms "$second_request") - $(line_ms "$first_end")))
+    check "the second customer came within 5 s of the sale ($gap ms)" test "$gap" -ge 0 -a "$gap" -lt 5000
+    # Between the second vend request and the third: the cancel, the crossing approval said twice,
+    # its failed end, and no D,END.
+    crossing=$(awk '/< D,REQ,1\.50,3$/ { n++ } n == 2' "$wire")
+    check "the cancel went out after the vend request" grep -q '< D,REQ,-1$' <<<"$crossing"
+    check "the approval reached Cassivo twice" test "$(grep -c '> d,STATUS,RESULT,1,' <<<"$crossing")" -ge 2
+    check "no D,END for the cancelled vend" test "$(grep -c '< D,END$' <<<"$crossing")" -eq 0
+    check "D,END,-1 for it" grep -q '< D,END,-1$' <<<"$crossing"
+    check "one D,END for each of the two sales" test "$(count_lines "$wire" '< D,END$')" -eq 2
+    # The photo booth's side: nothing accepted between the cancelled customer's selection and the
+    # next "Ready".
+    check "the photo booth never hears Payment accepted for the cancelled customer" \
+        awk '/text="Selection made"/ { in_vend = 1 } in_vend && /text="Payment accepted"/ { exit 1 }
+            in_vend && /status "Ready"/ { in_vend = 0 }' "$booth"
+    check "Payment accepted twice in all, for the two sales" test "$(count_lines "$booth" "$accepted")" -eq 2
+    check "the first payment is a sale on record ($(payment_events 1 | tr '\n' '/'))" \
+        test "$(payment_events 1 | tr '\n' '/')" = "requested/approved/booth told/completed/"
+    check "the cancelled one is requested, approved, ended as failed ($(payment_events 2 | tr '\n' '/'))" \
+        test "$(payment_events 2 | tr '\n' '/')" = "requested/approved/not delivered, vend ended as failed/"
+    check "the third is a sale ($(payment_events 3 | tr '\n' '/'))" \
+        test "$(payment_events 3 | tr '\n' '/')" = "requested/approved/booth told/completed/"
+    check "acknowledgements and D,END in order in the diagnostic log" ends_follow_acknowledgements
     ;;
 closed_in_the_middle_of_a_vend)
     # Asked to close (as the setup program does before an upgrade) while a vend is under way:

@@ -52,7 +52,10 @@ std::string AdapterModel::StatusLine(std::uint64_t nowMs) {
     if (!masterOn)
         return "D,ERR,\"cashless master is off\"";
     std::string line;
-    switch (state) {
+    State reported = state;
+    if (state == State::Vend && !options.reportVend)
+        reported = vendFrom; // the reader's status still shows the session the request came in
+    switch (reported) {
     case State::Off:
     case State::Reset:
         line = "d,STATUS,RESET" + Configuration();
@@ -70,8 +73,12 @@ std::string AdapterModel::StatusLine(std::uint64_t nowMs) {
     case State::Vend:
         return "d,STATUS,VEND" + Configuration();
     case State::Result:
-        if (approved)
+        if (approved && options.reverseApprovalAfter > 0 && approvalReports >= options.reverseApprovalAfter)
+            ReverseApproval();
+        if (approved) {
+            ++approvalReports;
             return "d,STATUS,RESULT,1," + Price(price) + Configuration();
+        }
         line = "d,STATUS,RESULT,-1" + Configuration();
         if (--resultReportsLeft <= 0) {
             MoveTo(State::Idle, "declined session ended");
@@ -89,7 +96,32 @@ void AdapterModel::StartVend(int amount, int productNumber, std::uint64_t nowMs)
     ++vends;
     vendStart = nowMs;
     outcomeDue = true;
+    vendFrom = state;
     MoveTo(State::Vend, "vend request " + Price(amount) + " for product " + std::to_string(productNumber));
+}
+
+void AdapterModel::EnterResult(bool approval, std::uint64_t nowMs, const std::string& why) {
+    approved = approval;
+    outcomeDue = false;
+    resultReportsLeft = options.resultReports;
+    approvalReports = 0;
+    resultStart = nowMs;
+    MoveTo(State::Result, why);
+}
+
+// A status reply lost on the way: the reader has moved on all the same (a reset it reported is
+// over), only the PC never hears of it.
+bool AdapterModel::LoseReply() {
+    ++statusReplies;
+    bool lost =
+        repliesToLose > 0 || (options.loseReplyEvery > 0 && statusReplies % options.loseReplyEvery == 0);
+    if (repliesToLose > 0)
+        --repliesToLose;
+    if (lost) {
+        ++repliesLost;
+        events += "status reply lost\n";
+    }
+    return lost;
 }
 
 std::vector<std::string> AdapterModel::Receive(const std::string& command, std::uint64_t nowMs) {
@@ -97,8 +129,13 @@ std::vector<std::string> AdapterModel::Receive(const std::string& command, std::
         return {"v," + options.firmwareVersion + ",0123456789AB"};
     if (command == "H")
         return {"h," + options.hardwareVersion + ",00FF"};
-    if (command == "D,STATUS")
-        return {StatusLine(nowMs)};
+    if (command == "D,STATUS") {
+        std::string line = StatusLine(nowMs);
+        if (LoseReply())
+            return {};
+        bool result = StartsWith(line, "d,STATUS,RESULT,");
+        return std::vector<std::string>(result && options.resultCopies > 1 ? options.resultCopies : 1, line);
+    }
     if (command == "D,0") {
         masterOn = false;
         MoveTo(State::Off, "cashless master off");
@@ -131,11 +168,14 @@ std::vector<std::string> AdapterModel::Receive(const std::string& command, std::
             return {};
         }
         if (state == State::Vend) {
-            approved = false;
-            outcomeDue = false;
-            resultReportsLeft = options.resultReports;
+            if (options.approveDespiteCancel) {
+                // The approval was on its way when the cancel came: the reader reports it.
+                ++crossedCancels;
+                EnterResult(true, nowMs, "approved despite the cancel");
+                return {};
+            }
             ++declined;
-            MoveTo(State::Result, "vend cancelled");
+            EnterResult(false, nowMs, "vend cancelled");
             return {};
         }
         return {kRefused};
@@ -195,6 +235,46 @@ bool AdapterModel::RemoveCard() {
     return true;
 }
 
+void AdapterModel::Reset() {
+    MoveTo(State::Reset, "reader reset");
+}
+
+void AdapterModel::MasterOff() {
+    masterOn = false;
+    MoveTo(State::Off, "cashless master went off");
+}
+
+bool AdapterModel::LeaveResult() {
+    if (state != State::Result)
+        return false;
+    ++resultsTimedOut;
+    MoveTo(State::Idle, "result timed out");
+    return true;
+}
+
+bool AdapterModel::ReverseApproval() {
+    if (state != State::Result || !approved)
+        return false;
+    approved = false;
+    resultReportsLeft = options.resultReports;
+    ++reversedApprovals;
+    events += "RESULT: approval taken back\n";
+    return true;
+}
+
+void AdapterModel::LoseReplies(int n) {
+    repliesToLose += n > 0 ? n : 0;
+}
+
+bool AdapterModel::ApproveUnrequested(int amount, std::uint64_t nowMs) {
+    if (!masterOn || (state != State::Idle && state != State::Credit))
+        return false;
+    price = amount;
+    product = 0;
+    EnterResult(true, nowMs, "approved a vend nobody requested");
+    return true;
+}
+
 void AdapterModel::Tick(std::uint64_t nowMs) {
     if (state == State::Vend && outcomeDue && nowMs >= vendStart + options.resultDelayMs) {
         bool decline;
@@ -205,13 +285,13 @@ void AdapterModel::Tick(std::uint64_t nowMs) {
         else
             decline = options.declineEvery > 0 && vends % options.declineEvery == 0;
         nextOutcome = Outcome::Auto;
-        outcomeDue = false;
-        approved = !decline;
-        resultReportsLeft = options.resultReports;
         if (decline)
             ++declined;
-        MoveTo(State::Result, decline ? "declined" : "approved");
+        EnterResult(!decline, nowMs, decline ? "declined" : "approved");
     }
+    if (state == State::Result && approved && options.resultTimeoutMs > 0 &&
+        nowMs >= resultStart + options.resultTimeoutMs)
+        LeaveResult();
     if (state == State::Credit && options.walkAwayMs > 0 && nowMs >= creditStart + options.walkAwayMs)
         MoveTo(State::Idle, "customer walked away");
     if (options.customerEveryMs > 0 && state == State::Idle && masterOn) {

@@ -45,6 +45,18 @@ options:
   --walk-away SEC        a card presented without a request is taken away (default 30)
   --decline-every N      every N-th vend is declined (default none)
   --manual-result        a vend waits for "approve" or "decline" on standard input
+  --approve-despite-cancel
+                         a cancel (D,REQ,-1) that reaches a vend under way comes too late: the
+                         reader approves the vend all the same (RESULT,1), as if no cancel had come
+  --repeat-result N      send every result line N times in a row (default 1)
+  --no-vend-status       never report VEND: during a vend a poll is answered as before the vend
+                         request (CREDIT, or IDLE in selection first) until the result
+  --reverse-approval-after N
+                         report an approval N times, then take it back: RESULT,-1 follows and the
+                         session ends as a declined one does (default never)
+  --result-timeout MS    leave an approved result not ended within MS by itself, back to IDLE
+                         without D,END (default never)
+  --lose-reply-every N   every N-th status reply never reaches the PC (default none)
   --eol crlf|cr|lf       line end of the replies (default crlf)
   --split-ms MS          send every reply in two halves MS apart
   --garbage-every N      put a garbage line before every N-th reply
@@ -53,6 +65,12 @@ options:
 
 standard input commands:
   tap | remove | approve | decline | reset | silent | talk | unplug | plug [PATH] | status | quit
+  master-off   the reader's cashless master goes off (polls are refused until D,1 or D,2)
+  leave        leave RESULT now, back to IDLE without D,END, as the reader's time-out does
+  reverse      take the approval in RESULT back: RESULT,-1 from the next poll
+  lose [N]     the next N status replies (default 1) never reach the PC
+  stray [AMOUNT]
+               approve a vend nobody requested, of AMOUNT in the smallest unit (default 250)
   flood        send garbage without a line end and without pause (the replies go into it)
   flood lines  send garbage lines without pause (the replies go between them)
   calm         stop flooding
@@ -271,6 +289,19 @@ private:
             model.Decline();
         } else if (word == "reset") {
             model.Reset();
+        } else if (word == "master-off") {
+            model.MasterOff();
+        } else if (word == "leave") {
+            if (!model.LeaveResult())
+                Event("leave ignored in state " + std::string(mdbsim::StateName(model.GetState())));
+        } else if (word == "reverse") {
+            if (!model.ReverseApproval())
+                Event("reverse ignored in state " + std::string(mdbsim::StateName(model.GetState())));
+        } else if (word == "lose") {
+            model.LoseReplies(argument.empty() ? 1 : std::atoi(argument.c_str()));
+        } else if (word == "stray") {
+            if (!model.ApproveUnrequested(argument.empty() ? 250 : std::atoi(argument.c_str()), now))
+                Event("stray ignored in state " + std::string(mdbsim::StateName(model.GetState())));
         } else if (word == "silent") {
             silent = true;
             Event("silent");
@@ -292,7 +323,8 @@ private:
         } else if (word == "status") {
             Event(std::string("state ") + mdbsim::StateName(model.GetState()) + ", vends " +
                   std::to_string(model.Vends()) + ", completed " + std::to_string(model.Completed()) +
-                  ", declined " + std::to_string(model.Declined()));
+                  ", declined " + std::to_string(model.Declined()) + ", approved despite a cancel " +
+                  std::to_string(model.CrossedCancels()));
         } else if (!word.empty()) {
             Event("unknown command: " + word);
         }
@@ -359,6 +391,12 @@ void AddOptions(CLI::App& app, Options& options) {
     seconds("--walk-away", adapter.walkAwayMs);
     app.add_option("--decline-every", adapter.declineEvery)->check(fromZero);
     app.add_flag("--manual-result", adapter.manualResult);
+    app.add_flag("--approve-despite-cancel", adapter.approveDespiteCancel);
+    app.add_option("--repeat-result", adapter.resultCopies)->check(CLI::Range(1, INT_MAX));
+    app.add_flag_function("--no-vend-status", [&adapter](std::int64_t) { adapter.reportVend = false; });
+    app.add_option("--reverse-approval-after", adapter.reverseApprovalAfter)->check(fromZero);
+    app.add_option("--result-timeout", adapter.resultTimeoutMs)->check(fromZero);
+    app.add_option("--lose-reply-every", adapter.loseReplyEvery)->check(fromZero);
     auto readLineEnd = [&options](const std::string& name) { options.eol = kLineEnds.at(name); };
     app.add_option_function<std::string>("--eol", readLineEnd)->check(CLI::IsMember(kLineEnds));
     app.add_option("--split-ms", options.splitMs)->check(fromZero);
