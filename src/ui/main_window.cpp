@@ -299,6 +299,7 @@ bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
             SaveSettings();
             if (journal)
                 journal->Finish();
+            FlushDiagnosticLog(std::chrono::seconds(1));
         }
         return true;
     default:

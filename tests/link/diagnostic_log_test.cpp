@@ -3,8 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
+#include <mutex>
 #include <regex>
+#include <string>
+#include <vector>
 
 namespace cassivo {
 namespace {
@@ -50,6 +55,7 @@ TEST(DiagnosticLog, LinesCarryTheTimeAndTrafficLosesTrailingBlanks) {
 TEST(DiagnosticLog, DeletedFileIsCreatedAgainAndPathFoundOnce) {
     LogCapture capture(4);
     DiagnosticLog(L"first");
+    ASSERT_TRUE(FlushDiagnosticLog(std::chrono::seconds(10)));
     std::filesystem::remove(capture.FilePath());
     DiagnosticLog(L"second");
     std::string file = capture.FileBytes();
@@ -60,12 +66,57 @@ TEST(DiagnosticLog, DeletedFileIsCreatedAgainAndPathFoundOnce) {
 
 TEST(DiagnosticLog, FailedFolderLookupIsTriedAgain) {
     LogCapture capture(4);
-    int lookups = 0;
-    SetDiagnosticOutputs({nullptr, [&](std::wstring&) { return ++lookups > 1 && false; }});
+    std::atomic<int> lookups = 0;
+    SetDiagnosticOutputs({nullptr, [&](std::wstring&) { return ++lookups > 1 && false; }, nullptr});
     DiagnosticLog(L"a");
     DiagnosticLog(L"b");
+    ASSERT_TRUE(FlushDiagnosticLog(std::chrono::seconds(10)));
     EXPECT_EQ(lookups, 2);
     EXPECT_TRUE(DiagnosticLogFilePath().empty());
+}
+
+// The disk stops answering: every caller goes on at once (the debugger output has each line at
+// once), the lines wait up to the bound and those beyond are counted; once the disk answers, the
+// lines are in the file in the order they were handed, and the count after them.
+TEST(DiagnosticLog, ADiskThatStopsAnsweringHoldsNoCallerAndTheLinesLostAreCounted) {
+    LogCapture capture(4);
+    std::mutex held;
+    std::unique_lock<std::mutex> holding(held);
+    std::vector<std::string> appended;
+    std::mutex appendedLock;
+    SetDiagnosticOutputs({nullptr,
+                          [&](std::wstring& path) {
+                              path = capture.FilePath().parent_path().wstring();
+                              return true;
+                          },
+                          [&](const std::wstring&, const std::string& bytes) {
+                              std::lock_guard<std::mutex> disk(held); // answers once let go
+                              std::lock_guard<std::mutex> guard(appendedLock);
+                              appended.push_back(bytes);
+                              return true;
+                          }});
+    const int handed = 12000;
+    for (int i = 0; i < handed; ++i) // would never end if a caller waited for the disk
+        DiagnosticLog(L"line " + std::to_wstring(i));
+    holding.unlock();
+    ASSERT_TRUE(FlushDiagnosticLog(std::chrono::seconds(30)));
+    DiagnosticLog(L"after");
+    ASSERT_TRUE(FlushDiagnosticLog(std::chrono::seconds(30)));
+
+    std::lock_guard<std::mutex> guard(appendedLock);
+    ASSERT_GE(appended.size(), 3u);
+    int next = 0;
+    std::size_t at = 0;
+    for (; at < appended.size() && appended[at].find(": line ") != std::string::npos; ++at, ++next)
+        EXPECT_NE(appended[at].find(": line " + std::to_string(next) + "\n"), std::string::npos) << at;
+    ASSERT_LT(at + 1, appended.size());
+    const int lost = handed - next;
+    EXPECT_GT(lost, 0);
+    EXPECT_NE(appended[at].find(std::to_string(lost) +
+                                " lines of the diagnostic log were lost while the disk did not answer"),
+              std::string::npos)
+        << appended[at];
+    EXPECT_NE(appended[at + 1].find(": after"), std::string::npos);
 }
 
 } // namespace

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include <windows.h>
 
 namespace cassivo {
@@ -51,6 +53,7 @@ TEST(SerialPortWin32, DiagnosticFileInDocuments) {
     ASSERT_TRUE(port.Open(9, L"115200"));
     port.Close();
     DiagnosticLog(L"event line \u00e9");
+    EXPECT_TRUE(FlushDiagnosticLog(std::chrono::seconds(10)));
     debugLevel = previous;
     EXPECT_FALSE(DiagnosticLogFilePath().empty());
 }

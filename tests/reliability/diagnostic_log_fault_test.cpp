@@ -4,8 +4,11 @@
 #include "link/diagnostic_log.h"
 #include "reliability/payment_rig.h"
 #include "support/temp_folder.h"
+#include "support/wait_for.h"
 
 #include <gtest/gtest.h>
+
+#include <atomic>
 
 #include <filesystem>
 #include <mutex>
@@ -40,7 +43,8 @@ protected:
                                       return false;
                                   path = documents.wstring();
                                   return true;
-                              }});
+                              },
+                              nullptr});
     }
 
     std::filesystem::path LogFile() const { return documents / "VUR2URA.log"; }
@@ -51,7 +55,7 @@ protected:
 
     TempFolder folder;
     std::filesystem::path documents = folder.path / "Documents";
-    bool documentsFound = true;
+    std::atomic<bool> documentsFound{true}; // read by the log file's thread
 
 private:
     std::uint32_t previousLevel = 0;
@@ -63,6 +67,7 @@ TEST_F(DiagnosticLogFaults, DocumentsFolderMissingOrLogFileNotWritable) {
     enum Fault { NoDocumentsFolder, DocumentsFolderGone, LogFileIsAFolder };
     for (Fault fault : {NoDocumentsFolder, DocumentsFolderGone, LogFileIsAFolder}) {
         SCOPED_TRACE(fault);
+        EXPECT_TRUE(FlushDiagnosticLog(testing::kLongEnough)); // nothing written into it meanwhile
         std::filesystem::remove_all(documents);
         documentsFound = fault != NoDocumentsFolder;
         if (fault == LogFileIsAFolder)
@@ -75,13 +80,16 @@ TEST_F(DiagnosticLogFaults, DocumentsFolderMissingOrLogFileNotWritable) {
         EXPECT_TRUE(rig.Pay());
         EXPECT_TRUE(rig.TickRuns());
         EXPECT_GT(DebuggerLines(), before);
+        EXPECT_TRUE(FlushDiagnosticLog(testing::kLongEnough));
         EXPECT_FALSE(std::filesystem::is_regular_file(LogFile()));
 
         // The fault clears: the folder is there, the log file can be created.
+        EXPECT_TRUE(FlushDiagnosticLog(testing::kLongEnough));
         std::filesystem::remove_all(documents);
         std::filesystem::create_directories(documents);
         documentsFound = true;
         EXPECT_TRUE(rig.Pay());
+        EXPECT_TRUE(FlushDiagnosticLog(testing::kLongEnough));
         EXPECT_TRUE(std::filesystem::is_regular_file(LogFile()));
         EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
     }

@@ -6,6 +6,8 @@
 #include "platform/text.h"
 #include "support/temp_folder.h"
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <mutex>
@@ -28,7 +30,8 @@ public:
                                   ++folderLookups;
                                   path = folder.path.wstring();
                                   return true;
-                              }});
+                              },
+                              nullptr});
     }
     ~LogCapture() {
         debugLevel = previousLevel;
@@ -51,7 +54,9 @@ public:
     }
 
     std::filesystem::path FilePath() const { return folder.path / "VUR2URA.log"; }
+    // Once the lines handed so far are written.
     std::string FileBytes() const {
+        FlushDiagnosticLog(std::chrono::seconds(10));
         std::ifstream in(FilePath(), std::ios::binary);
         std::stringstream text;
         text << in.rdbuf();
@@ -62,7 +67,7 @@ public:
         return line.size() >= 10 && line[2] == L':' && line[8] == L':' ? line.substr(10) : line;
     }
 
-    int folderLookups = 0;
+    std::atomic<int> folderLookups = 0; // counted on the log file's thread
 
 private:
     TempFolder folder{"cassivo-log-"};
