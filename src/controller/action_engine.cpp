@@ -58,9 +58,11 @@ const StatusRegex& ActionEngine::Compiled(const CPhotoBoothAction& action) {
         return found->second;
     const StatusRegex& expression =
         expressions.emplace(action.pattern, StatusRegex(action.pattern)).first->second;
-    if (expression.Problem())
-        events.AddLogLine(L"Invalid regular expression for action '" + action.name + L"': " + action.pattern +
-                          L" (" + *expression.Problem() + L")");
+    // The line as the operator's tools know it, and why on a line of its own.
+    if (expression.Problem()) {
+        events.AddLogLine(L"Invalid regular expression for action '" + action.name + L"': " + action.pattern);
+        events.AddLogLine(L"The pattern of action '" + action.name + L"' cannot be used: " + *expression.Problem());
+    }
     return expression;
 }
 

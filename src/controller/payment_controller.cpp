@@ -198,7 +198,7 @@ bool PaymentController::RequestClose() {
     // Told before the reader is disabled, whose thread may send the command at once.
     const bool inHand = PaymentInHand();
     if (!inHand)
-        eventLog.AddLogLine(L"Closing: asked to close, no payment in hand");
+        eventLog.AddLogLine(L"Cassivo closes: asked to close, no payment in hand");
     else
         eventLog.AddLogLine(L"Asked to close while a payment is in hand: closing once it has ended, in " +
                             std::to_wstring(kCloseWaitMs / 1000) + L" s at most");
@@ -210,12 +210,12 @@ bool PaymentController::ReadyToClose() {
     if (!closeRequestedAt)
         return false;
     if (!PaymentInHand()) {
-        eventLog.AddLogLine(L"Closing: the payment in hand has ended");
+        eventLog.AddLogLine(L"Cassivo closes: the payment in hand has ended");
         return true;
     }
     if (clock.NowMs() - *closeRequestedAt < kCloseWaitMs)
         return false;
-    eventLog.AddLogLine(L"Closing: the payment in hand did not end within " +
+    eventLog.AddLogLine(L"Cassivo closes: the payment in hand did not end within " +
                         std::to_wstring(kCloseWaitMs / 1000) +
                         L" s; the reader ends it on the way out without a sale");
     return true;

@@ -293,9 +293,13 @@ bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         result = TRUE;
         return true;
     case WM_ENDSESSION:
-        // Windows ends the program without destroying its window: keep the settings and the
-        // journal's waiting rows now.
+        // Windows ends the program without destroying its window, a few seconds from now: the
+        // adapter is let go (its stop sequence ends any session still open without a sale), the
+        // session's last events go to the journal, and the settings and the journal's waiting rows
+        // are kept now.
         if (wParam) {
+            session.SetChangeNotice(nullptr);
+            controller.Shutdown();
             SaveSettings();
             if (journal)
                 journal->Finish();

@@ -333,13 +333,13 @@ TEST_F(ActionEngineTest, AnInvalidPatternIsReportedOnceWhileItStaysInTheListAndS
     SetReader(ReaderState::IDLE, TransactionNone);
     CPhotoBoothAction broken = MakeAction(L"Broken", ReaderState::IDLE, L"(");
     broken.isRegEx = true;
-    const std::wstring report =
-        L"Invalid regular expression for action 'Broken': ( (the parentheses ( ) do not pair up)";
+    const std::wstring report = L"Invalid regular expression for action 'Broken': (";
+    const std::wstring why = L"The pattern of action 'Broken' cannot be used: the parentheses ( ) do not pair up";
     const ActionList actions{broken, MakeAction(L"Next", ReaderState::IDLE, L"Ready")};
     Run(actions);
     Run(actions);
     EXPECT_EQ(events.lines,
-              (std::vector<std::wstring>{report, L"Action: 'Next', IDLE", L"Action: 'Next', IDLE"}));
+              (std::vector<std::wstring>{report, why, L"Action: 'Next', IDLE", L"Action: 'Next', IDLE"}));
 
     // In another state the pattern is not even compiled.
     events.lines.clear();
@@ -352,7 +352,7 @@ TEST_F(ActionEngineTest, AnInvalidPatternIsReportedOnceWhileItStaysInTheListAndS
     Run({});
     Run({broken});
     Run({broken});
-    EXPECT_EQ(events.lines, std::vector<std::wstring>{report});
+    EXPECT_EQ(events.lines, (std::vector<std::wstring>{report, why}));
 }
 
 TEST_F(ActionEngineTest, AnEditedPatternTakesEffectOnTheNextTick) {
@@ -370,7 +370,8 @@ TEST_F(ActionEngineTest, AnEditedPatternTakesEffectOnTheNextTick) {
     EXPECT_EQ(events.lines,
               (std::vector<std::wstring>{
                   L"Action: 'A', IDLE", L"Action: 'A', IDLE",
-                  L"Invalid regular expression for action 'A': ( (the parentheses ( ) do not pair up)",
+                  L"Invalid regular expression for action 'A': (",
+                  L"The pattern of action 'A' cannot be used: the parentheses ( ) do not pair up",
                   L"Action: 'A', IDLE"}));
 }
 
@@ -380,8 +381,9 @@ TEST_F(ActionEngineTest, APatternTooLargeForTheMatcherIsReportedLikeAnInvalidOne
     huge.isRegEx = true;
     Run({huge}, L"aaaa");
     EXPECT_EQ(events.lines,
-              std::vector<std::wstring>{L"Invalid regular expression for action 'Huge': (a{1000}){1000} "
-                                        L"(it is too large (shorten it, or repeat less with { }))"});
+              (std::vector<std::wstring>{L"Invalid regular expression for action 'Huge': (a{1000}){1000}",
+                                         L"The pattern of action 'Huge' cannot be used: it is too large (shorten "
+                                         L"it, or repeat less with { })"}));
 }
 
 // A backtracking matcher takes seconds for the ones that do not match at 20 characters, and would

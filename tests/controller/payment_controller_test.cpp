@@ -329,7 +329,7 @@ TEST_F(ControllerTest, AskedToCloseTheProgramWaitsForTheVendInHandOnly) {
         vend.end = end;
         return vend;
     };
-    const std::wstring nothing = L"Closing: asked to close, no payment in hand";
+    const std::wstring nothing = L"Cassivo closes: asked to close, no payment in hand";
     const std::wstring waiting =
         L"Asked to close while a payment is in hand: closing once it has ended, in 5 s at most";
     const struct {
@@ -381,8 +381,8 @@ TEST_F(ControllerTest, AskedToCloseTheProgramWaitsForTheVendInHandOnly) {
             }
             EXPECT_TRUE(caseController.ReadyToClose());
             EXPECT_EQ(caseView.LogTexts(), std::vector<std::wstring>{
-                                               ends ? L"Closing: the payment in hand has ended"
-                                                    : L"Closing: the payment in hand did not end within 5 s; "
+                                               ends ? L"Cassivo closes: the payment in hand has ended"
+                                                    : L"Cassivo closes: the payment in hand did not end within 5 s; "
                                                       L"the reader ends it on the way out without a sale"});
         }
     }

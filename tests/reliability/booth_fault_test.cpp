@@ -177,19 +177,19 @@ TEST(BoothFaults, AskedToCloseWithAPaymentInHandFinishesItOrEndsItSafely) {
         std::vector<std::string> events;
         const wchar_t* why;
     } cases[] = {
-        {"nothing in hand", Moment::Idle, true, 0, {}, L"Closing: asked to close, no payment in hand"},
+        {"nothing in hand", Moment::Idle, true, 0, {}, L"Cassivo closes: asked to close, no payment in hand"},
         {"vend under way, approved during the wait",
          Moment::VendUnderWay,
          false,
          1,
          {"requested", "approved", "booth told", "completed"},
-         L"Closing: the payment in hand has ended"},
+         L"Cassivo closes: the payment in hand has ended"},
         {"approved, photo booth gone",
          Moment::ApprovedBoothGone,
          false,
          0,
          {"requested", "approved", "lost with the adapter"},
-         L"Closing: the payment in hand did not end within 5 s; the reader ends it on the way out without "
+         L"Cassivo closes: the payment in hand did not end within 5 s; the reader ends it on the way out without "
          L"a sale"},
     };
     for (const auto& c : cases) {

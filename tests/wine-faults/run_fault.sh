@@ -521,7 +521,7 @@ closed_in_the_middle_of_a_vend)
     echo approve >&8
     check "the photo booth hears of the approval" wait_for "$booth" "$accepted" 10
     check "the sale is completed" wait_for "$wire" '< D,END$' 10
-    check "then it closes, and says why" wait_for "$(diagnostic_log)" 'Closing: the payment in hand has ended' 10
+    check "then it closes, and says why" wait_for "$(diagnostic_log)" 'Cassivo closes: the payment in hand has ended' 10
     check "cassivo.exe has ended" wait_until 15 process_ended "$cassivo_pid"
     check "the sale was completed before the stop sequence" \
         awk '/< D,END$/ && !e { e = NR } /< D,END,-1$/ && !s { s = NR } END { exit !(e && s && e < s) }' "$wire"
