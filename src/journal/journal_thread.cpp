@@ -110,6 +110,10 @@ void JournalThread::Shared::Do(Job& job) {
     if (job.kind == Job::Kind::Finish) {
         if (KnowNumbers())
             SaveNumber();
+        else if (!unnumbered.empty()) // never numbered, never written: said, not dropped silently
+            Tell(L"Payment journal: " + std::to_wstring(unnumbered.size()) +
+                 L" rows could not be written: the " + L"journal folder " + files.folder.wstring() +
+                 L" could not be read while Cassivo ran, and they are lost as Cassivo ends");
         writer->Finish();
         MoveEarlierRows();
         return;

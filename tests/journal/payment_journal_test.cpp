@@ -310,6 +310,27 @@ TEST(PaymentNumbers, TheNumberFileIsShortenedOnceItHasGrown) {
     EXPECT_EQ(NextNumber(temp.path), 2002);
 }
 
+// The journal folder is not there for the whole run: its rows, never numbered, are not lost
+// without a word as the program ends.
+TEST(PaymentNumbers, RowsOfAFolderThatNeverCameBackAreToldOfAtTheEnd) {
+    TempFolder temp;
+    std::filesystem::path folder = temp.path / "share" / "Cassivo";
+    std::vector<std::wstring> notices;
+    {
+        PaymentJournal journal(
+            folder, [&](const std::wstring& text) { notices.push_back(text); }, December14);
+        PaymentContext place{L"Fotivo", L"Ready", L"COM3"};
+        journal.Record({PaymentEventKind::Requested, 150, 3, 2, 1}, place);
+        journal.Record({PaymentEventKind::Approved, 150, 3, 2, 1}, place);
+        journal.Record({PaymentEventKind::Completed, 150, 3, 2, 1}, place);
+        journal.Finish();
+    }
+    ASSERT_FALSE(notices.empty());
+    EXPECT_EQ(notices.back(), L"Payment journal: 3 rows could not be written: the journal folder " +
+                                  folder.wstring() +
+                                  L" could not be read while Cassivo ran, and they are lost as Cassivo ends");
+}
+
 TEST(PaymentNumbers, AFolderNotThereAtStartNumbersItsPaymentsOnceItIsBack) {
     TempFolder temp;
     std::filesystem::path share = temp.path / "share";
