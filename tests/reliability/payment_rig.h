@@ -18,6 +18,7 @@
 #include "support/manual_clock.h"
 #include "support/recording_view.h"
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -213,6 +214,9 @@ public:
     std::vector<std::string> noise;
     // False holds the controller, as if the next tick had not come yet.
     bool ticking = true;
+    // Told the wall time of each round of the reader's loop (false) and of each call on the
+    // window's thread (true), for a benchmark.
+    std::function<void(bool window, double ms)> timeSteps;
     // Runs at the end of each regular tick, as the main window's timer goes on after the tick.
     std::function<void()> afterRegularTick;
     int ticks = 0;
@@ -233,21 +237,33 @@ private:
         for (const std::string& line : noise)
             adapter.Deliver(line);
         adapter.model.Tick(clock.NowMs());
-        session.ServeOnce();
+        Timed(false, [&] { session.ServeOnce(); });
         if (!ticking)
             return;
         // As the main window does with instant reaction: every step is a watch period, and a
         // change of the reader's state is noticed at once.
-        bool readerChanged = controller.OnReaderChange();
-        bool early = readerChanged || controller.BoothStatusChanged();
+        bool readerChanged = false, early = false;
+        Timed(true, [&] {
+            readerChanged = controller.OnReaderChange();
+            early = readerChanged || controller.BoothStatusChanged();
+        });
         if (early || clock.NowMs() >= nextTick) {
-            controller.OnTimer(early ? Tick::Early : Tick::Regular);
+            Timed(true, [&] { controller.OnTimer(early ? Tick::Early : Tick::Regular); });
             if (!early && afterRegularTick)
                 afterRegularTick();
             ledger.CatchUp();
             ++ticks;
             nextTick = clock.NowMs() + kTickPeriodMs;
         }
+    }
+
+    template <typename Call> void Timed(bool window, const Call& call) {
+        auto start = std::chrono::steady_clock::now();
+        call();
+        if (timeSteps)
+            timeSteps(
+                window,
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
 
     std::uint64_t nextTick = 0;
