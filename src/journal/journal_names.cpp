@@ -27,6 +27,45 @@ bool IsMonthKey(std::string_view text) {
     return true;
 }
 
+// The capital of a small letter, as Windows compares file names: ASCII, Latin-1, Latin
+// Extended-A, Greek and Cyrillic; every other character is itself. The same table on every build,
+// so that the native build groups names as a Windows booth does.
+wchar_t CapitalOf(wchar_t c) {
+    auto between = [c](wchar_t first, wchar_t last) { return c >= first && c <= last; };
+    if (between(L'a', L'z') || (between(0xE0, 0xFE) && c != 0xF7))
+        return static_cast<wchar_t>(c - 0x20);
+    if (c == 0xFF)
+        return 0x178;
+    // Latin Extended-A holds its letters in pairs, the capital first; the dotted and dotless i
+    // have no pair.
+    if ((between(0x100, 0x12F) || between(0x132, 0x137) || between(0x14A, 0x177)) && c % 2 == 1)
+        return static_cast<wchar_t>(c - 1);
+    if ((between(0x139, 0x148) || between(0x179, 0x17E)) && c % 2 == 0)
+        return static_cast<wchar_t>(c - 1);
+    if (c == 0x3C2) // final sigma
+        return 0x3A3;
+    if (between(0x3B1, 0x3CB) || between(0x430, 0x44F))
+        return static_cast<wchar_t>(c - 0x20);
+    if (between(0x450, 0x45F))
+        return static_cast<wchar_t>(c - 0x50);
+    return c;
+}
+
+std::wstring CapitalsOf(std::string_view utf8) {
+    std::wstring text = Utf8ToWide(std::string(utf8));
+    for (wchar_t& c : text)
+        c = CapitalOf(c);
+    return text;
+}
+
+// Where the file system tells file names apart by case, the spellings of one booth's name are
+// files of their own, each read with the others; elsewhere its own names open them all.
+#ifdef _WIN32
+constexpr bool kFileNamesOfOneCase = true;
+#else
+constexpr bool kFileNamesOfOneCase = false;
+#endif
+
 std::filesystem::path PathOf(const std::string& utf8) {
     return std::filesystem::path(std::u8string(utf8.begin(), utf8.end()));
 }
@@ -90,10 +129,16 @@ std::vector<std::string> SortedOnce(std::vector<std::string> months) {
     return months;
 }
 
+// Whether a file of booth (a name in file names) is one of files: the same name, or where file
+// names are of one case, one that names the same files.
+bool IsFileOf(const std::string& booth, const JournalFiles& files) {
+    return booth == files.booth || (kFileNamesOfOneCase && SameBoothFiles(booth, files.booth));
+}
+
 std::vector<std::string> MonthsOf(const JournalFiles& files, bool pendingOnly, bool* listed = nullptr) {
     std::vector<std::string> months;
     for (const JournalFileName& name : ListJournalFiles(files.folder, listed))
-        if (name.booth == files.booth && (name.pending || !pendingOnly))
+        if (IsFileOf(name.booth, files) && (name.pending || !pendingOnly))
             months.push_back(name.month);
     return SortedOnce(std::move(months));
 }
@@ -101,9 +146,49 @@ std::vector<std::string> MonthsOf(const JournalFiles& files, bool pendingOnly, b
 } // namespace
 
 std::vector<JournalFiles> JournalFiles::Read() const {
-    if (booth.empty())
-        return {*this};
-    return {*this, JournalFiles(folder)};
+    std::vector<JournalFiles> read = BoothFiles(*this);
+    if (!booth.empty())
+        read.emplace_back(folder);
+    return read;
+}
+
+bool SameBoothFiles(std::string_view a, std::string_view b) {
+    return a == b || CapitalsOf(a) == CapitalsOf(b);
+}
+
+std::vector<JournalFiles> BoothFiles(const JournalFiles& files) {
+    std::vector<JournalFiles> spellings{files};
+    if (kFileNamesOfOneCase || files.booth.empty())
+        return spellings;
+    // The month files, pending files and number files of the folder; a number file may be there
+    // before the first row of its booth.
+    constexpr std::string_view kNumberStart = "payment-number-";
+    constexpr std::string_view kNumberEnd = ".txt";
+    std::vector<std::string> booths;
+    std::error_code error;
+    std::filesystem::directory_iterator entry(files.folder, error), end;
+    for (; !error && entry != end; entry.increment(error)) {
+        std::u8string name = entry->path().filename().u8string();
+        std::string text(name.begin(), name.end());
+        if (std::optional<JournalFileName> read = ReadFileName(text))
+            booths.push_back(read->booth);
+        else if (text.size() > kNumberStart.size() + kNumberEnd.size() && text.starts_with(kNumberStart) &&
+                 text.ends_with(kNumberEnd))
+            booths.push_back(
+                text.substr(kNumberStart.size(), text.size() - kNumberStart.size() - kNumberEnd.size()));
+    }
+    for (const std::string& booth : SortedOnce(std::move(booths)))
+        if (booth != files.booth && !booth.empty() && SameBoothFiles(booth, files.booth))
+            spellings.emplace_back(files.folder, booth);
+    return spellings;
+}
+
+std::optional<std::string> BoothWritingFilesOf(const std::filesystem::path& folder,
+                                               const std::string& booth) {
+    for (const auto& [other, months] : JournalBooths(folder))
+        if (!other.empty() && SameBoothFiles(other, booth))
+            return other;
+    return std::nullopt;
 }
 
 std::string BoothFileName(const std::wstring& boothName) {
@@ -167,9 +252,18 @@ std::vector<std::string> PendingMonths(const JournalFiles& files) {
 }
 
 std::map<std::string, std::vector<std::string>> JournalBooths(const std::filesystem::path& folder) {
-    std::map<std::string, std::vector<std::string>> booths;
+    std::map<std::string, std::vector<std::string>> spellings;
     for (const JournalFileName& name : ListJournalFiles(folder))
-        booths[name.booth].push_back(name.month);
+        spellings[name.booth].push_back(name.month);
+    std::map<std::string, std::vector<std::string>> booths;
+    for (auto& [spelling, months] : spellings) {
+        auto booth = std::find_if(booths.begin(), booths.end(), [&](const auto& listed) {
+            return !spelling.empty() && !listed.first.empty() && SameBoothFiles(listed.first, spelling);
+        });
+        if (booth == booths.end())
+            booth = booths.try_emplace(spelling).first;
+        booth->second.insert(booth->second.end(), months.begin(), months.end());
+    }
     for (auto& [booth, months] : booths)
         months = SortedOnce(std::move(months));
     return booths;

@@ -7,11 +7,18 @@
 // before booths had names; they are read as the journal of the booth whose folder they are in, and
 // a booth with a name writes nothing new to them (it only moves rows left in their pending files
 // into their month's files, see JournalThread).
+//
+// The folder is a Windows folder (or one a Windows booth shares), whose file names are the same
+// whatever the case of their letters: booths named "Hall" and "hall" write the same files, and so
+// do "A:1" and "A?1", both "A_1" in file names. Such names are one booth wherever the journal
+// decides whose files are whose (SameBoothFiles); a booth's files carry its name as it is.
 #pragma once
 
 #include <filesystem>
 #include <map>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace cassivo {
@@ -25,8 +32,8 @@ struct JournalFiles {
     std::filesystem::path folder;
     std::string booth; // UTF-8
 
-    // The booths whose files make this booth's journal when it is read: its own, and when it has a
-    // name, the files without one.
+    // The booths whose files make this booth's journal when it is read: its own (BoothFiles), and
+    // when it has a name, the files without one.
     std::vector<JournalFiles> Read() const;
 
     bool operator==(const JournalFiles&) const = default;
@@ -37,6 +44,19 @@ struct JournalFiles {
 // spaces and dots at either end are dropped, and at most 60 characters are kept. A name that
 // leaves nothing is "Cassivo".
 std::string BoothFileName(const std::wstring& boothName);
+// Whether two booth names as file names hold them (BoothFileName) name the same files: equal but
+// for the case of their letters, as Windows compares file names (ASCII, Latin-1, Latin
+// Extended-A, Greek and Cyrillic letters; others as they are). UTF-8.
+bool SameBoothFiles(std::string_view a, std::string_view b);
+// The files of booth (booth and folder as in JournalFiles) under every spelling they are found
+// with: the booth's own, and where the file system tells file names apart by case (the native
+// build's), the others of the folder that SameBoothFiles takes for it. On Windows the booth's own
+// names open its files whatever case they were made with.
+std::vector<JournalFiles> BoothFiles(const JournalFiles& files);
+// The name of another booth of folder that writes the files a booth named booth would (a file
+// name, BoothFileName): the spelling its files carry, as JournalBooths gives it. None when no booth
+// does or the folder cannot be listed. The files without a booth name are no other booth's.
+std::optional<std::string> BoothWritingFilesOf(const std::filesystem::path& folder, const std::string& booth);
 
 // "Cassivo" in the user's Documents folder, beside the diagnostic log; empty when the Documents
 // folder cannot be found.
@@ -59,7 +79,8 @@ std::vector<std::string> JournalMonths(const JournalFiles& files, bool* readable
 // The month keys of the booth's pending files, oldest first.
 std::vector<std::string> PendingMonths(const JournalFiles& files);
 // Every booth with a month file or a pending file in folder, by the name in its file names (empty:
-// the files without a name), with its month keys, oldest first.
+// the files without a name), with its month keys, oldest first. Names that SameBoothFiles takes
+// for one are one booth, under the spelling that sorts first.
 std::map<std::string, std::vector<std::string>> JournalBooths(const std::filesystem::path& folder);
 
 } // namespace cassivo

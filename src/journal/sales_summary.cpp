@@ -119,26 +119,41 @@ void AddRow(const JournalRow& row, CalendarDate today, SalesSummary& summary) {
 
 namespace {
 
+using Listed = std::map<std::string, std::vector<std::string>>;
+
+// The booth of the listing (JournalBooths) whose files these are.
+Listed::const_iterator ListedBoothOf(const Listed& listed, const JournalFiles& files) {
+    if (auto exact = listed.find(files.booth); exact != listed.end())
+        return exact;
+    return std::find_if(listed.begin(), listed.end(), [&](const auto& booth) {
+        return !booth.first.empty() && !files.booth.empty() && SameBoothFiles(booth.first, files.booth);
+    });
+}
+
 // The rows of the booth's months, oldest first; false when a month that has files could not be
-// read.
+// read. A booth whose files are under more than one spelling (see BoothFiles) has read a month
+// when one of them could be read.
 bool ReadMonths(const std::vector<JournalFiles>& booth, const std::vector<std::string>& months,
-                const std::map<std::string, std::vector<std::string>>& listed,
-                std::vector<JournalRow>& rows) {
+                const Listed& listed, std::vector<JournalRow>& rows) {
     bool read = true;
-    for (const std::string& month : months)
+    for (const std::string& month : months) {
+        std::map<std::string, bool> scannedOf; // by the listed booth: one of its files was read
         for (const JournalFiles& files : booth) {
             bool scanned =
                 ScanJournalMonth(files, month, [&](const JournalRow& row) { rows.push_back(row); });
-            auto own = listed.find(files.booth);
+            auto own = ListedBoothOf(listed, files);
             bool hasFiles = own != listed.end() &&
                             std::find(own->second.begin(), own->second.end(), month) != own->second.end();
-            read = read && (scanned || !hasFiles);
+            if (hasFiles)
+                scannedOf[own->first] = scannedOf[own->first] || scanned;
         }
+        for (const auto& [listedBooth, scanned] : scannedOf)
+            read = read && scanned;
+    }
     return read;
 }
 
-BoothSales ReadBoothSales(const std::vector<JournalFiles>& booth, CalendarDate today,
-                          const std::map<std::string, std::vector<std::string>>& listed) {
+BoothSales ReadBoothSales(const std::vector<JournalFiles>& booth, CalendarDate today, const Listed& listed) {
     BoothSales line;
     line.booth = booth.front().booth;
     const std::string lastMonth = MonthKeyOf(PreviousMonth(today));
@@ -148,7 +163,7 @@ BoothSales ReadBoothSales(const std::vector<JournalFiles>& booth, CalendarDate t
     // A booth quiet for longer: its older months, newest first, up to the first sale.
     std::set<std::string, std::greater<>> older;
     for (const JournalFiles& files : booth)
-        if (auto own = listed.find(files.booth); own != listed.end())
+        if (auto own = ListedBoothOf(listed, files); own != listed.end())
             older.insert(own->second.begin(),
                          std::lower_bound(own->second.begin(), own->second.end(), lastMonth));
     for (auto month = older.begin(); line.sales.lastSale.empty() && month != older.end(); ++month) {
@@ -166,15 +181,17 @@ SalesSummary ReadSalesSummary(const JournalFiles& files, CalendarDate today) {
 }
 
 std::vector<BoothSales> ReadAllBoothsSales(const JournalFiles& thisBooth, CalendarDate today) {
-    std::map<std::string, std::vector<std::string>> listed = JournalBooths(thisBooth.folder);
-    listed[thisBooth.booth]; // there before its first payment
+    Listed listed = JournalBooths(thisBooth.folder);
+    if (ListedBoothOf(listed, thisBooth) == listed.end())
+        listed[thisBooth.booth]; // there before its first payment
     std::vector<BoothSales> lines;
     for (const auto& [booth, months] : listed) {
         if (booth.empty() && !thisBooth.booth.empty())
             continue; // counted as this booth's
-        bool own = booth == thisBooth.booth;
+        // Names of one booth's files are one booth, this one's under its own name.
+        bool own = booth == thisBooth.booth || (!booth.empty() && SameBoothFiles(booth, thisBooth.booth));
         lines.push_back(ReadBoothSales(
-            own ? thisBooth.Read() : std::vector{JournalFiles(thisBooth.folder, booth)}, today, listed));
+            own ? thisBooth.Read() : BoothFiles(JournalFiles(thisBooth.folder, booth)), today, listed));
         lines.back().thisBooth = own;
     }
     return lines;

@@ -2,6 +2,7 @@
 
 #include "alerts/alert_message.h"
 #include "alerts/notification_address.h"
+#include "journal/journal_names.h"
 #include "journal/wall_time.h"
 #include "platform/text.h"
 #include "settings/action_settings_file.h"
@@ -80,12 +81,36 @@ void CSettingsDialog::DoDataExchange(DataExchange& exchange) {
         std::wstring problem = JournalFolderProblem(settings.journalFolder);
         if (!problem.empty())
             exchange.Refuse(IDC_JOURNAL_FOLDER, problem + L".");
+        else if (problem = BoothNameProblem(); !problem.empty())
+            exchange.Refuse(IDC_BOOTH_NAME, problem + L".");
     }
     if (exchange.Saving() && AddressChanged() && !notificationAddress.empty()) {
         ParsedAddress parsed = ParseNotificationAddress(notificationAddress);
         if (!parsed.address)
             exchange.Refuse(IDC_NOTIFICATION_ADDRESS, parsed.problem + L".");
     }
+}
+
+// The folder is read only when the name or the folder is another than on record: the files of the
+// name on record in the folder on record are this booth's own, also when only the case of its
+// letters changes (the files stay the same). A folder of several booths may be a network share,
+// so OK with the journal as it was never waits for it.
+std::wstring CSettingsDialog::BoothNameProblem() const {
+    auto folderOf = [&](const std::wstring& text) { return text.empty() ? defaultJournalFolder : text; };
+    auto boothOf = [&](const std::wstring& text) {
+        return BoothFileName(text.empty() ? defaultBoothName : text);
+    };
+    const std::wstring folder = folderOf(settings.journalFolder);
+    const std::string booth = boothOf(settings.boothName);
+    if (folder.empty() ||
+        (folder == folderOf(journalFolderOnRecord) && SameBoothFiles(booth, boothOf(boothNameOnRecord))))
+        return {};
+    std::optional<std::string> other = BoothWritingFilesOf(std::filesystem::path(folder), booth);
+    if (!other)
+        return {};
+    const std::wstring typed = settings.boothName.empty() ? defaultBoothName : settings.boothName;
+    return L"Booth name '" + typed + L"' is already used in this journal folder by '" + Utf8ToWide(*other) +
+           L"'";
 }
 
 bool CSettingsDialog::AddressChanged() const {
@@ -143,6 +168,8 @@ bool CSettingsDialog::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&) {
 }
 
 bool CSettingsDialog::OnInitDialog() {
+    boothNameOnRecord = settings.boothName;
+    journalFolderOnRecord = settings.journalFolder;
     actionList = Item(IDC_ACTION_LIST);
     modeCombo = Item(IDC_MODE);
     for (const PhotoBoothApp& app : PhotoBoothApps())

@@ -67,6 +67,13 @@ private:
     void OnBrowseJournalFolder();
     void ShowTestAlertOutcome();
 
+    // Why the booth name and journal folder in the working copy cannot be taken: another booth of
+    // the folder writes the files of that name. Empty when they can.
+    std::wstring BoothNameProblem() const;
+
+    // The booth name and journal folder as the dialog opened with them (empty: the defaults).
+    std::wstring boothNameOnRecord;
+    std::wstring journalFolderOnRecord;
     // The list of the selected mode, shown in the list view.
     ActionList* shownActions = &settings.fotivoActions;
     // The row of the last right click or double click.

@@ -6,6 +6,7 @@
 #include "settings_run.h"
 #include "ui_test_support.h"
 
+#include "journal/journal_names.h"
 #include "platform/text.h"
 #include "settings/photo_booth_apps.h"
 #include "support/http_receiver.h"
@@ -482,6 +483,58 @@ TEST_F(SettingsDialogTest, FieldsThatCannotBeTakenAreRefusedWithTheFieldFocused)
 
 // Browse... picks a folder, starting at the one in the field or else at the default; a cancelled
 // dialog leaves the field as it was.
+// A booth name whose files another booth of the journal folder writes is refused; the name on
+// record names this booth's own files, also with only the case of its letters changed.
+TEST_F(SettingsDialogTest, ABoothNameWhoseFilesAnotherBoothWritesIsRefused) {
+    TempFolder shared;
+    TempFolder::Write(JournalFilePath(JournalFiles(shared.path, "Hall"), "2026-12").wstring(), "x");
+    TempFolder::Write(JournalFilePath(JournalFiles(shared.path, "A_1"), "2026-12").wstring(), "x");
+    TempFolder elsewhere;
+    const struct {
+        const wchar_t* onRecord;
+        std::wstring folderOnRecord;
+        const wchar_t* typed;
+        const wchar_t* message; // none: taken
+    } cases[] = {
+        {L"Garden", shared.path.wstring(), L"hall",
+         L"Booth name 'hall' is already used in this journal folder by 'Hall'."},
+        {L"Garden", shared.path.wstring(), L"HALL.",
+         L"Booth name 'HALL.' is already used in this journal folder by 'Hall'."},
+        {L"Garden", shared.path.wstring(), L"a:1",
+         L"Booth name 'a:1' is already used in this journal folder by 'A_1'."},
+        {L"Garden", shared.path.wstring(), L"Hall 2", nullptr},
+        {L"Hall", shared.path.wstring(), L"HALL", nullptr},
+        {L"Hall", elsewhere.path.wstring(), L"Hall",
+         L"Booth name 'Hall' is already used in this journal folder by 'Hall'."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::wstring(c.onRecord) + L" to " + c.typed);
+        Settings settings;
+        settings.boothName = c.onRecord;
+        settings.journalFolder = c.folderOnRecord;
+        SettingsRun run(settings);
+        ASSERT_NE(run.Window(), nullptr);
+        SetItemText(run.Window(), IDC_BOOTH_NAME, c.typed);
+        SetItemText(run.Window(), IDC_JOURNAL_FOLDER, shared.path.wstring());
+        const std::size_t before = boxes.Count();
+        if (!c.message) {
+            EXPECT_TRUE(run.run.PressOk());
+            EXPECT_EQ(boxes.Count(), before);
+            EXPECT_EQ(run.dialog.settings.boothName, c.typed);
+            continue;
+        }
+        EXPECT_FALSE(run.run.PressOk()) << "the dialog stays open";
+        ASSERT_EQ(boxes.Count(), before + 1);
+        const MessageBoxRequest box = boxes.Shown().back();
+        EXPECT_EQ(box.text, c.message);
+        EXPECT_EQ(box.caption, L"Cassivo");
+        EXPECT_EQ(box.type & MB_ICONMASK, static_cast<UINT>(MB_ICONWARNING));
+        EXPECT_EQ(testing::FocusOf(run.run.modal.ThreadId()), run.run.Item(IDC_BOOTH_NAME));
+        SetItemText(run.Window(), IDC_BOOTH_NAME, L"Roof");
+        EXPECT_TRUE(run.run.PressOk());
+    }
+}
+
 TEST_F(SettingsDialogTest, BrowseTakesTheJournalFolderTheOperatorPicks) {
     FileDialogRecorder files;
     files.Answer(L"D:\\Booths\\Cassivo");
