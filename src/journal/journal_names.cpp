@@ -256,7 +256,9 @@ std::map<std::string, std::vector<std::string>> JournalBooths(const std::filesys
     for (const JournalFileName& name : ListJournalFiles(folder))
         spellings[name.booth].push_back(name.month);
     std::map<std::string, std::vector<std::string>> booths;
-    for (auto& [spelling, months] : spellings) {
+    for (const auto& entry : spellings) {
+        const std::string& spelling = entry.first;
+        const std::vector<std::string>& months = entry.second;
         auto booth = std::find_if(booths.begin(), booths.end(), [&](const auto& listed) {
             return !spelling.empty() && !listed.first.empty() && SameBoothFiles(listed.first, spelling);
         });
