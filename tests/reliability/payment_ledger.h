@@ -274,13 +274,17 @@ private:
 
     void Breach(const std::string& what) { breaches.push_back(what); }
 
-    // The reader's state a status line names, or nothing.
+    // The reader's state a status line names, or nothing: the adapter's status lines are
+    // "d,STATUS," and the state with its comma ("d,STATUS,VEND" alone needs none); the master off
+    // is told by a "D,ERR," line.
     static std::string StateOf(const std::string& line) {
-        if (line.find("cashless master is off") != std::string::npos)
+        if (line.rfind("D,ERR,", 0) == 0 && line.find("cashless master is off") != std::string::npos)
             return "OFF";
-        static const char* const states[] = {"RESET", "INIT", "IDLE", "CREDIT", "VEND", "RESULT"};
+        if (line.rfind("d,STATUS,VEND", 0) == 0)
+            return "VEND";
+        static const char* const states[] = {"RESET", "INIT", "IDLE", "CREDIT", "RESULT"};
         for (const char* name : states)
-            if (line.rfind(std::string("d,STATUS,") + name, 0) == 0)
+            if (line.rfind(std::string("d,STATUS,") + name + ",", 0) == 0)
                 return std::string(name) == "RESET" ? "OFF" : name;
         return "";
     }
