@@ -9,7 +9,8 @@
 // it made, and answers no intent of the controller with a command.
 //
 // Input: the first byte chooses the mode; then one step a byte, chosen by its value, except that
-// a byte of 0xF0 or above begins a line of any text, up to the next line feed.
+// a byte of 0xF0 or above begins a line of any text, up to the next line feed (one that carries a
+// reader's configuration is left out).
 #include "reliability/protocol_world.h"
 
 #include <cstddef>
@@ -44,7 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             std::wstring line;
             for (++at; at < size && data[at] != '\n'; ++at)
                 line += static_cast<wchar_t>(data[at] == '\r' ? ' ' : data[at]);
-            world.Line(line);
+            // The reader's configuration stays the run's: the ledger reads the prices sent in its
+            // decimal places (a configuration line of any text is the other targets' affair).
+            if (line.find(L",#") == std::wstring::npos)
+                world.Line(line);
         } else {
             testing::Input input = testing::kInputs[data[at] % std::size(testing::kInputs)];
             world.Step(input);
