@@ -151,9 +151,12 @@ void ReaderProtocol::End() {
     view.requestAmount = 0;
 }
 
-bool ReaderProtocol::OutcomeFor(VendId id) const {
-    const Vend& vend = view.vend;
-    return id != 0 && vend.id == id && vend.Open() && vend.approved && !vend.told;
+bool ReaderProtocol::TakeOutcome(VendId id) {
+    Vend& vend = view.vend;
+    out->accepted = id != 0 && vend.id == id && vend.Open() && vend.approved && !vend.told;
+    if (out->accepted)
+        vend.telling = false;
+    return out->accepted;
 }
 
 // The photo booth is about to be sent the acknowledgement: a reader that leaves the vend meanwhile
@@ -169,11 +172,9 @@ void ReaderProtocol::StartTelling(VendId id) {
 // completed: given up by the reader. Not accepted unless "D,END" may go out.
 void ReaderProtocol::AcknowledgeVend(VendId id) {
     Vend& vend = view.vend;
-    out->accepted = OutcomeFor(id);
-    if (!out->accepted)
+    if (!TakeOutcome(id))
         return;
     vend.told = true;
-    vend.telling = false;
     Report(PaymentEventKind::BoothTold);
     SetStatus(TransactionComplete);
     if (vend.heldEnd) {
@@ -187,10 +188,8 @@ void ReaderProtocol::AcknowledgeVend(VendId id) {
 // charged; one the reader gave up meanwhile ends as the reader ended it.
 void ReaderProtocol::EndVendAsFailed(VendId id) {
     Vend& vend = view.vend;
-    out->accepted = OutcomeFor(id);
-    if (!out->accepted)
+    if (!TakeOutcome(id))
         return;
-    vend.telling = false;
     if (vend.heldEnd) {
         EndVend(*vend.heldEnd);
     } else {
@@ -204,10 +203,8 @@ void ReaderProtocol::EndVendAsFailed(VendId id) {
 // unless the reader gave the vend up meanwhile, which then ends as the reader ended it.
 void ReaderProtocol::NotTold(VendId id) {
     Vend& vend = view.vend;
-    out->accepted = OutcomeFor(id);
-    if (!out->accepted)
+    if (!TakeOutcome(id))
         return;
-    vend.telling = false;
     if (vend.heldEnd) {
         EndVend(*vend.heldEnd);
         SetStatus(TransactionFailed);

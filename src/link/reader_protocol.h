@@ -188,9 +188,10 @@ private:
     void OnLine(const std::wstring& line, std::uint64_t now);
     void End();
     void SetRequest(int amount, int product);
-    // Whether the outcome of telling the photo booth of vend id is taken: only for the approved vend
-    // not yet told, held by the reader or given up while it was being told.
-    bool OutcomeFor(VendId id) const;
+    // Whether the outcome of telling the photo booth of vend id is taken (the result says so, and
+    // the telling is over): only for the approved vend not yet told, held by the reader or given up
+    // while it was being told.
+    bool TakeOutcome(VendId id);
     void StartTelling(VendId id);
     void AcknowledgeVend(VendId id);
     void EndVendAsFailed(VendId id);
