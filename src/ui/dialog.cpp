@@ -1,6 +1,25 @@
 #include "ui/dialog.h"
 
+#include "ui/window_text.h"
+
 namespace cassivo {
+
+namespace {
+
+// Whether window is owned by owner, directly or through the windows that own it.
+bool OwnedBy(HWND window, HWND owner) {
+    for (HWND up = GetWindow(window, GW_OWNER); up != nullptr; up = GetWindow(up, GW_OWNER))
+        if (up == owner)
+            return true;
+    return false;
+}
+
+bool IsDialogWindow(HWND window) {
+    wchar_t name[16] = {};
+    return GetClassNameW(window, name, 16) > 0 && std::wstring(name) == L"#32770";
+}
+
+} // namespace
 
 INT_PTR Dialog::DoModal() {
     return DialogBoxParamW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(templateId), parent,
@@ -10,6 +29,32 @@ INT_PTR Dialog::DoModal() {
 void Dialog::EndDialog(INT_PTR result) {
     if (window)
         ::EndDialog(window, result);
+}
+
+std::vector<std::wstring> Dialog::EndWindowsAbove() {
+    struct Search {
+        HWND base;
+        std::vector<HWND> found;
+    } search{window, {}};
+    if (!window)
+        return {};
+    // Message boxes and the file dialogs are dialogs too, run by the system as this layer runs its
+    // own: ending each as Cancel ends its run, and the caller hears IDCANCEL.
+    EnumThreadWindows(
+        GetWindowThreadProcessId(window, nullptr),
+        [](HWND candidate, LPARAM context) -> BOOL {
+            auto& s = *reinterpret_cast<Search*>(context);
+            if (IsDialogWindow(candidate) && OwnedBy(candidate, s.base))
+                s.found.push_back(candidate);
+            return TRUE;
+        },
+        reinterpret_cast<LPARAM>(&search));
+    std::vector<std::wstring> captions;
+    for (HWND above : search.found) {
+        captions.push_back(WindowText(above));
+        ::EndDialog(above, IDCANCEL);
+    }
+    return captions;
 }
 
 bool Dialog::UpdateData(bool saveAndValidate) {

@@ -12,6 +12,9 @@
 
 #include <windows.h>
 
+#include <string>
+#include <vector>
+
 namespace cassivo {
 
 class Dialog {
@@ -31,6 +34,12 @@ public:
     HWND Item(int id) const { return window ? GetDlgItem(window, id) : nullptr; }
 
     void EndDialog(INT_PTR result);
+
+    // Ends, as Cancel, every window this dialog's thread opened over it: the dialogs of the program
+    // (their changes are not kept) and the message boxes and file dialogs they show (a question is
+    // answered No). Each ends once the run that shows it looks again, the newest first. Returns
+    // their captions.
+    std::vector<std::wstring> EndWindowsAbove();
 
     // Runs DoDataExchange: from the controls into the members when saveAndValidate is true (false
     // when a check failed; the failing field has been reported and focused), the other way when

@@ -165,16 +165,32 @@ void CCassivoDlg::OnTimer(UINT_PTR id) {
         WatchForAlerts(alerts, controller, session, settings, journal ? &*journal : nullptr,
                        GetTickCount64());
         if (controller.ReadyToClose())
-            EndDialog(IDCANCEL);
+            CloseNow();
     } else if (id == kWatchTimer) {
         OnOtherWindowTextChanged(false);
     }
 }
 
-// Otherwise the tick closes the window once the payment in hand has ended.
+// Otherwise the tick closes the window once the payment in hand has ended. While a dialog is open
+// (the setup program, the Restart Manager or Windows asks), the main window cannot end before it:
+// it ends now as cancelled, and the ticks go on until the payment in hand has ended.
 void CCassivoDlg::OnCancel() {
-    if (controller.RequestClose())
-        EndDialog(IDCANCEL);
+    bool now = controller.RequestClose();
+    EndDialogsOpen();
+    if (now)
+        CloseNow();
+}
+
+void CCassivoDlg::CloseNow() {
+    // One opened while the payment in hand was finished.
+    EndDialogsOpen();
+    EndDialog(IDCANCEL);
+}
+
+void CCassivoDlg::EndDialogsOpen() {
+    for (const std::wstring& caption : EndWindowsAbove())
+        controller.Log().AddLogLine(L"Cassivo closes: the window '" + caption +
+                                    L"' was open and is closed as cancelled; its changes are not kept");
 }
 
 // Setting the tick's timer again starts its second anew: the next regular tick comes a second

@@ -55,6 +55,9 @@ public:
 private:
     void WatchWindowTexts();
     void RunEarlyTick();
+    // Ends the dialogs open over the main window and then the main window.
+    void CloseNow();
+    void EndDialogsOpen();
     void OnSysCommand(UINT command, LPARAM lParam);
     bool OnPaint();
     void OnHelpButton();

@@ -224,6 +224,51 @@ TEST_F(MainWindowTest, SalesSummaryOpensFromTheSystemMenuWhileTheTickGoesOn) {
     ASSERT_TRUE(main.Close());
 }
 
+// Asked to close from outside (the setup program, the Restart Manager, Windows) while the operator
+// left a dialog open, the program ends all the same: each dialog open ends as cancelled, so what
+// was typed there is not kept, and the event log says so.
+TEST_F(MainWindowTest, AskedToCloseWhileADialogIsOpenItEndsWithoutKeepingTheDialogsChanges) {
+    const struct {
+        UINT message;
+        WPARAM command;
+        std::vector<std::wstring> captions; // opened in this order, the last over the others
+    } cases[] = {
+        {WM_COMMAND, IDC_SETTINGS_BUTTON, {L"Settings"}},
+        {WM_COMMAND, IDC_SETTINGS_BUTTON, {L"Settings", L"Add Action - Selection first/always idle mode"}},
+        {WM_SYSCOMMAND, IDM_ABOUTBOX, {L"About Cassivo"}},
+        {WM_SYSCOMMAND, IDM_SALES_SUMMARY, {L"Sales summary"}},
+    };
+    for (const auto& c : cases) {
+        const std::wstring opened = c.captions.back();
+        Settings settings = SettingsWithNoAdapterPorts();
+        settings.debugLevel = 1;
+        registry.Store(settings);
+        testing::LogCapture capture(1);
+        MainWindowRun main(registry.path);
+        ASSERT_NE(main.window, nullptr);
+        PostMessageW(main.window, c.message, c.command, 0);
+        HWND dialog = main.modal.WaitForWindow(L"#32770", c.captions.front());
+        ASSERT_NE(dialog, nullptr) << WideToUtf8(c.captions.front());
+        if (c.captions.front() == L"Settings") {
+            testing::SetItemText(dialog, IDC_BOOTH_NAME, L"Typed but not kept");
+            testing::SetItemText(dialog, IDC_MIN_COM_PORT, L"7");
+        }
+        if (c.captions.size() > 1) {
+            testing::PostClick(dialog, IDC_ADD_ACTION);
+            ASSERT_NE(main.modal.WaitForWindow(L"#32770", c.captions.back()), nullptr) << WideToUtf8(opened);
+        }
+
+        PostMessageW(main.window, WM_CLOSE, 0, 0);
+        EXPECT_TRUE(main.modal.WaitForEnd(10000)) << "still open behind " << WideToUtf8(opened);
+        for (const std::wstring& caption : c.captions)
+            EXPECT_TRUE(capture.Logged(L"Cassivo closes: the window '" + caption +
+                                       L"' was open and is closed as cancelled; its changes are not kept"))
+                << WideToUtf8(caption);
+        EXPECT_EQ(registry.Stored(), settings) << "nothing typed in the dialog is kept";
+    }
+    debugLevel = 0;
+}
+
 TEST(AboutTexts, PlaceholdersAreFilledIn) {
     EXPECT_EQ(CAboutDlg::FillVersionText(L"{title} Version {version}\nBuild date: {date}", L"1.0.1",
                                          L"Jul 19 2022"),

@@ -4,7 +4,7 @@
 # vend is acknowledged twice, that "D,END" follows the acknowledgement, that the tick goes on and
 # that the next payment works once the fault has cleared.
 #
-#   run_fault.sh FAULT CASSIVO.exe BOOTH-SIM.exe MDB-SIM WINEPREFIX HOLD-FILE.exe
+#   run_fault.sh FAULT CASSIVO.exe BOOTH-SIM.exe MDB-SIM WINEPREFIX HOLD-FILE.exe WINDOW-MESSAGE.exe
 set -u
 fault=$1
 CASSIVO=$2
@@ -12,6 +12,7 @@ BOOTH_SIM=$3
 MDB_SIM=$4
 export WINEPREFIX=$(realpath -m "$5")
 HOLD_FILE=$6
+WINDOW_MESSAGE=$7
 source "$(dirname "$0")/../../scripts/lib/scenario.sh"
 system_prepare
 
@@ -525,6 +526,23 @@ closed_in_the_middle_of_a_vend)
     check "cassivo.exe has ended" wait_until 15 process_ended "$cassivo_pid"
     check "the sale was completed before the stop sequence" \
         awk '/< D,END$/ && !e { e = NR } /< D,END,-1$/ && !s { s = NR } END { exit !(e && s && e < s) }' "$wire"
+    ;;
+closed_while_settings_are_open)
+    # The setup program asks to close while the operator left Settings open, something typed in
+    # them, and a vend is under way: the settings end as cancelled and keep nothing typed, the
+    # payment in hand is finished, and cassivo.exe ends.
+    start_with_a_vend_waiting
+    check "Settings... is clicked" "${wine_run[@]}" "$WINDOW_MESSAGE" click "Cassivo - " 1004
+    check "Settings are open, a port typed in them" "${wine_run[@]}" "$WINDOW_MESSAGE" settext Settings 1006 7
+    "${wine_run[@]}" "$WINDOW_MESSAGE" close "Cassivo - "
+    closed_at=$SECONDS
+    echo approve >&8
+    check "the settings end as cancelled, and the event log says so" wait_for "$(diagnostic_log)" \
+        "Cassivo closes: the window 'Settings' was open and is closed as cancelled; its changes are not kept" 10
+    check "the photo booth hears of the approval" wait_for "$booth" "$accepted" 10
+    check "the sale is completed" wait_for "$wire" '< D,END$' 10
+    check "cassivo.exe has ended" wait_until 10 process_ended "$cassivo_pid"
+    check "within 10 s of the close" test $((SECONDS - closed_at)) -le 10
     ;;
 *)
     echo "unknown fault $fault"
