@@ -191,6 +191,10 @@ std::optional<std::string> BoothWritingFilesOf(const std::filesystem::path& fold
     return std::nullopt;
 }
 
+std::filesystem::path ParkedRowsFile(const std::filesystem::path& folder, const std::string& booth) {
+    return folder / PathOf("unnumbered-payments-" + booth + ".csv");
+}
+
 std::string BoothFileName(const std::wstring& boothName) {
     std::string name;
     std::size_t characters = 0;

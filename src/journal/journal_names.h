@@ -39,6 +39,12 @@ struct JournalFiles {
     bool operator==(const JournalFiles&) const = default;
 };
 
+// The file in folder (one of this PC: the default journal folder) where rows of booth wait that
+// could not be numbered while its journal folder could not be read, until a run reads that folder:
+// "unnumbered-payments-<booth>.csv", named so that no reader of a journal folder takes it for a
+// journal file.
+std::filesystem::path ParkedRowsFile(const std::filesystem::path& folder, const std::string& booth);
+
 // A booth's name as it can stand in a file name on every system the folder may be shared with:
 // the characters file names cannot hold (\ / : * ? " < > | and control characters) become "_",
 // spaces and dots at either end are dropped, and at most 60 characters are kept. A name that

@@ -11,12 +11,11 @@ namespace cassivo {
 
 namespace {
 
-constexpr PaymentEventKind kKinds[] = {PaymentEventKind::Requested,       PaymentEventKind::Approved,
-                                       PaymentEventKind::BoothTold,       PaymentEventKind::Completed,
-                                       PaymentEventKind::Declined,        PaymentEventKind::Cancelled,
-                                       PaymentEventKind::CustomerLeft,    PaymentEventKind::ReaderReset,
-                                       PaymentEventKind::LostWithAdapter, PaymentEventKind::VendFailed,
-                                       PaymentEventKind::ReaderGaveUp};
+constexpr PaymentEventKind kKinds[] = {
+    PaymentEventKind::Requested,    PaymentEventKind::Approved,    PaymentEventKind::BoothTold,
+    PaymentEventKind::Completed,    PaymentEventKind::Declined,    PaymentEventKind::Cancelled,
+    PaymentEventKind::CustomerLeft, PaymentEventKind::ReaderReset, PaymentEventKind::LostWithAdapter,
+    PaymentEventKind::VendFailed,   PaymentEventKind::ReaderGaveUp};
 
 template <typename Number> bool ReadNumber(const std::string& text, Number& value) {
     const char* end = text.data() + text.size();

@@ -1,5 +1,6 @@
 #include "journal/journal_thread.h"
 
+#include "journal/journal_file.h"
 #include "journal/journal_writer.h"
 #include "journal/payment_journal.h"
 #include "journal/payment_number_file.h"
@@ -25,8 +26,8 @@ struct Job {
 } // namespace
 
 struct JournalThread::Shared {
-    Shared(JournalFiles files, DurableAppend append, WallTime started)
-        : files(std::move(files)), append(append), started(started) {}
+    Shared(JournalFiles files, DurableAppend append, WallTime started, std::filesystem::path parked)
+        : files(std::move(files)), append(append), started(started), parked(std::move(parked)) {}
 
     void Tell(const std::wstring& text) {
         std::lock_guard<std::mutex> hold(lock);
@@ -39,6 +40,8 @@ struct JournalThread::Shared {
     void Write(const std::string& month, JournalRow row);
     void SaveNumber();
     void CloseLeftOpen(JournalRow row);
+    void TakeInParked();
+    void Park();
     void MoveEarlierRows() {
         if (earlier && earlier->Retry())
             earlier.reset();
@@ -53,6 +56,7 @@ struct JournalThread::Shared {
     JournalFiles files;
     DurableAppend append;
     WallTime started;
+    std::filesystem::path parked;
     std::optional<long long> base; // the highest number on record when the folder was first read
     bool toldUnknown = false;
     std::vector<Job> unnumbered; // rows handed while the folder could not be read
@@ -110,10 +114,8 @@ void JournalThread::Shared::Do(Job& job) {
     if (job.kind == Job::Kind::Finish) {
         if (KnowNumbers())
             SaveNumber();
-        else if (!unnumbered.empty()) // never numbered, never written: said, not dropped silently
-            Tell(L"Payment journal: " + std::to_wstring(unnumbered.size()) +
-                 L" rows could not be written: the " + L"journal folder " + files.folder.wstring() +
-                 L" could not be read while Cassivo ran, and they are lost as Cassivo ends");
+        else if (!unnumbered.empty())
+            Park();
         writer->Finish();
         MoveEarlierRows();
         return;
@@ -138,6 +140,7 @@ bool JournalThread::Shared::KnowNumbers() {
     }
     base = record->lastNumber;
     ShortenPaymentNumberFile(files, *base);
+    TakeInParked();
     if (record->openPayment)
         CloseLeftOpen(std::move(*record->openPayment));
     for (Job& kept : unnumbered)
@@ -164,14 +167,68 @@ void JournalThread::Shared::CloseLeftOpen(JournalRow row) {
          L" was still open when Cassivo last ended: it is on record as lost with the adapter");
 }
 
+// Never numbered, never written: kept where the next run finds them, and when even that cannot be,
+// said, never dropped silently.
+void JournalThread::Shared::Park() {
+    const std::wstring count = std::to_wstring(unnumbered.size());
+    const std::wstring why =
+        L"the journal folder " + files.folder.wstring() + L" could not be read while Cassivo ran";
+    // Numbered after the rows parked before, so that two runs' payments stay apart.
+    long long before = 0;
+    JournalFileContents earlierRuns;
+    if (!parked.empty() && ReadJournalFile(parked, earlierRuns))
+        for (const JournalRow& row : earlierRuns.rows)
+            before = std::max(before, row.payment);
+    std::string bytes;
+    for (Job& job : unnumbered) {
+        job.row.payment += before;
+        bytes += FormatJournalRow(job.row);
+    }
+    std::error_code ignored;
+    if (!parked.empty())
+        std::filesystem::create_directories(parked.parent_path(), ignored);
+    if (!parked.empty() && append(parked, JournalFileStart(), bytes)) {
+        Tell(L"Payment journal: " + count + L" rows wait in " + parked.wstring() + L": " + why +
+             L"; they go into the journal when Cassivo starts with the folder there");
+        unnumbered.clear();
+        return;
+    }
+    Tell(L"Payment journal: " + count + L" rows could not be written: " + why +
+         L", and they are lost as Cassivo ends");
+}
+
+// The rows of runs that could not read the folder, before any of this run: numbered on from the
+// record, into their months, and the parked file removed once they are written.
+void JournalThread::Shared::TakeInParked() {
+    JournalFileContents contents;
+    if (parked.empty() || !ReadJournalFile(parked, contents))
+        return;
+    long long highest = *base;
+    for (const JournalRow& row : contents.rows)
+        highest = std::max(highest, *base + row.payment);
+    if (highest > savedNumber && RecordPaymentNumber(files, highest, append))
+        savedNumber = highest;
+    for (JournalRow& row : contents.rows) {
+        row.payment += *base;
+        writer->Write(row.time.substr(0, 7), FormatJournalRow(row));
+    }
+    std::error_code removed;
+    std::filesystem::remove(parked, removed);
+    Tell(L"Payment journal: " + std::to_wstring(contents.rows.size()) + L" rows that waited in " +
+         parked.wstring() + L" are in the journal, payments " + std::to_wstring(*base + 1) + L" to " +
+         std::to_wstring(highest));
+    base = highest;
+}
+
 void JournalThread::Shared::SaveNumber() {
     long long highest = *base + highestOfRun;
     if (highest > savedNumber && RecordPaymentNumber(files, highest, append))
         savedNumber = highest;
 }
 
-JournalThread::JournalThread(JournalFiles files, DurableAppend append, WallTime started)
-    : shared(std::make_shared<Shared>(std::move(files), append, started), kStopWait) {}
+JournalThread::JournalThread(JournalFiles files, DurableAppend append, WallTime started,
+                             std::filesystem::path parked)
+    : shared(std::make_shared<Shared>(std::move(files), append, started, std::move(parked)), kStopWait) {}
 
 JournalThread::~JournalThread() = default;
 

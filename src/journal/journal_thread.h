@@ -9,6 +9,11 @@
 // number on record in the folder (ReadJournalRecord), which it reads first. While the folder
 // cannot be read the rows wait in memory, and the folder is read again at each row and retry.
 //
+// Rows still unnumbered as the program ends are parked in a file of the booth's own in a folder of
+// this PC (ParkedRowsFile), numbered as they were in the run, after the rows parked there before;
+// the first run that reads the journal folder takes them in first, numbered on from the record,
+// and removes the file. Only when that file cannot be written either are they lost, and said so.
+//
 // A payment the run before left open (it ended without closing it: the power failed, the process
 // was ended) is closed on record as lost with the adapter, at the time this run started, before
 // any row of this run: that run's connection to the adapter ended with it, and nothing was
@@ -34,8 +39,11 @@ public:
     // How long the end of the program waits for a thread held by the disk.
     static constexpr std::chrono::milliseconds kStopWait{10000};
 
-    // started: when this run began, the time of the row that closes a payment left open.
-    JournalThread(JournalFiles files, DurableAppend append, WallTime started);
+    // started: when this run began, the time of the row that closes a payment left open. parked:
+    // the file (in a folder of this PC) where rows wait that this run or one before could not
+    // number, because the journal folder could not be read the whole run; empty: none.
+    JournalThread(JournalFiles files, DurableAppend append, WallTime started,
+                  std::filesystem::path parked = {});
     // Lets the thread write what it was handed, waiting for it at most kStopWait; a thread still
     // held by the disk then ends with the process.
     ~JournalThread();

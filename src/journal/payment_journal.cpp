@@ -11,9 +11,9 @@
 namespace cassivo {
 
 PaymentJournal::PaymentJournal(JournalFiles files, JournalWriter::Notice notice, TimeSource now,
-                               DurableAppend append)
+                               DurableAppend append, std::filesystem::path parked)
     : files(files), notice(std::move(notice)), now(std::move(now)),
-      thread(std::move(files), append, this->now()) {}
+      thread(std::move(files), append, this->now(), std::move(parked)) {}
 
 void PaymentJournal::TellNotices() {
     for (const std::wstring& text : thread.TakeNotices())

@@ -47,9 +47,10 @@ public:
     static constexpr std::chrono::milliseconds kBoothWait{300};
     static constexpr std::chrono::milliseconds kFinishWait = JournalThread::kStopWait;
 
-    // The journal's thread reads the journal folder for the last payment number.
+    // The journal's thread reads the journal folder for the last payment number. parked: where rows
+    // wait that could not be numbered by the end of a run (see JournalThread); empty: nowhere.
     PaymentJournal(JournalFiles files, JournalWriter::Notice notice, TimeSource now = LocalWallTimeNow,
-                   DurableAppend append = AppendDurably);
+                   DurableAppend append = AppendDurably, std::filesystem::path parked = {});
 
     // Hands the event's row to the journal's thread; an event of a vend not seen before begins a
     // new payment. An event of no vend (0) is no row.

@@ -256,8 +256,13 @@ void CCassivoDlg::OnDestroy() {
 }
 
 void CCassivoDlg::OpenJournal() {
-    journal.emplace(JournalFilesOf(settings),
-                    [this](const std::wstring& text) { controller.Log().AddLogLine(text); });
+    JournalFiles files = JournalFilesOf(settings);
+    // Rows that could not be numbered while the folder (a share) could not be read wait in the
+    // default folder, on this PC, until a run reads the folder.
+    std::filesystem::path parked = ParkedRowsFile(JournalFolder(), files.booth);
+    journal.emplace(
+        std::move(files), [this](const std::wstring& text) { controller.Log().AddLogLine(text); },
+        LocalWallTimeNow, AppendDurably, std::move(parked));
     std::wstring problem = JournalFolderProblem(settings.journalFolder);
     if (!problem.empty())
         controller.Log().AddLogLine(L"The journal folder " + settings.journalFolder +

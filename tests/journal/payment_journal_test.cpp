@@ -310,25 +310,59 @@ TEST(PaymentNumbers, TheNumberFileIsShortenedOnceItHasGrown) {
     EXPECT_EQ(NextNumber(temp.path), 2002);
 }
 
-// The journal folder is not there for the whole run: its rows, never numbered, are not lost
-// without a word as the program ends.
-TEST(PaymentNumbers, RowsOfAFolderThatNeverCameBackAreToldOfAtTheEnd) {
+// The journal folder (a share) is not there for two whole runs: their rows, never numbered, wait
+// in a file of this PC, and the first run that finds the folder takes them in before its own,
+// numbered on from the record, two runs' payments apart; with nowhere to wait they are told of.
+TEST(PaymentNumbers, RowsOfAFolderThatNeverCameBackWaitOnThisPcUntilItIsBack) {
     TempFolder temp;
-    std::filesystem::path folder = temp.path / "share" / "Cassivo";
+    const std::filesystem::path folder = temp.path / "share" / "Cassivo";
+    const std::filesystem::path parked = ParkedRowsFile(temp.path / "local", "Hall");
     std::vector<std::wstring> notices;
-    {
+    auto run = [&](std::initializer_list<PaymentEvent> events, const std::filesystem::path& park) {
         PaymentJournal journal(
-            folder, [&](const std::wstring& text) { notices.push_back(text); }, December14);
-        PaymentContext place{L"Fotivo", L"Ready", L"COM3"};
-        journal.Record({PaymentEventKind::Requested, 150, 3, 2, 1}, place);
-        journal.Record({PaymentEventKind::Approved, 150, 3, 2, 1}, place);
-        journal.Record({PaymentEventKind::Completed, 150, 3, 2, 1}, place);
+            JournalFiles(folder, "Hall"), [&](const std::wstring& text) { notices.push_back(text); },
+            December14, AppendDurably, park);
+        for (const PaymentEvent& event : events)
+            journal.Record(event, {L"Fotivo", L"Ready", L"COM3"});
         journal.Finish();
-    }
-    ASSERT_FALSE(notices.empty());
-    EXPECT_EQ(notices.back(), L"Payment journal: 3 rows could not be written: the journal folder " +
-                                  folder.wstring() +
-                                  L" could not be read while Cassivo ran, and they are lost as Cassivo ends");
+    };
+    const std::wstring why =
+        L"the journal folder " + folder.wstring() + L" could not be read while Cassivo ran";
+
+    run({{Kind::Requested, 150, 3, 2, 1},
+         {Kind::Approved, 150, 3, 2, 1},
+         {Kind::Completed, 150, 3, 2, 1},
+         {Kind::Requested, 150, 3, 2, 2},
+         {Kind::LostWithAdapter, 150, 3, 2, 2}},
+        parked);
+    EXPECT_EQ(notices.back(), L"Payment journal: 5 rows wait in " + parked.wstring() + L": " + why +
+                                  L"; they go into the journal when Cassivo starts with the folder there");
+    run({{Kind::Requested, 200, 4, 2, 1}, {Kind::Declined, 200, 4, 2, 1}}, parked);
+
+    std::filesystem::create_directories(folder);
+    TempFolder::Write((folder / "payment-number-Hall.txt").wstring(), "\r\n41");
+    run({{Kind::Requested, 150, 3, 2, 1}}, parked);
+    JournalFileContents month;
+    ASSERT_TRUE(ReadJournalFile(JournalFilePath(JournalFiles(folder, "Hall"), "2026-12"), month));
+    std::vector<std::string> rows;
+    for (const JournalRow& row : month.rows)
+        rows.push_back(std::to_string(row.payment) + " " + PaymentEventName(row.event) + " " +
+                       row.amountText);
+    EXPECT_EQ(rows, (std::vector<std::string>{"42 requested 1.50", "42 approved 1.50", "42 completed 1.50",
+                                              "43 requested 1.50", "43 lost with the adapter 1.50",
+                                              "44 requested 2.00", "44 declined 2.00", "45 requested 1.50"}));
+    EXPECT_FALSE(std::filesystem::exists(parked)) << "taken in once";
+    EXPECT_NE(std::find(notices.begin(), notices.end(),
+                        L"Payment journal: 7 rows that waited in " + parked.wstring() +
+                            L" are in the journal, payments 42 to 44"),
+              notices.end());
+
+    // Nowhere to wait: a file stands where the folder of this PC would be.
+    std::filesystem::remove_all(folder.parent_path());
+    TempFolder::Write((temp.path / "blocked").wstring(), "");
+    run({{Kind::Requested, 150, 3, 2, 1}}, ParkedRowsFile(temp.path / "blocked", "Hall"));
+    EXPECT_EQ(notices.back(), L"Payment journal: 1 rows could not be written: " + why +
+                                  L", and they are lost as Cassivo ends");
 }
 
 TEST(PaymentNumbers, AFolderNotThereAtStartNumbersItsPaymentsOnceItIsBack) {
