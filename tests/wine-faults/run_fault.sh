@@ -13,6 +13,10 @@ MDB_SIM=$4
 export WINEPREFIX=$(realpath -m "$5")
 HOLD_FILE=$6
 WINDOW_MESSAGE=$7
+# window-message ACTION CAPTION ...: a click, a text typed, a window read or closed in cassivo.exe.
+window_message() { "${wine_run[@]}" "$WINDOW_MESSAGE" "$@"; }
+# window_shows CAPTION TEXT: the window captioned CAPTION shows TEXT as one of its static texts.
+window_shows() { window_message read "$1" | tr -d '\r' | grep -qxF "$2"; }
 source "$(dirname "$0")/../../scripts/lib/scenario.sh"
 system_prepare
 
@@ -532,9 +536,9 @@ closed_while_settings_are_open)
     # them, and a vend is under way: the settings end as cancelled and keep nothing typed, the
     # payment in hand is finished, and cassivo.exe ends.
     start_with_a_vend_waiting
-    check "Settings... is clicked" "${wine_run[@]}" "$WINDOW_MESSAGE" click "Cassivo - " 1004
-    check "Settings are open, a port typed in them" "${wine_run[@]}" "$WINDOW_MESSAGE" settext Settings 1006 7
-    "${wine_run[@]}" "$WINDOW_MESSAGE" close "Cassivo - "
+    check "Settings... is clicked" window_message click "Cassivo - *" 1004
+    check "Settings are open, a port typed in them" window_message settext Settings 1006 7
+    window_message close "Cassivo - *"
     closed_at=$SECONDS
     echo approve >&8
     check "the settings end as cancelled, and the event log says so" wait_for "$(diagnostic_log)" \
@@ -543,6 +547,32 @@ closed_while_settings_are_open)
     check "the sale is completed" wait_for "$wire" '< D,END$' 10
     check "cassivo.exe has ended" wait_until 10 process_ended "$cassivo_pid"
     check "within 10 s of the close" test $((SECONDS - closed_at)) -le 10
+    ;;
+booth_name_used_by_another_booth)
+    # Another booth, "Hall", keeps its journal in this booth's journal folder (a share). Renamed
+    # "hall" in the settings, this booth would write Hall's files, which Windows does not tell apart
+    # by case: the name is refused in words, the booth keeps its name, and Hall's file is untouched.
+    hall_file="$(wine_documents)/Cassivo/payments-Hall-$(date +%Y-%m).csv"
+    mkdir -p "$(dirname "$hall_file")"
+    printf '\xEF\xBB\xBFTime,Payment,Event,Amount,Amount text,Product,Connection mode,Photo booth status,COM port\r\n' >"$hall_file"
+    printf '2027-01-02 09:00:00 +01:00,1,requested,150,1.50,3,Fotivo,Ready,COM3\r\n' >>"$hall_file"
+    hall_before=$(md5sum <"$hall_file")
+    reg_settings "${fault_settings[@]}"
+    start_mdb_sim --result-delay 1500
+    start_booth_sim --mode 0 --status Ready "${booth_reactions[@]}"
+    start_cassivo
+    check "a first payment is acknowledged" wait_for "$booth" "$accepted" 60
+    check "Settings... is clicked" window_message click "Cassivo - *" 1004
+    check "the booth is renamed hall" window_message settext Settings 1070 hall
+    check "OK is clicked" window_message click Settings 1
+    check "the name is refused in words" window_shows Cassivo \
+        "Booth name 'hall' is already used in this journal folder by 'Hall'."
+    check "the refusal is acknowledged" window_message click Cassivo 1
+    check "the settings are cancelled" window_message click Settings 2
+    check "a second payment goes on under the booth's name" wait_count "$booth" "$accepted" 2 60
+    check "the booth keeps its name" test "$(reg_value boothName)" = "Booth1"
+    check "Hall's file is untouched" test "$(md5sum <"$hall_file")" = "$hall_before"
+    check "the booth's payments are in its own file" wait_for "$(journal_month_file)" ',booth told,' 10
     ;;
 *)
     echo "unknown fault $fault"
