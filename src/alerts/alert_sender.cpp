@@ -34,6 +34,14 @@ struct AlertSender::Shared {
     bool failing = false;     // an outage is under way
     bool droppedTold = false; // this outage has dropped an alert
     std::vector<std::wstring> notices;
+    std::function<void()> noticed;
+
+    // With the lock held.
+    void Tell(std::wstring text) {
+        notices.push_back(std::move(text));
+        if (noticed)
+            noticed();
+    }
 };
 
 void AlertSender::Shared::Run() {
@@ -52,15 +60,15 @@ void AlertSender::Shared::Run() {
             if (!waiting.empty() && waiting.front().number == next.number)
                 waiting.pop_front();
             if (failing)
-                notices.push_back(L"Alerts reach " + address.host + L" again");
+                Tell(L"Alerts reach " + address.host + L" again");
             failing = false;
             droppedTold = false;
             retry = firstRetry;
             continue;
         }
         if (!failing)
-            notices.push_back(L"Alert could not be sent to " + address.host + L": " + outcome.problem +
-                              L". It is sent again until it can be");
+            Tell(L"Alert could not be sent to " + address.host + L": " + outcome.problem +
+                 L". It is sent again until it can be");
         failing = true;
         changed.wait_for(hold, retry, [this] { return stop; });
         retry = std::min(retry * 2, kLongestRetry);
@@ -77,9 +85,8 @@ void AlertSender::Send(std::string body) {
     if (shared->waiting.size() >= kMaxWaiting) {
         shared->waiting.pop_front();
         if (!shared->droppedTold)
-            shared->notices.push_back(L"Alerts for " + shared->address.host + L": " +
-                                      std::to_wstring(kMaxWaiting) +
-                                      L" wait to be sent already, the oldest is dropped");
+            shared->Tell(L"Alerts for " + shared->address.host + L": " + std::to_wstring(kMaxWaiting) +
+                         L" wait to be sent already, the oldest is dropped");
         shared->droppedTold = true;
     }
     shared->waiting.push_back({++shared->handed, std::move(body)});
@@ -89,6 +96,13 @@ void AlertSender::Send(std::string body) {
 std::vector<std::wstring> AlertSender::TakeNotices() {
     std::lock_guard<std::mutex> hold(shared->lock);
     return std::exchange(shared->notices, {});
+}
+
+void AlertSender::OnNotice(std::function<void()> noticed) {
+    std::lock_guard<std::mutex> hold(shared->lock);
+    shared->noticed = std::move(noticed);
+    if (!shared->notices.empty() && shared->noticed)
+        shared->noticed();
 }
 
 } // namespace cassivo

@@ -4,7 +4,8 @@
 // then after twice as long each time up to 5 min, and those after it wait behind it. At most
 // kMaxWaiting wait: beyond that the oldest is dropped. That an alert could not be delivered is told
 // once an outage (the address's host only: the rest of the address may be its secret), and when
-// alerts are delivered again; the notices wait for the window's thread to take them.
+// alerts are delivered again; the notices wait for the window's thread to take them, which hears
+// of each at once (OnNotice).
 #pragma once
 
 #include "alerts/notification_address.h"
@@ -43,6 +44,10 @@ public:
 
     void Send(std::string body);
     std::vector<std::wstring> TakeNotices();
+    // noticed is called whenever a notice waits to be taken (and at once when one waits already),
+    // on the thread that tells it and under the sender's lock: it may only hand the news on (post
+    // to the window's queue), never call back into the sender.
+    void OnNotice(std::function<void()> noticed);
 
 private:
     struct Shared;

@@ -21,6 +21,7 @@ void BoothAlerts::Configure(const std::optional<NotificationAddress>& to, const 
         monitor.emplace(after);
     if (address != to) {
         sender = std::make_unique<AlertSender>(*to, std::move(post));
+        sender->OnNotice(noticed);
         address = to;
     }
 }
@@ -39,6 +40,12 @@ void BoothAlerts::VendEndedAsFailed(const std::wstring& nowText, const std::wstr
 
 void BoothAlerts::Send(const Alert& alert) {
     sender->Send(AlertBody(alert, booth));
+}
+
+void BoothAlerts::OnNotice(std::function<void()> told) {
+    noticed = std::move(told);
+    if (sender)
+        sender->OnNotice(noticed);
 }
 
 std::vector<std::wstring> BoothAlerts::TakeNotices() {

@@ -28,6 +28,9 @@ public:
     bool On() const { return monitor.has_value(); }
     // What the sender told since the last call.
     std::vector<std::wstring> TakeNotices();
+    // noticed is called whenever a notice of the sender waits (see AlertSender::OnNotice), for
+    // every sender from now on.
+    void OnNotice(std::function<void()> noticed);
 
 private:
     void Send(const Alert& alert);
@@ -36,6 +39,7 @@ private:
     std::optional<AlertMonitor> monitor;
     std::optional<NotificationAddress> address; // the sender's
     std::unique_ptr<AlertSender> sender;
+    std::function<void()> noticed;
 };
 
 } // namespace cassivo

@@ -23,8 +23,12 @@ void WatchForAlerts(BoothAlerts& alerts, PaymentController& controller, const CV
     seen.readerEnabled = reader.readerEnabled;
     seen.journalFailing = journal != nullptr && !journal->Whole();
     alerts.Observe(nowMs, now, seen);
+    TellAlertNotices(alerts, controller.Log());
+}
+
+void TellAlertNotices(BoothAlerts& alerts, EventLog& log) {
     for (const std::wstring& notice : alerts.TakeNotices())
-        controller.Log().AddLogLine(notice);
+        log.AddLogLine(notice);
 }
 
 } // namespace cassivo

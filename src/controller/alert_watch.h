@@ -19,5 +19,8 @@ namespace cassivo {
 // nowMs: the steady clock the alerts' minutes are counted on; journal: none while there is none.
 void WatchForAlerts(BoothAlerts& alerts, PaymentController& controller, const CVUR2URA& session,
                     const Settings& settings, const PaymentJournal* journal, std::uint64_t nowMs);
+// What the alerts' sender has to tell, into the event log; also as soon as the sender says a
+// notice waits (BoothAlerts::OnNotice).
+void TellAlertNotices(BoothAlerts& alerts, EventLog& log);
 
 } // namespace cassivo

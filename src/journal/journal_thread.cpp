@@ -30,8 +30,14 @@ struct JournalThread::Shared {
         : files(std::move(files)), append(append), started(started), parked(std::move(parked)) {}
 
     void Tell(const std::wstring& text) {
-        std::lock_guard<std::mutex> hold(lock);
-        notices.push_back(text);
+        std::function<void()> told;
+        {
+            std::lock_guard<std::mutex> hold(lock);
+            notices.push_back(text);
+            told = noticed;
+        }
+        if (told)
+            told();
     }
 
     void Run();
@@ -73,6 +79,7 @@ struct JournalThread::Shared {
     bool stop = false;
     bool finished = false;
     std::vector<std::wstring> notices;
+    std::function<void()> noticed;
     bool whole = true;
 };
 
@@ -265,6 +272,17 @@ bool JournalThread::Whole() const {
 std::vector<std::wstring> JournalThread::TakeNotices() {
     std::lock_guard<std::mutex> hold(shared->lock);
     return std::exchange(shared->notices, {});
+}
+
+void JournalThread::OnNotice(std::function<void()> noticed) {
+    bool waiting;
+    {
+        std::lock_guard<std::mutex> hold(shared->lock);
+        shared->noticed = noticed;
+        waiting = !shared->notices.empty();
+    }
+    if (waiting && noticed)
+        noticed();
 }
 
 } // namespace cassivo

@@ -29,6 +29,7 @@
 #include <chrono>
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -64,6 +65,10 @@ public:
     bool Whole() const;
     // What the writer told since the last call, oldest first.
     std::vector<std::wstring> TakeNotices();
+    // noticed is called on the journal's thread whenever a notice waits to be taken (and at once
+    // when one waits already), so that the caller's thread hears of it without waiting for its
+    // next call.
+    void OnNotice(std::function<void()> noticed);
 
 private:
     struct Shared;

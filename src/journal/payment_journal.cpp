@@ -36,8 +36,8 @@ void PaymentJournal::Retry() {
     TellNotices();
 }
 
-void PaymentJournal::Finish() {
-    thread.AwaitWritten(thread.AskFinish(), kFinishWait);
+void PaymentJournal::Finish(std::chrono::milliseconds bound) {
+    thread.AwaitWritten(thread.AskFinish(), bound);
     TellNotices();
 }
 

@@ -8,7 +8,7 @@
 //
 // Nothing here waits on the disk but AwaitOnDisk, as long as the caller allows, and Finish, as the
 // program ends. What the journal has to tell goes to the notice on the caller's thread, at the
-// next call.
+// next call, or at once through TellNotices when the caller hears (OnNotice) that one waits.
 //
 // A payment is one vend of the reader (link/vend.h): every event the reader reports names its vend,
 // and is a row of that vend's payment, with the vend's amount and product. The reader decides which
@@ -61,17 +61,20 @@ public:
     bool AwaitOnDisk(std::chrono::milliseconds bound = kBoothWait);
     // Asks for held rows to be written.
     void Retry();
-    // Writes held rows as the program ends (see JournalWriter::Finish), waiting at most kFinishWait.
-    void Finish();
+    // Writes held rows as the program ends (see JournalWriter::Finish), waiting at most bound.
+    void Finish(std::chrono::milliseconds bound = kFinishWait);
     // Every row recorded and written so far is in its month's file; false while rows wait in a
     // pending file or in memory (a locked file, a folder that cannot be read).
     bool Whole() const { return thread.Whole(); }
+    // Gives the notices waiting to the notice, on the caller's thread.
+    void TellNotices();
+    // noticed is called on the journal's thread whenever a notice waits: the caller's thread may
+    // then call TellNotices without waiting for its next call.
+    void OnNotice(std::function<void()> noticed) { thread.OnNotice(std::move(noticed)); }
     const std::filesystem::path& Folder() const { return files.folder; }
     const JournalFiles& Files() const { return files; }
 
 private:
-    void TellNotices();
-
     JournalFiles files;
     JournalWriter::Notice notice;
     TimeSource now;

@@ -14,6 +14,9 @@ bool OwnedBy(HWND window, HWND owner) {
     return false;
 }
 
+// The message that drains a dialog's own queue.
+constexpr UINT kDrainQueueMessage = WM_APP + 0x3F0;
+
 bool IsDialogWindow(HWND window) {
     wchar_t name[16] = {};
     return GetClassNameW(window, name, 16) > 0 && std::wstring(name) == L"#32770";
@@ -109,6 +112,11 @@ INT_PTR CALLBACK Dialog::DialogProc(HWND window, UINT message, WPARAM wParam, LP
         auto* dialog = reinterpret_cast<Dialog*>(lParam);
         SetWindowLongPtrW(window, DWLP_USER, lParam);
         dialog->window = window;
+        if (!dialog->queue || dialog->ownQueue) {
+            dialog->queue =
+                std::make_shared<WindowQueue>([window] { PostMessageW(window, kDrainQueueMessage, 0, 0); });
+            dialog->ownQueue = true;
+        }
         return dialog->Dispatch(message, wParam, lParam);
     }
     // Messages before WM_INITDIALOG (WM_SETFONT ...) find no object yet.
@@ -148,7 +156,13 @@ INT_PTR Dialog::Dispatch(UINT message, WPARAM wParam, LPARAM lParam) {
         return FALSE;
     case WM_DESTROY:
         OnDestroy();
+        if (ownQueue)
+            queue->Close();
         return FALSE;
+    case kDrainQueueMessage:
+        if (ownQueue)
+            queue->Drain();
+        return TRUE;
     default:
         break;
     }

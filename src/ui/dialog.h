@@ -8,10 +8,12 @@
 // IDCANCEL without exchange. Handlers run on the thread that called DoModal.
 #pragma once
 
+#include "platform/window_queue.h"
 #include "ui/data_exchange.h"
 
 #include <windows.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -19,7 +21,10 @@ namespace cassivo {
 
 class Dialog {
 public:
-    explicit Dialog(int templateId, HWND parent = nullptr) : templateId(templateId), parent(parent) {}
+    // queue: the way of the program's other threads to this dialog's thread (the main window's, for
+    // a dialog it opens); none: the dialog drains a queue of its own while its window exists.
+    explicit Dialog(int templateId, HWND parent = nullptr, std::shared_ptr<WindowQueue> queue = {})
+        : templateId(templateId), parent(parent), queue(std::move(queue)) {}
     virtual ~Dialog() = default;
     Dialog(const Dialog&) = delete;
     Dialog& operator=(const Dialog&) = delete;
@@ -30,6 +35,9 @@ public:
 
     // The dialog's window while it exists; null before and after.
     HWND Handle() const { return window; }
+    // The queue through which a worker's result or notice reaches this dialog's thread; set from
+    // the initialisation on.
+    const std::shared_ptr<WindowQueue>& Queue() const { return queue; }
     // A control of the dialog; null when it has no such control.
     HWND Item(int id) const { return window ? GetDlgItem(window, id) : nullptr; }
 
@@ -76,6 +84,8 @@ private:
 
     int templateId;
     HWND parent;
+    std::shared_ptr<WindowQueue> queue;
+    bool ownQueue = false; // made, drained and closed by this dialog
     HWND window = nullptr;
 };
 

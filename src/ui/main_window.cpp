@@ -22,7 +22,9 @@
 #include "ui/sales_summary_dialog.h"
 #include "ui/settings_dialog.h"
 
+#include <atomic>
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -55,9 +57,6 @@ JournalFiles JournalFilesOf(const Settings& settings) {
                         BoothFileName(settings.boothName.empty() ? ComputerName() : settings.boothName));
 }
 
-// The reader session's change notice, posted from its reader thread.
-constexpr UINT kReaderChangeMessage = WM_APP + 1;
-
 // The main window that reacts to changed window texts; the system's callback has no other way to
 // reach it. One main window per process.
 CCassivoDlg* textWatcher = nullptr;
@@ -80,7 +79,19 @@ bool CCassivoDlg::OnInitDialog() {
     Dialog::OnInitDialog();
     view.Attach(Handle());
     logList.Attach(Item(IDC_LOG_LIST), controller.Log());
-    session.SetChangeNotice([window = Handle()] { PostMessageW(window, kReaderChangeMessage, 0, 0); });
+    // The reader thread's change notice, once until this thread has taken it: a burst of lines is
+    // one look at the reader.
+    auto readerNoticed = std::make_shared<std::atomic<bool>>(false);
+    session.SetChangeNotice([queue = Queue(), readerNoticed, this] {
+        if (!readerNoticed->exchange(true))
+            queue->Post([this, readerNoticed] {
+                readerNoticed->store(false);
+                if (controller.OnReaderChange())
+                    RunEarlyTick();
+            });
+    });
+    alerts.OnNotice(
+        [queue = Queue(), this] { queue->Post([this] { TellAlertNotices(alerts, controller.Log()); }); });
 
     if (HMENU systemMenu = GetSystemMenu(Handle(), FALSE)) {
         const wchar_t* text = nullptr;
@@ -263,6 +274,7 @@ void CCassivoDlg::OpenJournal() {
     journal.emplace(
         std::move(files), [this](const std::wstring& text) { controller.Log().AddLogLine(text); },
         LocalWallTimeNow, AppendDurably, std::move(parked));
+    journal->OnNotice([queue = Queue(), this] { queue->Post([this] { journal->TellNotices(); }); });
     std::wstring problem = JournalFolderProblem(settings.journalFolder);
     if (!problem.empty())
         controller.Log().AddLogLine(L"The journal folder " + settings.journalFolder +
@@ -295,10 +307,6 @@ void CCassivoDlg::SaveSettings() {
 
 bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) {
     switch (message) {
-    case kReaderChangeMessage:
-        if (controller.OnReaderChange())
-            RunEarlyTick();
-        return true;
     case WM_SYSCOMMAND:
         if ((wParam & 0xFFF0) != IDM_ABOUTBOX && (wParam & 0xFFF0) != IDM_SALES_SUMMARY)
             return false;
@@ -314,17 +322,17 @@ bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
         result = TRUE;
         return true;
     case WM_ENDSESSION:
-        // Windows ends the program without destroying its window, a few seconds from now: the
-        // adapter is let go (its stop sequence ends any session still open without a sale), the
-        // session's last events go to the journal, and the settings and the journal's waiting rows
-        // are kept now.
+        // Windows ends the program without destroying its window, within about 5 s from now: the
+        // adapter is let go (its stop sequence ends any session still open without a sale, in half
+        // a second, 3 s at most), the session's last events go to the journal, and the settings and
+        // the journal's waiting rows are kept now, each wait bounded so that all fit.
         if (wParam) {
             session.SetChangeNotice(nullptr);
             controller.Shutdown();
             SaveSettings();
             if (journal)
-                journal->Finish();
-            FlushDiagnosticLog(std::chrono::seconds(1));
+                journal->Finish(std::chrono::milliseconds(1500));
+            FlushDiagnosticLog(std::chrono::milliseconds(500));
         }
         return true;
     default:
@@ -334,7 +342,8 @@ bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
 
 void CCassivoDlg::OnSysCommand(UINT command, LPARAM) {
     if ((command & 0xFFF0) == IDM_SALES_SUMMARY) {
-        CSalesSummaryDlg summary(Handle(), journal->Files(), CSalesSummaryDlg::DateOf(LocalWallTimeNow()));
+        CSalesSummaryDlg summary(Handle(), journal->Files(), CSalesSummaryDlg::DateOf(LocalWallTimeNow()),
+                                 Queue());
         summary.DoModal();
         return;
     }
@@ -380,7 +389,7 @@ void CCassivoDlg::OnSettingsButton() {
         return;
     }
 
-    CSettingsDialog dialog(Handle());
+    CSettingsDialog dialog(Handle(), Queue());
     dialog.settings = settings;
     dialog.settingsPassword = currentPassword;
     dialog.savedAddress = DecipherPassword(settings.notificationAddress, *key).value_or(L"");

@@ -74,8 +74,9 @@ void AppendRow(HWND list, std::vector<std::wstring> cells) {
 
 } // namespace
 
-CSalesSummaryDlg::CSalesSummaryDlg(HWND parent, JournalFiles journal, CalendarDate today)
-    : Dialog(IDD_SALES_SUMMARY, parent), journal(std::move(journal)), today(today) {}
+CSalesSummaryDlg::CSalesSummaryDlg(HWND parent, JournalFiles journal, CalendarDate today,
+                                   std::shared_ptr<WindowQueue> queue)
+    : Dialog(IDD_SALES_SUMMARY, parent, std::move(queue)), journal(std::move(journal)), today(today) {}
 
 bool CSalesSummaryDlg::OnInitDialog() {
     Dialog::OnInitDialog();
@@ -84,16 +85,9 @@ bool CSalesSummaryDlg::OnInitDialog() {
     FitBoothColumns(Item(IDC_SUMMARY_BOOTHS), {});
     SendMessageW(Item(IDC_SUMMARY_BOOTHS), LVM_SETEXTENDEDLISTVIEWSTYLE, 0, LVS_EX_FULLROWSELECT);
     // This booth's figures are its line among every booth's: the folder is read once.
-    reading.Start(Handle(), kReadMessage,
-                  [journal = journal, today = today] { return ReadAllBoothsSales(journal, today); });
-    return true;
-}
-
-bool CSalesSummaryDlg::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&) {
-    if (message != kReadMessage)
-        return false;
-    if (std::optional<std::vector<BoothSales>> booths = reading.Get())
-        ShowSummary(*booths);
+    reading.Start(
+        Queue(), [journal = journal, today = today] { return ReadAllBoothsSales(journal, today); },
+        [this](const std::vector<BoothSales>& booths) { ShowSummary(booths); });
     return true;
 }
 

@@ -4,8 +4,8 @@
 // approved payments and last sale; and a button that opens the journal's folder.
 //
 // The journal folder may be a slow network share and hold years of files: a thread of the
-// dialog's own reads it (WorkerResult) while the dialog says so, and the figures appear when it
-// posts kReadMessage.
+// dialog's own reads it (WorkerResult) while the dialog says so, and the figures appear when its
+// result comes through the window's queue.
 #pragma once
 
 #include "journal/sales_summary.h"
@@ -20,9 +20,9 @@ namespace cassivo {
 
 class CSalesSummaryDlg : public Dialog {
 public:
-    static constexpr UINT kReadMessage = WM_APP + 11;
-
-    CSalesSummaryDlg(HWND parent, JournalFiles journal, CalendarDate today);
+    // queue: the main window's, through which the figures come back.
+    CSalesSummaryDlg(HWND parent, JournalFiles journal, CalendarDate today,
+                     std::shared_ptr<WindowQueue> queue = {});
 
     // The date of a local time.
     static CalendarDate DateOf(const WallTime& time) { return {time.year, time.month, time.day}; }
@@ -30,7 +30,6 @@ public:
 protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int notifyCode) override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
 
 private:
     void ShowSummary(const std::vector<BoothSales>& booths);

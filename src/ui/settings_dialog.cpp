@@ -63,7 +63,8 @@ int RowCount(HWND list) {
 
 } // namespace
 
-CSettingsDialog::CSettingsDialog(HWND parent) : Dialog(IDD_SETTINGS_DIALOG, parent) {}
+CSettingsDialog::CSettingsDialog(HWND parent, std::shared_ptr<WindowQueue> queue)
+    : Dialog(IDD_SETTINGS_DIALOG, parent, std::move(queue)) {}
 
 void CSettingsDialog::DoDataExchange(DataExchange& exchange) {
     exchange.Check(IDC_AUTO_CONNECT, settings.autoConnect);
@@ -135,8 +136,9 @@ void CSettingsDialog::OnSendTestAlert() {
         return;
     }
     SetWindowTextW(result, L"Sending a test message...");
-    testAlert.Start(Handle(), *parsed.address,
-                    TestAlertBody(booth, Utf8ToWide(FormatWallTime(LocalWallTimeNow()))));
+    testAlert.Start(Queue(), *parsed.address,
+                    TestAlertBody(booth, Utf8ToWide(FormatWallTime(LocalWallTimeNow()))),
+                    [this](const PostOutcome& outcome) { ShowTestAlertOutcome(outcome); });
 }
 
 // The folder dialog starts at the folder in the field, or at the default one.
@@ -151,20 +153,10 @@ void CSettingsDialog::OnBrowseJournalFolder() {
         SetWindowTextW(Item(IDC_JOURNAL_FOLDER), chosen->c_str());
 }
 
-void CSettingsDialog::ShowTestAlertOutcome() {
-    std::optional<PostOutcome> outcome = testAlert.Outcome();
-    if (!outcome)
-        return;
-    std::wstring text = outcome->delivered ? L"Test message delivered."
-                                           : L"Test message not delivered: " + outcome->problem + L".";
+void CSettingsDialog::ShowTestAlertOutcome(const PostOutcome& outcome) {
+    std::wstring text = outcome.delivered ? L"Test message delivered."
+                                          : L"Test message not delivered: " + outcome.problem + L".";
     SetWindowTextW(Item(IDC_TEST_ALERT_RESULT), text.c_str());
-}
-
-bool CSettingsDialog::OnMessage(UINT message, WPARAM, LPARAM, LRESULT&) {
-    if (message != TestAlert::kDoneMessage)
-        return false;
-    ShowTestAlertOutcome();
-    return true;
 }
 
 bool CSettingsDialog::OnInitDialog() {

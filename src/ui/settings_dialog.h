@@ -17,7 +17,8 @@ namespace cassivo {
 
 class CSettingsDialog : public Dialog {
 public:
-    explicit CSettingsDialog(HWND parent = nullptr);
+    // queue: the main window's, through which the test message's outcome comes back.
+    explicit CSettingsDialog(HWND parent = nullptr, std::shared_ptr<WindowQueue> queue = {});
 
     // The working copy: every setting the dialog edits and the three action lists. Its
     // settingsPassword (the stored form) and debugLevel are not the dialog's to change.
@@ -44,7 +45,6 @@ protected:
     bool OnInitDialog() override;
     bool OnCommand(int id, int notifyCode) override;
     bool OnNotify(const NMHDR& header, LRESULT& result) override;
-    bool OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT& result) override;
     void OnSize(UINT type, int width, int height) override;
     void OnGetMinMaxInfo(MINMAXINFO& info) override;
 
@@ -65,7 +65,7 @@ private:
     void LoadActionSettings();
     void OnSendTestAlert();
     void OnBrowseJournalFolder();
-    void ShowTestAlertOutcome();
+    void ShowTestAlertOutcome(const PostOutcome& outcome);
 
     // Why the booth name and journal folder in the working copy cannot be taken: another booth of
     // the folder writes the files of that name. Empty when they can.

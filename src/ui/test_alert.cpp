@@ -6,9 +6,11 @@
 
 namespace cassivo {
 
-void TestAlert::Start(HWND window, const NotificationAddress& address, std::string body) {
-    outcome.Start(window, kDoneMessage,
-                  [address, body = std::move(body)] { return PostJson(address, body); });
+void TestAlert::Start(std::shared_ptr<WindowQueue> queue, const NotificationAddress& address,
+                      std::string body, WorkerResult<PostOutcome>::Handler done) {
+    outcome.Start(
+        std::move(queue), [address, body = std::move(body)] { return PostJson(address, body); },
+        std::move(done));
 }
 
 } // namespace cassivo

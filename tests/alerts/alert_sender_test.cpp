@@ -50,6 +50,9 @@ TEST(AlertSender, DeliversInOrderAndRetriesWhileTheServiceIsDownTellingItOnce) {
     AlertSender sender(
         Address(), [&](const NotificationAddress&, const std::string& body) { return service.Post(body); },
         std::chrono::milliseconds(5));
+    // Each notice is said as it is told, for the window's thread to take at once.
+    std::atomic<int> noticed{0};
+    sender.OnNotice([&] { ++noticed; });
     sender.Send("1 raised");
     sender.Send("1 over");
     sender.Send("2 raised");
@@ -58,8 +61,10 @@ TEST(AlertSender, DeliversInOrderAndRetriesWhileTheServiceIsDownTellingItOnce) {
         return service.attempts >= 4;
     }));
     EXPECT_TRUE(service.Received().empty());
+    EXPECT_EQ(noticed.load(), 1) << "the outage, while it lasts";
     service.SetDown(false);
     ASSERT_TRUE(WaitFor([&] { return service.Received().size() == 3; }));
+    ASSERT_TRUE(WaitFor([&] { return noticed.load() == 2; })) << "and its end";
     EXPECT_EQ(service.Received(), (std::vector<std::string>{"1 raised", "1 over", "2 raised"}));
     std::vector<std::wstring> notices = sender.TakeNotices();
     ASSERT_EQ(notices.size(), 2u);

@@ -3,6 +3,7 @@
 #include "journal/journal_row.h"
 #include "journal/payment_journal.h"
 #include "journal/sales_summary.h"
+#include "platform/window_queue.h"
 #include "sample_row.h"
 #include "support/held_disk.h"
 #include "support/temp_folder.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <filesystem>
 #include <initializer_list>
 #include <memory>
@@ -399,6 +401,25 @@ TEST(PaymentNumbers, AFolderNotThereAtStartNumbersItsPaymentsOnceItIsBack) {
                                               "42 requested", "42 approved", "42 booth told"}));
     EXPECT_EQ(notices.size(), 3u);
     EXPECT_EQ(NextNumber(folder), 43);
+}
+
+// What the journal's thread has to tell reaches the window's thread through its queue at once, not
+// at the next row or tick: here, that the folder cannot be read, which the thread finds at start.
+TEST(PaymentNumbers, TheJournalsNoticeReachesTheWindowsThreadWithoutWaitingForACall) {
+    TempFolder temp;
+    std::atomic<int> wakes{0};
+    WindowQueue queue([&] { ++wakes; });
+    std::vector<std::wstring> notices;
+    PaymentJournal journal(
+        temp.path / "share" / "Cassivo", [&](const std::wstring& text) { notices.push_back(text); },
+        December14);
+    journal.OnNotice([&] { queue.Post([&] { journal.TellNotices(); }); });
+    ASSERT_TRUE(testing::WaitFor([&] { return wakes.load() > 0; })) << "the window was asked to drain";
+    EXPECT_TRUE(notices.empty()) << "told on the window's thread, not the journal's";
+    queue.Drain();
+    ASSERT_EQ(notices.size(), 1u);
+    EXPECT_NE(notices[0].find(L"cannot be read, payments are kept in memory"), std::wstring::npos);
+    queue.Close(); // as the window goes, before the journal
 }
 
 } // namespace
