@@ -48,6 +48,9 @@ void Count(const JournalRow& row, SalesFigures& figures) {
     case PaymentEventKind::CustomerLeft:
         ++figures.walkedAway;
         break;
+    case PaymentEventKind::VendFailed:
+        ++figures.endedAsFailed;
+        break;
     default:
         break;
     }

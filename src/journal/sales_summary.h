@@ -19,6 +19,7 @@ struct SalesFigures {
     int declined = 0;
     int cancelled = 0;
     int walkedAway = 0; // the customer left without paying
+    int endedAsFailed = 0; // approved, but the photo booth could not be told: not charged
 
     bool operator==(const SalesFigures&) const = default;
 };

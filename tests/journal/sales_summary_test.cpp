@@ -115,7 +115,7 @@ TEST(SalesSummary, EveryBoothInTheFolderOnALineOfItsOwn) {
     std::vector<BoothSales> lines = ReadAllBoothsSales(hall, {2027, 1, 6});
     ASSERT_EQ(lines.size(), 3u);
     EXPECT_EQ(lines[0].booth, "Garden");
-    EXPECT_EQ(lines[0].sales.today, (SalesFigures{0, 0, 0, 0, 0}));
+    EXPECT_EQ(lines[0].sales.today, (SalesFigures{0, 0, 0, 0, 0, 1}));
     EXPECT_EQ(lines[0].sales.yesterday, (SalesFigures{1, 400, 0, 0, 0}));
     EXPECT_EQ(lines[0].sales.lastMonth, (SalesFigures{1, 300, 0, 0, 0}));
     EXPECT_EQ(lines[0].sales.lastSale, "2027-01-05 12:00:00 +01:00");
