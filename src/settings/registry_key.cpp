@@ -23,6 +23,29 @@ bool RegistryKey::SetBinary(const std::wstring& name, const std::vector<std::uin
     return Set(name, kRegBinary, data);
 }
 
+bool RegistryKey::ReadDword(const std::wstring& name, std::uint32_t& value) {
+    RegistryValue stored;
+    if (!Query(name, 4, stored) || stored.type != kRegDword || stored.data.size() != 4)
+        return false;
+    value = static_cast<std::uint32_t>(stored.data[0]) | static_cast<std::uint32_t>(stored.data[1]) << 8 |
+            static_cast<std::uint32_t>(stored.data[2]) << 16 |
+            static_cast<std::uint32_t>(stored.data[3]) << 24;
+    return true;
+}
+
+bool RegistryKey::ReadString(const std::wstring& name, std::wstring& text) {
+    RegistryValue stored;
+    if (!Query(name, kStringCapacity, stored))
+        return false;
+    if (stored.type != kRegSz && stored.type != kRegExpandSz)
+        return false;
+    const std::vector<std::uint8_t>& data = stored.data;
+    if (!data.empty() && (data.size() % 2 != 0 || data[data.size() - 2] != 0 || data[data.size() - 1] != 0))
+        return false;
+    text = RegistryStringText(data);
+    return true;
+}
+
 std::vector<std::uint8_t> RegistryStringBytes(const std::wstring& text) {
     std::vector<std::uint8_t> bytes;
     bytes.reserve(text.size() * 2 + 2);

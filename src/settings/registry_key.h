@@ -47,6 +47,14 @@ public:
     bool SetDword(const std::wstring& name, std::uint32_t value);
     bool SetString(const std::wstring& name, const std::wstring& text); // REG_SZ with its terminating zero
     bool SetBinary(const std::wstring& name, const std::vector<std::uint8_t>& data);
+    // A DWORD value; false when it is missing or of another type or size.
+    bool ReadDword(const std::wstring& name, std::uint32_t& value);
+    // A string value, taken when it is REG_SZ or REG_EXPAND_SZ (not expanded) and its data is
+    // either empty or whole UTF-16 units ending in a zero unit; false otherwise.
+    bool ReadString(const std::wstring& name, std::wstring& text);
+
+    // The largest string value read, in bytes: 102,400 UTF-16 units.
+    static constexpr std::size_t kStringCapacity = 204800;
 };
 
 // Keeps a key open for one scope.

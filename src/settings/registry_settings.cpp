@@ -11,9 +11,6 @@ namespace cassivo {
 
 namespace {
 
-// Strings are read into a buffer of 102,400 UTF-16 units.
-constexpr std::size_t kStringCapacity = 204800;
-
 // The DWORD values, in the order they are read and written: flags are 1 or 0 and read as "not 0";
 // numbers pass through unchanged, without a range check.
 struct DwordField {
@@ -46,19 +43,9 @@ std::wstring ActionValueName(const wchar_t* prefix, std::size_t index) {
     return name;
 }
 
-bool ReadDword(RegistryKey& key, const wchar_t* name, std::uint32_t& value) {
-    RegistryValue stored;
-    if (!key.Query(name, 4, stored) || stored.type != kRegDword || stored.data.size() != 4)
-        return false;
-    value = static_cast<std::uint32_t>(stored.data[0]) | static_cast<std::uint32_t>(stored.data[1]) << 8 |
-            static_cast<std::uint32_t>(stored.data[2]) << 16 |
-            static_cast<std::uint32_t>(stored.data[3]) << 24;
-    return true;
-}
-
 void LoadDword(RegistryKey& key, const DwordField& field, Settings& settings) {
     std::uint32_t value = 0;
-    if (!ReadDword(key, field.name, value))
+    if (!key.ReadDword(field.name, value))
         return;
     std::visit(
         [&](auto member) {
@@ -76,21 +63,6 @@ void SaveDword(RegistryKey& key, const DwordField& field, const Settings& settin
                field.member);
 }
 
-// A string value is taken when it is REG_SZ or REG_EXPAND_SZ (not expanded) and its data is
-// either empty or whole UTF-16 units ending in a zero unit.
-bool ReadString(RegistryKey& key, const std::wstring& name, std::wstring& text) {
-    RegistryValue stored;
-    if (!key.Query(name, kStringCapacity, stored))
-        return false;
-    if (stored.type != kRegSz && stored.type != kRegExpandSz)
-        return false;
-    const std::vector<std::uint8_t>& data = stored.data;
-    if (!data.empty() && (data.size() % 2 != 0 || data[data.size() - 2] != 0 || data[data.size() - 1] != 0))
-        return false;
-    text = RegistryStringText(data);
-    return true;
-}
-
 } // namespace
 
 void LoadSettings(RegistryKey& key, Settings& settings) {
@@ -102,15 +74,15 @@ void LoadSettings(RegistryKey& key, Settings& settings) {
         LoadDword(key, field, settings);
     std::wstring password;
     RegistryValue stored;
-    if (ReadString(key, kPasswordValue, password)) {
+    if (key.ReadString(kPasswordValue, password)) {
         settings.settingsPassword = password;
         settings.settingsPasswordUnreadable = false;
-    } else if (key.Query(kPasswordValue, kStringCapacity, stored)) {
+    } else if (key.Query(kPasswordValue, RegistryKey::kStringCapacity, stored)) {
         settings.settingsPasswordUnreadable = true;
     }
-    ReadString(key, kNotificationAddressValue, settings.notificationAddress);
-    ReadString(key, kBoothNameValue, settings.boothName);
-    ReadString(key, kJournalFolderValue, settings.journalFolder);
+    key.ReadString(kNotificationAddressValue, settings.notificationAddress);
+    key.ReadString(kBoothNameValue, settings.boothName);
+    key.ReadString(kJournalFolderValue, settings.journalFolder);
     if (settings.alertMinutes < kMinAlertMinutes || settings.alertMinutes > kMaxAlertMinutes)
         settings.alertMinutes = Settings{}.alertMinutes;
 
@@ -120,7 +92,7 @@ void LoadSettings(RegistryKey& key, Settings& settings) {
     for (std::size_t index = 1; index <= kMaxActions; ++index) {
         for (const PhotoBoothApp& app : PhotoBoothApps()) {
             std::wstring json;
-            if (!ReadString(key, ActionValueName(app.registryPrefix, index), json))
+            if (!key.ReadString(ActionValueName(app.registryPrefix, index), json))
                 continue;
             CPhotoBoothAction action;
             action.FromJson(json);
