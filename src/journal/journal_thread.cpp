@@ -81,6 +81,7 @@ struct JournalThread::Shared {
     std::vector<std::wstring> notices;
     std::function<void()> noticed;
     bool whole = true;
+    JournalStart start;
 };
 
 void JournalThread::Shared::Run() {
@@ -148,8 +149,15 @@ bool JournalThread::Shared::KnowNumbers() {
     base = record->lastNumber;
     ShortenPaymentNumberFile(files, *base);
     TakeInParked();
-    if (record->openPayment)
+    std::optional<long long> closed;
+    if (record->openPayment) {
+        closed = record->openPayment->payment;
         CloseLeftOpen(std::move(*record->openPayment));
+    }
+    {
+        std::lock_guard<std::mutex> hold(lock);
+        start = {true, closed};
+    }
     for (Job& kept : unnumbered)
         Write(kept.month, std::move(kept.row));
     unnumbered.clear();
@@ -262,6 +270,11 @@ std::uint64_t JournalThread::AskFinish() {
 bool JournalThread::AwaitWritten(std::uint64_t place, std::chrono::milliseconds bound) {
     std::unique_lock<std::mutex> hold(shared->lock);
     return shared->changed.wait_for(hold, bound, [&] { return shared->done >= place; });
+}
+
+JournalStart JournalThread::Start() const {
+    std::lock_guard<std::mutex> hold(shared->lock);
+    return shared->start;
 }
 
 bool JournalThread::Whole() const {

@@ -30,10 +30,18 @@
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
 namespace cassivo {
+
+// What the journal's record said as the run began: read once the folder could be read; the payment
+// left open by the run before, which the start closed as lost.
+struct JournalStart {
+    bool read = false;
+    std::optional<long long> closed;
+};
 
 class JournalThread {
 public:
@@ -63,6 +71,7 @@ public:
     bool AwaitWritten(std::uint64_t place, std::chrono::milliseconds bound);
     // Every row written so far is in its month's file (JournalWriter::Whole).
     bool Whole() const;
+    JournalStart Start() const;
     // What the writer told since the last call, oldest first.
     std::vector<std::wstring> TakeNotices();
     // noticed is called on the journal's thread whenever a notice waits to be taken (and at once

@@ -66,6 +66,8 @@ public:
     // Every row recorded and written so far is in its month's file; false while rows wait in a
     // pending file or in memory (a locked file, a folder that cannot be read).
     bool Whole() const { return thread.Whole(); }
+    // What the record said as the run began (see JournalStart).
+    JournalStart Start() const { return thread.Start(); }
     // Gives the notices waiting to the notice, on the caller's thread.
     void TellNotices();
     // noticed is called on the journal's thread whenever a notice waits: the caller's thread may

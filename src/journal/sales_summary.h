@@ -18,7 +18,7 @@ struct SalesFigures {
     long long approvedSum = 0; // in the smallest currency unit
     int declined = 0;
     int cancelled = 0;
-    int walkedAway = 0; // the customer left without paying
+    int walkedAway = 0;    // the customer left without paying
     int endedAsFailed = 0; // approved, but the photo booth could not be told: not charged
 
     bool operator==(const SalesFigures&) const = default;

@@ -130,8 +130,13 @@ TEST_F(PaymentJournalTest, APaymentTheRunBeforeLeftOpenIsClosedAsLostWhenTheNext
     Record(Kind::Requested, 1, 200);
     Record(Kind::Cancelled, 1, 200);
     EXPECT_TRUE(journal->AwaitOnDisk(testing::kLongEnough)); // and what the journal told is taken
+    EXPECT_TRUE(journal->Start().read);
+    EXPECT_EQ(journal->Start().closed, 1) << "what the start closed, for the operator";
     Start();
     Record(Kind::Requested, 1, 250);
+    EXPECT_TRUE(journal->AwaitOnDisk(testing::kLongEnough));
+    EXPECT_TRUE(journal->Start().read);
+    EXPECT_FALSE(journal->Start().closed);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 approved", "1 lost with the adapter",
                                                 "2 requested", "2 cancelled", "3 requested"}));
     JournalFileContents contents;
