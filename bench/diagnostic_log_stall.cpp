@@ -34,7 +34,7 @@ double MsSince(Wall::time_point start) {
 
 int main(int argc, char** argv) {
     const int payments = argc > 1 ? std::atoi(argv[1]) : 3;
-    const int appendMs = argc > 2 ? std::atoi(argv[2]) : 2000;
+    const std::chrono::milliseconds append{argc > 2 ? std::atoi(argv[2]) : 2000};
     testing::TempFolder folder{"cassivo-bench-log-"};
     std::mutex lock;
     std::vector<std::string> handed, written;
@@ -55,7 +55,7 @@ int main(int argc, char** argv) {
                                   slow = stalled;
                               }
                               if (slow)
-                                  std::this_thread::sleep_for(std::chrono::milliseconds(appendMs));
+                                  std::this_thread::sleep_for(append);
                               std::lock_guard<std::mutex> guard(lock);
                               written.push_back(bytes);
                               return true;
@@ -106,10 +106,11 @@ int main(int argc, char** argv) {
         }
     }
     std::printf(
-        "payments=%d\nappend_ms=%d\nwindow_longest_ms=%.3f\nreader_round_longest_ms=%.3f\n"
+        "payments=%d\nappend_ms=%lld\nwindow_longest_ms=%.3f\nreader_round_longest_ms=%.3f\n"
         "payment_wall_longest_ms=%.1f\nlines_handed=%zu\nlines_written_in_order=%zu\n"
         "lines_out_of_order=%zu\nlost_counts_written=%zu\npayments_wall_ms=%.0f\ndrain_ms=%.0f\ndrained=%d\n",
-        paid, appendMs, longestWindowMs, longestReaderMs, longestEndMs, handed.size(), inOrder,
-        written.size() - inOrder - lostTold, lostTold, paymentsMs, drainMs, drained ? 1 : 0);
+        paid, static_cast<long long>(append.count()), longestWindowMs, longestReaderMs, longestEndMs,
+        handed.size(), inOrder, written.size() - inOrder - lostTold, lostTold, paymentsMs, drainMs,
+        drained ? 1 : 0);
     return paid == payments ? 0 : 1;
 }

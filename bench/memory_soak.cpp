@@ -17,6 +17,7 @@
 #include "reliability/in_process_adapter.h"
 #include "support/manual_clock.h"
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
@@ -26,9 +27,9 @@ using namespace cassivo;
 
 namespace {
 
-constexpr std::uint64_t kStepMs = 100;
+constexpr std::chrono::milliseconds kStep{100};
 constexpr int kStepsPerTick = 10;
-constexpr std::uint64_t kPaymentTimeoutMs = 60000;
+constexpr std::chrono::milliseconds kPaymentTimeout = std::chrono::minutes{1};
 
 long long HeapInUse() {
     return static_cast<long long>(mallinfo2().uordblks);
@@ -40,16 +41,16 @@ public:
         session.Attach(adapter.OpenPort(), settings.alwaysIdle);
     }
 
-    // Runs for ms of the manual clock.
-    void Run(std::uint64_t ms) {
-        for (std::uint64_t elapsed = 0; elapsed < ms; elapsed += kStepMs)
+    // Runs for time on the manual clock.
+    void Run(std::chrono::milliseconds time) {
+        for (std::chrono::milliseconds elapsed{0}; elapsed < time; elapsed += kStep)
             Step();
     }
 
     // One paid photo session; false when it does not complete.
     bool Pay() {
         int accepted = booth.accepted;
-        for (std::uint64_t elapsed = 0; elapsed < kPaymentTimeoutMs; elapsed += kStepMs) {
+        for (std::chrono::milliseconds elapsed{0}; elapsed < kPaymentTimeout; elapsed += kStep) {
             if (!shown && session.GetReaderState() == ReaderState::CREDIT) {
                 booth.Show(bench::kReady);
                 shown = true;
@@ -68,14 +69,15 @@ public:
 private:
     static mdbsim::AdapterOptions Adapter() {
         mdbsim::AdapterOptions options;
-        options.customerEveryMs = 1000;
-        options.resultDelayMs = 1500; // long enough for a poll to see VEND, as with a real reader
+        options.customerEvery = std::chrono::seconds{1};
+        // Long enough for a poll to see VEND, as with a real reader.
+        options.resultDelay = std::chrono::milliseconds{1500};
         return options;
     }
 
     void Step() {
-        clock.Advance(kStepMs);
-        adapter.model.Tick(clock.NowMs());
+        clock.Advance(kStep);
+        adapter.model.Tick(clock.Now());
         session.ServeOnce();
         // What the in-process line and the adapter model keep for tests and for mdb-sim's output;
         // none of it is the program's.
@@ -105,7 +107,7 @@ int main(int argc, char** argv) {
     }
     pid_t self = ::getpid();
     Soak soak;
-    soak.Run(5000); // started: connected, the reader enabled, the first ticks done
+    soak.Run(std::chrono::seconds{5}); // started: connected, the reader enabled, the first ticks done
     long long heapStart = HeapInUse();
     std::uint64_t peakStart = bench::ReadMemory(self).peakKb;
     std::size_t linesStart = soak.view.LogLineCount();

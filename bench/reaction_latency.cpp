@@ -31,10 +31,8 @@ using namespace std::chrono;
 
 namespace {
 
-constexpr milliseconds kTimerPeriod{kTickPeriodMs};
-constexpr milliseconds kWatchTimerPeriod{kWatchPeriodMs};
 // How often the photo booth looks at the session, and the loop at the session's change notices.
-constexpr milliseconds kWatchPeriod{5};
+constexpr milliseconds kLookPeriod{5};
 constexpr milliseconds kPaymentTimeout{60000}; // a payment that takes longer has gone wrong
 
 int Usage() {
@@ -78,8 +76,8 @@ int main(int argc, char** argv) {
     std::uniform_int_distribution<int> phase(0, 999);
 
     // The timer's first tick comes one second after it was started.
-    auto nextTick = steady_clock::now() + kTimerPeriod;
-    auto nextWatch = instant ? steady_clock::now() + kWatchTimerPeriod : steady_clock::time_point::max();
+    auto nextTick = steady_clock::now() + kTickPeriod;
+    auto nextWatch = instant ? steady_clock::now() + kWatchPeriod : steady_clock::time_point::max();
     auto deadline = steady_clock::now() + kPaymentTimeout;
     auto readyAt = steady_clock::time_point::max();
     bool cardSeen = false;
@@ -90,15 +88,15 @@ int main(int argc, char** argv) {
         if (now >= nextWatch) {
             early = controller.BoothStatusChanged() || early;
             while (nextWatch <= now)
-                nextWatch += kWatchTimerPeriod;
+                nextWatch += kWatchPeriod;
         }
         if (early) {
             controller.OnTimer(Tick::Early);
-            nextTick = now + kTimerPeriod; // the main window starts its second anew
+            nextTick = now + kTickPeriod; // the main window starts its second anew
         } else if (now >= nextTick) {
             controller.OnTimer();
             while (nextTick <= now)
-                nextTick += kTimerPeriod;
+                nextTick += kTickPeriod;
         }
         if (booth.accepted != accepted) {
             cardSeen = false;
@@ -119,7 +117,7 @@ int main(int argc, char** argv) {
             return 1;
         }
         std::this_thread::sleep_until(
-            std::min({nextTick, nextWatch, readyAt, steady_clock::now() + kWatchPeriod}));
+            std::min({nextTick, nextWatch, readyAt, steady_clock::now() + kLookPeriod}));
     }
     std::printf("payments=%d\n", booth.accepted);
     std::fclose(boothLog);

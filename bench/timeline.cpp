@@ -16,6 +16,7 @@
 #include "wall_clock.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <fstream>
@@ -27,10 +28,13 @@ using cassivo::bench::ParseTimeOfDay;
 
 namespace {
 
+// No time: a file without a time stamp, an event not seen yet.
+constexpr std::chrono::milliseconds kNone{-1};
+
 enum class Kind { Ready, Request, Approval, Accepted, Handshake, BoothCommand };
 
 struct Event {
-    std::int64_t ms;
+    std::chrono::milliseconds at;
     Kind kind;
 };
 
@@ -39,15 +43,15 @@ bool Contains(const std::string& line, const char* text) {
 }
 
 // The events of one file; reference anchors the timeline (see OnTimeline).
-void ReadEvents(const std::string& path, std::int64_t reference, std::vector<Event>& events) {
+void ReadEvents(const std::string& path, std::chrono::milliseconds reference, std::vector<Event>& events) {
     std::ifstream in(path);
     std::string line;
-    std::int64_t previous = reference;
+    std::chrono::milliseconds previous = reference;
     while (std::getline(in, line)) {
-        std::int64_t ms;
-        if (!ParseTimeOfDay(line, ms))
+        std::chrono::milliseconds timeOfDay;
+        if (!ParseTimeOfDay(line, timeOfDay))
             continue;
-        std::int64_t at = OnTimeline(ms, previous);
+        std::chrono::milliseconds at = OnTimeline(timeOfDay, previous);
         std::string text = line.substr(13);
         if (text.rfind("< D,REQ,", 0) == 0 && text != "< D,REQ,-1")
             events.push_back({at, Kind::Request});
@@ -65,15 +69,15 @@ void ReadEvents(const std::string& path, std::int64_t reference, std::vector<Eve
     }
 }
 
-// The first time stamp of a file, the anchor of its run's timeline; -1 when it has none.
-std::int64_t FirstStamp(const std::string& path) {
+// The first time stamp of a file, the anchor of its run's timeline; kNone when it has none.
+std::chrono::milliseconds FirstStamp(const std::string& path) {
     std::ifstream in(path);
     std::string line;
-    std::int64_t ms;
+    std::chrono::milliseconds timeOfDay;
     while (std::getline(in, line))
-        if (ParseTimeOfDay(line, ms))
-            return ms;
-    return -1;
+        if (ParseTimeOfDay(line, timeOfDay))
+            return timeOfDay;
+    return kNone;
 }
 
 void Print(const char* name, std::vector<double> samples) {
@@ -92,12 +96,12 @@ void Print(const char* name, std::vector<double> samples) {
 
 // The events of the transcript and the photo booth's log together, in time order.
 std::vector<Event> RunEvents(const std::string& transcript, const std::string& boothLog,
-                             std::int64_t reference) {
+                             std::chrono::milliseconds reference) {
     std::vector<Event> events;
     ReadEvents(transcript, reference, events);
     ReadEvents(boothLog, reference, events);
     std::stable_sort(events.begin(), events.end(),
-                     [](const Event& a, const Event& b) { return a.ms < b.ms; });
+                     [](const Event& a, const Event& b) { return a.at < b.at; });
     return events;
 }
 
@@ -105,28 +109,28 @@ int Latency(const std::string& transcript, const std::string& boothLog) {
     std::vector<Event> events = RunEvents(transcript, boothLog, FirstStamp(transcript));
 
     std::vector<double> readyRequest, approvalAccepted;
-    std::int64_t ready = -1, approval = -1;
+    std::chrono::milliseconds ready = kNone, approval = kNone;
     bool vendOpen = false;
     for (const Event& event : events) {
         switch (event.kind) {
         case Kind::Ready:
-            ready = event.ms;
+            ready = event.at;
             break;
         case Kind::Request:
-            if (ready >= 0)
-                readyRequest.push_back(static_cast<double>(event.ms - ready));
-            ready = -1;
+            if (ready >= std::chrono::milliseconds{0})
+                readyRequest.push_back(static_cast<double>((event.at - ready).count()));
+            ready = kNone;
             vendOpen = true;
-            approval = -1;
+            approval = kNone;
             break;
         case Kind::Approval:
-            if (vendOpen && approval < 0)
-                approval = event.ms;
+            if (vendOpen && approval < std::chrono::milliseconds{0})
+                approval = event.at;
             break;
         case Kind::Accepted:
-            if (approval >= 0)
-                approvalAccepted.push_back(static_cast<double>(event.ms - approval));
-            approval = -1;
+            if (approval >= std::chrono::milliseconds{0})
+                approvalAccepted.push_back(static_cast<double>((event.at - approval).count()));
+            approval = kNone;
             vendOpen = false;
             break;
         default:
@@ -140,27 +144,29 @@ int Latency(const std::string& transcript, const std::string& boothLog) {
 
 int Startup(const std::string& transcript, const std::string& boothLog,
             const std::vector<std::string>& launches) {
-    std::int64_t reference;
+    std::chrono::milliseconds reference;
     if (launches.empty() || !ParseTimeOfDay(launches.front(), reference))
         return 64;
     std::vector<Event> events = RunEvents(transcript, boothLog, reference);
     std::vector<double> firstHandshake, firstCommand;
-    std::int64_t previous = reference;
+    std::chrono::milliseconds previous = reference;
     for (const std::string& launch : launches) {
-        std::int64_t ms;
-        if (!ParseTimeOfDay(launch, ms))
+        std::chrono::milliseconds timeOfDay;
+        if (!ParseTimeOfDay(launch, timeOfDay))
             return 64;
-        std::int64_t launched = OnTimeline(ms, previous);
-        auto next = [&](Kind kind) -> std::int64_t {
+        std::chrono::milliseconds launched = OnTimeline(timeOfDay, previous);
+        auto next = [&](Kind kind) {
             for (const Event& event : events)
-                if (event.kind == kind && event.ms >= launched)
-                    return event.ms;
-            return -1;
+                if (event.kind == kind && event.at >= launched)
+                    return event.at;
+            return kNone;
         };
-        if (std::int64_t handshake = next(Kind::Handshake); handshake >= 0)
-            firstHandshake.push_back(static_cast<double>(handshake - launched));
-        if (std::int64_t command = next(Kind::BoothCommand); command >= 0)
-            firstCommand.push_back(static_cast<double>(command - launched));
+        if (std::chrono::milliseconds handshake = next(Kind::Handshake);
+            handshake >= std::chrono::milliseconds{0})
+            firstHandshake.push_back(static_cast<double>((handshake - launched).count()));
+        if (std::chrono::milliseconds command = next(Kind::BoothCommand);
+            command >= std::chrono::milliseconds{0})
+            firstCommand.push_back(static_cast<double>((command - launched).count()));
     }
     Print("first_handshake", firstHandshake);
     Print("first_command", firstCommand);

@@ -1,6 +1,7 @@
 #include "wall_clock.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <ctime>
 #include <sys/time.h>
@@ -8,7 +9,7 @@
 namespace cassivo::bench {
 
 namespace {
-constexpr std::int64_t kDayMs = 24 * 3600 * 1000;
+constexpr std::chrono::milliseconds kDay = std::chrono::hours{24};
 } // namespace
 
 std::string TimeOfDayText() {
@@ -22,7 +23,7 @@ std::string TimeOfDayText() {
     return text;
 }
 
-bool ParseTimeOfDay(const std::string& text, std::int64_t& ms) {
+bool ParseTimeOfDay(const std::string& text, std::chrono::milliseconds& timeOfDay) {
     static const char kShape[] = "dd:dd:dd.ddd";
     if (text.size() < sizeof kShape - 1)
         return false;
@@ -37,14 +38,16 @@ bool ParseTimeOfDay(const std::string& text, std::int64_t& ms) {
             value = value * 10 + (text[i] - '0');
         return value;
     };
-    ms = ((number(0, 2) * 60 + number(3, 2)) * 60 + number(6, 2)) * 1000 + number(9, 3);
+    timeOfDay = std::chrono::hours{number(0, 2)} + std::chrono::minutes{number(3, 2)} +
+                std::chrono::seconds{number(6, 2)} + std::chrono::milliseconds{number(9, 3)};
     return true;
 }
 
-std::int64_t OnTimeline(std::int64_t msOfDay, std::int64_t& previous) {
-    std::int64_t value = msOfDay + (previous / kDayMs) * kDayMs;
-    if (value < previous - kDayMs / 2)
-        value += kDayMs;
+std::chrono::milliseconds OnTimeline(std::chrono::milliseconds timeOfDay,
+                                     std::chrono::milliseconds& previous) {
+    std::chrono::milliseconds value = timeOfDay + (previous / kDay) * kDay;
+    if (value < previous - kDay / 2)
+        value += kDay;
     previous = value;
     return value;
 }

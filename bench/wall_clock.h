@@ -3,7 +3,7 @@
 // own events beside those lines.
 #pragma once
 
-#include <cstdint>
+#include <chrono>
 #include <string>
 
 namespace cassivo::bench {
@@ -11,11 +11,12 @@ namespace cassivo::bench {
 // The local time of day now, "HH:MM:SS.mmm".
 std::string TimeOfDayText();
 
-// Milliseconds since midnight of a text that begins "HH:MM:SS.mmm"; false when it does not.
-bool ParseTimeOfDay(const std::string& text, std::int64_t& ms);
+// The time since midnight of a text that begins "HH:MM:SS.mmm"; false when it does not.
+bool ParseTimeOfDay(const std::string& text, std::chrono::milliseconds& timeOfDay);
 
-// Milliseconds of a stamp on a timeline that may pass midnight: a stamp more than twelve hours
+// The time of a stamp on a timeline that may pass midnight: a stamp more than twelve hours
 // before the previous one belongs to the next day. previous is updated.
-std::int64_t OnTimeline(std::int64_t msOfDay, std::int64_t& previous);
+std::chrono::milliseconds OnTimeline(std::chrono::milliseconds timeOfDay,
+                                     std::chrono::milliseconds& previous);
 
 } // namespace cassivo::bench

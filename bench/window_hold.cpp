@@ -21,14 +21,14 @@
 using namespace cassivo;
 
 int main(int argc, char** argv) {
-    int slowMs = argc > 1 ? std::atoi(argv[1]) : 0;
-    if (slowMs <= 0) {
+    const std::chrono::milliseconds slow{argc > 1 ? std::atoi(argv[1]) : 0};
+    if (slow <= std::chrono::milliseconds{0}) {
         std::fprintf(stderr, "usage: bench-window-hold SLOW_MS\n");
         return 64;
     }
     ReaderSessionPlatform platform;
-    platform.openPort = [slowMs](int) -> std::unique_ptr<SerialPort> {
-        std::this_thread::sleep_for(std::chrono::milliseconds(slowMs));
+    platform.openPort = [slow](int) -> std::unique_ptr<SerialPort> {
+        std::this_thread::sleep_for(slow);
         return nullptr;
     };
     CVUR2URA session(SystemClock(), platform);
@@ -61,7 +61,7 @@ int main(int argc, char** argv) {
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     const double scanMs = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
-    std::printf("window_hold_ms_max=%.1f\nscan_ms=%.0f\nticks=%d\nslow_ms=%d\n", longestTurnMs, scanMs, ticks,
-                slowMs);
+    std::printf("window_hold_ms_max=%.1f\nscan_ms=%.0f\nticks=%d\nslow_ms=%lld\n", longestTurnMs, scanMs,
+                ticks, static_cast<long long>(slow.count()));
     return view.LogLineCount() == 0 ? 1 : 0;
 }

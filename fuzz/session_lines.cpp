@@ -10,6 +10,7 @@
 #include "link/reader_session.h"
 #include "support/lent_port.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -23,9 +24,9 @@ namespace {
 
 class StepClock : public Clock {
 public:
-    std::uint64_t NowMs() override { return now; }
-    void SleepMs(std::uint32_t ms) override { now += ms; }
-    std::uint64_t now = 100000;
+    std::chrono::milliseconds Now() override { return now; }
+    void Sleep(std::chrono::milliseconds time) override { now += time; }
+    std::chrono::milliseconds now{100000};
 };
 
 void Check(bool condition, const char* what) {
@@ -114,7 +115,7 @@ void ControllerStep(CVUR2URA& session, StepClock& clock, std::uint8_t step, std:
         session.SetReaderEnabled(step == 5);
         break;
     default:
-        clock.now += 100 + argument * 100;
+        clock.now += std::chrono::milliseconds{100 + argument * 100};
         break;
     }
 }

@@ -35,9 +35,9 @@ public:
     // Another number of minutes; what holds and what was told stay.
     void SetAfter(std::chrono::minutes minutes) { after = minutes; }
 
-    // The conditions at nowMs (a steady clock), with now written as the local time; returns the
+    // The conditions at now (on a steady clock), with now written as the local time; returns the
     // alerts to send, oldest condition first.
-    std::vector<Alert> Observe(std::uint64_t nowMs, const std::wstring& nowText,
+    std::vector<Alert> Observe(std::chrono::milliseconds now, const std::wstring& nowText,
                                const AlertObservation& seen);
     // A paid vend was ended as failed: told at once.
     static Alert VendEndedAsFailed(const std::wstring& nowText, const std::wstring& why);
@@ -45,12 +45,12 @@ public:
 private:
     struct Watch {
         bool present = false; // the condition holds
-        std::uint64_t sinceMs = 0;
+        std::chrono::milliseconds sinceTime{0};
         std::wstring since;
         bool told = false;
     };
-    void Step(AlertKind kind, Watch& watch, bool present, std::uint64_t nowMs, const std::wstring& nowText,
-              std::vector<Alert>& alerts) const;
+    void Step(AlertKind kind, Watch& watch, bool present, std::chrono::milliseconds now,
+              const std::wstring& nowText, std::vector<Alert>& alerts) const;
 
     std::chrono::milliseconds after;
     Watch adapter, booth, journal;

@@ -26,10 +26,11 @@ void BoothAlerts::Configure(const std::optional<NotificationAddress>& to, const 
     }
 }
 
-void BoothAlerts::Observe(std::uint64_t nowMs, const std::wstring& nowText, const AlertObservation& seen) {
+void BoothAlerts::Observe(std::chrono::milliseconds now, const std::wstring& nowText,
+                          const AlertObservation& seen) {
     if (!monitor)
         return;
-    for (const Alert& alert : monitor->Observe(nowMs, nowText, seen))
+    for (const Alert& alert : monitor->Observe(now, nowText, seen))
         Send(alert);
 }
 

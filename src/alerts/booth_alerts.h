@@ -23,7 +23,7 @@ public:
     // Alerts to address (none: off) naming booth, after the minutes given.
     void Configure(const std::optional<NotificationAddress>& address, const std::wstring& booth,
                    std::chrono::minutes after, HttpPost post);
-    void Observe(std::uint64_t nowMs, const std::wstring& nowText, const AlertObservation& seen);
+    void Observe(std::chrono::milliseconds now, const std::wstring& nowText, const AlertObservation& seen);
     void VendEndedAsFailed(const std::wstring& nowText, const std::wstring& why);
     bool On() const { return monitor.has_value(); }
     // What the sender told since the last call.

@@ -24,11 +24,11 @@ std::wstring Counted(int count, const wchar_t* one, const wchar_t* many) {
 
 } // namespace
 
-bool DailyReport::Observe(const WallTime& now, std::uint64_t nowMs, bool open) {
+bool DailyReport::Observe(const WallTime& now, std::chrono::milliseconds steady, bool open) {
     bool due = false;
     if (last && SameDay(*last, now)) {
         if (wasOpen && open)
-            openToday += std::chrono::milliseconds(nowMs - *lastMs);
+            openToday += steady - *lastSteady;
         due = MinuteOfDay(*last) < at && MinuteOfDay(now) >= at;
     } else {
         // A new day (or the first call): its open time begins now. A report time passed at
@@ -36,7 +36,7 @@ bool DailyReport::Observe(const WallTime& now, std::uint64_t nowMs, bool open) {
         openToday = {};
     }
     last = now;
-    lastMs = nowMs;
+    lastSteady = steady;
     wasOpen = open;
     return due;
 }

@@ -11,7 +11,6 @@
 #include "journal/wall_time.h"
 
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,7 +25,7 @@ public:
     // At each regular tick: the local time, a steady clock, and whether the booth is open (the
     // card reader enabled and the photo booth application found). True once a day, when the
     // report is due.
-    bool Observe(const WallTime& now, std::uint64_t nowMs, bool open);
+    bool Observe(const WallTime& now, std::chrono::milliseconds steady, bool open);
     // How long the booth was open today, as far as this run saw.
     std::chrono::minutes OpenToday() const {
         return std::chrono::duration_cast<std::chrono::minutes>(openToday);
@@ -35,7 +34,7 @@ public:
 private:
     int at;
     std::optional<WallTime> last; // the last call's local time
-    std::optional<std::uint64_t> lastMs;
+    std::optional<std::chrono::milliseconds> lastSteady;
     bool wasOpen = false;
     std::chrono::milliseconds openToday{0};
 };

@@ -4,12 +4,12 @@
 
 namespace cassivo {
 
-std::optional<QuietNews> QuietBooth::Observe(std::uint64_t nowMs, const std::wstring& nowText, bool open,
-                                             bool sold) {
+std::optional<QuietNews> QuietBooth::Observe(std::chrono::milliseconds now, const std::wstring& nowText,
+                                             bool open, bool sold) {
     // The time since the last call counts when the booth was open throughout it.
-    if (lastMs && wasOpen && open)
-        openWithoutSale += std::chrono::milliseconds(nowMs - *lastMs);
-    lastMs = nowMs;
+    if (last && wasOpen && open)
+        openWithoutSale += now - *last;
+    last = now;
     wasOpen = open;
     if (sold) {
         std::optional<QuietNews> news;

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <chrono>
-#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -26,13 +25,14 @@ public:
 
     // At each regular tick, on a steady clock: whether the booth is open, whether a sale was
     // completed since the last call, and the local time now. Returns what to tell, once each.
-    std::optional<QuietNews> Observe(std::uint64_t nowMs, const std::wstring& nowText, bool open, bool sold);
+    std::optional<QuietNews> Observe(std::chrono::milliseconds now, const std::wstring& nowText, bool open,
+                                     bool sold);
 
 private:
     std::chrono::hours after;
     std::wstring since;
     std::chrono::milliseconds openWithoutSale{0};
-    std::optional<std::uint64_t> lastMs; // the last call's time
+    std::optional<std::chrono::milliseconds> last; // the last call's time
     bool wasOpen = false;
     bool told = false;
 };

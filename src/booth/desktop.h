@@ -3,6 +3,7 @@
 // Windows: desktop_win32.cpp; tests: an in-memory desktop (tests/support/fake_desktop.h).
 #pragma once
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -26,7 +27,7 @@ constexpr std::uint32_t kErrorTimeout = 1460;
 
 // How long a WM_COPYDATA message waits for the receiver to handle it. A photo booth application
 // that takes longer, or has stopped answering, is not waited for: the window's thread goes on.
-constexpr std::uint32_t kCopyDataTimeoutMs = 2000;
+constexpr std::chrono::milliseconds kCopyDataTimeout = std::chrono::seconds{2};
 
 // What came of a WM_COPYDATA message.
 struct CopyDataOutcome {
@@ -54,7 +55,7 @@ public:
     virtual void EnumerateChildWindows(WindowHandle parent, const ChildVisitor& visit) = 0;
 
     // Sends WM_COPYDATA (wParam 0) carrying dwData and the byteCount bytes at data, and returns
-    // once the receiver has handled it, or after kCopyDataTimeoutMs at the latest (at once when the
+    // once the receiver has handled it, or after kCopyDataTimeout at the latest (at once when the
     // receiver has stopped answering messages): then handled is false and lastError is
     // kErrorTimeout. The bytes only need to live for the call.
     virtual CopyDataOutcome SendCopyData(WindowHandle target, std::uintptr_t dwData, const void* data,

@@ -87,9 +87,9 @@ public:
         DWORD_PTR result = 0;
         // Bounded, and at once for an application that has stopped answering: a photo booth
         // application that hangs must not hang the window's thread with it.
-        LRESULT handled =
-            SendMessageTimeoutW(ToHwnd(target), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&message),
-                                SMTO_NORMAL | SMTO_ABORTIFHUNG, kCopyDataTimeoutMs, &result);
+        LRESULT handled = SendMessageTimeoutW(
+            ToHwnd(target), WM_COPYDATA, 0, reinterpret_cast<LPARAM>(&message),
+            SMTO_NORMAL | SMTO_ABORTIFHUNG, static_cast<UINT>(kCopyDataTimeout.count()), &result);
         DWORD error = GetLastError();
         // A time-out that the system reports without an error code is a time-out all the same.
         if (handled == 0 && error == ERROR_SUCCESS)

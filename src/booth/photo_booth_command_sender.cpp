@@ -39,7 +39,7 @@ CommandDelivery SendPhotoBoothCommand(Desktop& desktop, EventSink& events, Windo
     if (outcome.lastError == kErrorTimeout) {
         events.AddLogLine(L"Photo booth command may not have been received: the photo booth application "
                           L"did not answer within " +
-                          std::to_wstring(kCopyDataTimeoutMs / 1000) + L" s");
+                          std::to_wstring(kCopyDataTimeout / std::chrono::seconds{1}) + L" s");
         return CommandDelivery::NoAnswer;
     }
     events.AddLogLine(L"Photo booth command not delivered: the photo booth window has closed");

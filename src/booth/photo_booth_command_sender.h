@@ -29,7 +29,7 @@ enum class CommandDelivery {
 
 // Nothing happens for an empty command or no target window. Otherwise the command is logged and
 // sent, and the call returns once the photo booth application has handled it, or after
-// kCopyDataTimeoutMs at the latest. A command that was sent or refused and not delivered is
+// kCopyDataTimeout at the latest. A command that was sent or refused and not delivered is
 // reported with a line in events.
 CommandDelivery SendPhotoBoothCommand(Desktop& desktop, EventSink& events, WindowHandle targetWindow,
                                       const std::wstring& command);

@@ -6,13 +6,15 @@
 
 namespace cassivo {
 
+using namespace std::chrono_literals;
+
 namespace {
-constexpr std::uint64_t kRepeatIntervalMs = 1000;
+constexpr std::chrono::milliseconds kRepeatInterval = 1s;
 // An INIT action withdraws the request and leaves product 1 with it.
 constexpr int kInitWithdrawnProduct = 1;
 
-std::wstring Seconds(std::uint64_t ms) {
-    return std::to_wstring(ms / 1000) + L" s";
+std::wstring Seconds(std::chrono::milliseconds time) {
+    return std::to_wstring(time / 1s) + L" s";
 }
 } // namespace
 
@@ -20,13 +22,13 @@ std::wstring Seconds(std::uint64_t ms) {
 // time for the vend too. Half of it leaves the other half for the end of the vend to reach the
 // reader before it gives up by itself; never so short that a photo booth application restarting
 // or a window being found again is missed, never so long that the customer stands waiting.
-std::uint64_t AcknowledgementWaitMs(int readerTimeoutSeconds) {
+std::chrono::milliseconds AcknowledgementWait(int readerTimeoutSeconds) {
     constexpr int kUnreportedSeconds = 10;
-    constexpr int kShortestMs = 3000;
-    constexpr int kLongestMs = 15000;
-    int seconds = readerTimeoutSeconds > 0 ? readerTimeoutSeconds : kUnreportedSeconds;
-    long long half = static_cast<long long>(seconds) * 1000 / 2;
-    return static_cast<std::uint64_t>(std::clamp<long long>(half, kShortestMs, kLongestMs));
+    constexpr std::chrono::milliseconds kShortest = 3s;
+    constexpr std::chrono::milliseconds kLongest = 15s;
+    std::chrono::seconds timeout{readerTimeoutSeconds > 0 ? readerTimeoutSeconds : kUnreportedSeconds};
+    std::chrono::milliseconds half = std::chrono::milliseconds{timeout} / 2;
+    return std::clamp(half, kShortest, kLongest);
 }
 
 void ActionEngine::RunActions(const ActionList& actions, const PhotoBoothStatus& status,
@@ -37,8 +39,8 @@ void ActionEngine::RunActions(const ActionList& actions, const PhotoBoothStatus&
     }
     for (std::size_t index = 0; index < actions.size(); ++index) {
         const CPhotoBoothAction& action = actions[index];
-        std::optional<std::uint64_t>& last = lastExecuted[index];
-        if (when.early && last && when.now - *last < kRepeatIntervalMs)
+        std::optional<std::chrono::milliseconds>& last = lastExecuted[index];
+        if (when.early && last && when.now - *last < kRepeatInterval)
             continue;
         if (ActionMatches(action, status.statusText, snapshot.readerState) &&
             ExecuteAction(action, status.targetWindow, snapshot))
@@ -106,7 +108,7 @@ void ActionEngine::Acknowledge(CommandDelivery delivery, VendId vend) {
     }
 }
 
-void ActionEngine::WatchApprovedVend(std::uint64_t now) {
+void ActionEngine::WatchApprovedVend(std::chrono::milliseconds now) {
     // After the actions, so read again: one of them may have acknowledged the vend.
     TickSnapshot after = TakeTickSnapshot(reader);
     if (!after.vend.AwaitingBooth()) {
@@ -117,7 +119,7 @@ void ActionEngine::WatchApprovedVend(std::uint64_t now) {
         waitingVend = after.vend.id;
         waitingSince = now;
     }
-    std::uint64_t wait = AcknowledgementWaitMs(after.configuration.responseTimeout);
+    std::chrono::milliseconds wait = AcknowledgementWait(after.configuration.responseTimeout);
     if (now - waitingSince >= wait)
         EndApprovedVendAsFailed(L"the photo booth application could not be told within " + Seconds(wait),
                                 after.vend.id);

@@ -17,6 +17,7 @@
 #include "link/reader_link.h"
 #include "settings/settings.h"
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <map>
@@ -29,13 +30,13 @@ namespace cassivo {
 
 // When a run happens: the clock's time, and whether it is an early tick.
 struct ActionRunTime {
-    std::uint64_t now = 0;
+    std::chrono::milliseconds now{0};
     bool early = false;
 };
 
 // How long an approved vend waits for the photo booth to be told of it before it is ended as
 // failed, from the response time-out (seconds) the reader reports in its configuration.
-std::uint64_t AcknowledgementWaitMs(int readerTimeoutSeconds);
+std::chrono::milliseconds AcknowledgementWait(int readerTimeoutSeconds);
 
 class ActionEngine {
 public:
@@ -60,10 +61,10 @@ public:
     // to target. False when the state called for nothing (nothing logged, nothing sent).
     bool ExecuteAction(const CPhotoBoothAction& action, WindowHandle target, const TickSnapshot& snapshot);
 
-    // Ends an approved vend as failed once it has waited AcknowledgementWaitMs without the photo
+    // Ends an approved vend as failed once it has waited AcknowledgementWait without the photo
     // booth being told of it (no photo booth window, or no action that acknowledges it). Called at
     // every tick, after the actions.
-    void WatchApprovedVend(std::uint64_t now);
+    void WatchApprovedVend(std::chrono::milliseconds now);
 
     // Runs before the photo booth hears of an approved vend: the approval goes on record first.
     void SetBeforeBoothHears(std::function<void()> hook) { beforeBoothHears = std::move(hook); }
@@ -81,7 +82,7 @@ private:
 
     // When each action of the list last run was executed, by its place in the list.
     const ActionList* executedList = nullptr;
-    std::vector<std::optional<std::uint64_t>> lastExecuted;
+    std::vector<std::optional<std::chrono::milliseconds>> lastExecuted;
 
     ReaderLink& reader;
     Desktop& desktop;
@@ -89,8 +90,8 @@ private:
     const Settings& settings;
     std::map<std::wstring, StatusRegex> expressions;
     std::function<void()> beforeBoothHears;
-    VendId waitingVend = 0;         // the approved vend a tick saw waiting for the photo booth
-    std::uint64_t waitingSince = 0; // when a tick first saw it
+    VendId waitingVend = 0;                    // the approved vend a tick saw waiting for the photo booth
+    std::chrono::milliseconds waitingSince{0}; // when a tick first saw it
     std::vector<std::wstring> failedVends;
 };
 

@@ -9,20 +9,20 @@
 namespace cassivo {
 
 void WatchForAlerts(BoothAlerts& alerts, PaymentController& controller, const CVUR2URA& session,
-                    const Settings& settings, const PaymentJournal* journal, std::uint64_t nowMs) {
+                    const Settings& settings, const PaymentJournal* journal, std::chrono::milliseconds now) {
     std::vector<std::wstring> failedVends = controller.TakeFailedVends(); // never kept for later
     if (!alerts.On())
         return;
-    std::wstring now = Utf8ToWide(FormatWallTime(LocalWallTimeNow()));
+    std::wstring nowText = Utf8ToWide(FormatWallTime(LocalWallTimeNow()));
     for (const std::wstring& why : failedVends)
-        alerts.VendEndedAsFailed(now, why);
+        alerts.VendEndedAsFailed(nowText, why);
     ReaderSnapshot reader = session.Snapshot();
     AlertObservation seen;
     seen.adapterMissing = settings.autoConnect && !reader.connected;
     seen.boothFound = controller.BoothFound();
     seen.readerEnabled = reader.readerEnabled;
     seen.journalFailing = journal != nullptr && !journal->Whole();
-    alerts.Observe(nowMs, now, seen);
+    alerts.Observe(now, nowText, seen);
     TellAlertNotices(alerts, controller.Log());
 }
 

@@ -12,13 +12,13 @@
 #include "link/reader_session.h"
 #include "settings/settings.h"
 
-#include <cstdint>
+#include <chrono>
 
 namespace cassivo {
 
-// nowMs: the steady clock the alerts' minutes are counted on; journal: none while there is none.
+// now: on the steady clock the alerts' minutes are counted on; journal: none while there is none.
 void WatchForAlerts(BoothAlerts& alerts, PaymentController& controller, const CVUR2URA& session,
-                    const Settings& settings, const PaymentJournal* journal, std::uint64_t nowMs);
+                    const Settings& settings, const PaymentJournal* journal, std::chrono::milliseconds now);
 // What the alerts' sender has to tell, into the event log; also as soon as the sender says a
 // notice waits (BoothAlerts::OnNotice).
 void TellAlertNotices(BoothAlerts& alerts, EventLog& log);

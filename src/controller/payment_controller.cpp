@@ -5,6 +5,8 @@
 
 namespace cassivo {
 
+using namespace std::chrono_literals;
+
 namespace {
 
 // "MDB Status: IDLE, request amount=150, TransactionNone".
@@ -63,7 +65,7 @@ void PaymentController::RunTick(Tick tick) {
         SetWindowTextIfChanged(view, ViewText::BoothStatus, StatusLabel(mode) + status.statusText);
         if (!closing || snapshot.readerState == ReaderState::RESULT)
             engine.RunActions(ActionsOfMode(settings, mode), status, snapshot,
-                              {clock.NowMs(), tick == Tick::Early});
+                              {clock.Now(), tick == Tick::Early});
     } else {
         std::wstring message = finder.NotRunningMessage(mode);
         NoStatusRule(snapshot, message);
@@ -71,7 +73,7 @@ void PaymentController::RunTick(Tick tick) {
     }
     if (closing)
         reader.Intend(ReaderIntent::Disable());
-    engine.WatchApprovedVend(clock.NowMs());
+    engine.WatchApprovedVend(clock.Now());
     scheduler.TickRan(snapshot);
 }
 
@@ -101,7 +103,7 @@ void PaymentController::ReconnectStep(const TickSnapshot& snapshot) {
         SetCaption(L" - Disconnected");
         return;
     }
-    std::uint64_t now = clock.NowMs();
+    std::chrono::milliseconds now = clock.Now();
     if (snapshot.scanning) {
         SetCaption(L" - Disconnected, auto reconnecting...");
         return;
@@ -111,12 +113,12 @@ void PaymentController::ReconnectStep(const TickSnapshot& snapshot) {
         OnConnect();
         automaticAttempt = TakeTickSnapshot(reader).scanning;
         if (!automaticAttempt)
-            nextReconnectTime = clock.NowMs() + kReconnectIntervalMs;
+            nextReconnectTime = clock.Now() + kReconnectInterval;
         return;
     }
     wchar_t countdown[64];
     std::swprintf(countdown, 64, L" - Disconnected, auto reconnect in %d secs",
-                  static_cast<int>((nextReconnectTime - now) / 1000 + 1));
+                  static_cast<int>((nextReconnectTime - now) / 1s + 1));
     SetCaption(countdown);
 }
 
@@ -180,7 +182,7 @@ void PaymentController::TakeReaderNews() {
         eventLog.AddLogLine(L"Unable to connect to VUR2URA interface");
     SetConnectButton();
     if (automaticAttempt) // counted from the end of the attempt, however long the port scan took
-        nextReconnectTime = clock.NowMs() + kReconnectIntervalMs;
+        nextReconnectTime = clock.Now() + kReconnectInterval;
     automaticAttempt = false;
 }
 
@@ -194,14 +196,14 @@ bool PaymentController::PaymentInHand() const {
 bool PaymentController::RequestClose() {
     if (closeRequestedAt)
         return ReadyToClose();
-    closeRequestedAt = clock.NowMs();
+    closeRequestedAt = clock.Now();
     // Told before the reader is disabled, whose thread may send the command at once.
     const bool inHand = PaymentInHand();
     if (!inHand)
         eventLog.AddLogLine(L"Cassivo closes: asked to close, no payment in hand");
     else
         eventLog.AddLogLine(L"Asked to close while a payment is in hand: closing once it has ended, in " +
-                            std::to_wstring(kCloseWaitMs / 1000) + L" s at most");
+                            std::to_wstring(kCloseWait / 1s) + L" s at most");
     reader.Intend(ReaderIntent::Disable());
     return !inHand;
 }
@@ -213,10 +215,10 @@ bool PaymentController::ReadyToClose() {
         eventLog.AddLogLine(L"Cassivo closes: the payment in hand has ended");
         return true;
     }
-    if (clock.NowMs() - *closeRequestedAt < kCloseWaitMs)
+    if (clock.Now() - *closeRequestedAt < kCloseWait)
         return false;
     eventLog.AddLogLine(L"Cassivo closes: the payment in hand did not end within " +
-                        std::to_wstring(kCloseWaitMs / 1000) +
+                        std::to_wstring(kCloseWait / 1s) +
                         L" s; the reader ends it on the way out without a sale");
     return true;
 }

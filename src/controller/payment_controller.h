@@ -33,6 +33,7 @@
 #include "platform/clock.h"
 #include "settings/settings.h"
 
+#include <chrono>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -42,12 +43,12 @@ namespace cassivo {
 
 // The tick's period, and with instant reaction how often the photo booth window that the last
 // tick found is read again (BoothStatusChanged).
-inline constexpr std::uint32_t kTickPeriodMs = 1000;
-inline constexpr std::uint32_t kWatchPeriodMs = 100;
+inline constexpr std::chrono::milliseconds kTickPeriod = std::chrono::seconds{1};
+inline constexpr std::chrono::milliseconds kWatchPeriod{100};
 // An automatic connect attempt follows this long after the previous one has finished.
-inline constexpr std::uint64_t kReconnectIntervalMs = 10000;
+inline constexpr std::chrono::milliseconds kReconnectInterval = std::chrono::seconds{10};
 // Asked to close while a payment is in hand, the program waits this long at most for it to end.
-inline constexpr std::uint64_t kCloseWaitMs = 5000;
+inline constexpr std::chrono::milliseconds kCloseWait = std::chrono::seconds{5};
 
 // A regular tick comes from the one-second timer; an early one runs at once because something the
 // tick reacts to has changed.
@@ -84,7 +85,7 @@ public:
     // The program is asked to close (by the operator, another program such as the setup program,
     // or Windows). From now on no payment is asked for and the reader is disabled; a payment in
     // hand (a vend under way, an approval to acknowledge, a sale to complete) is given up to
-    // kCloseWaitMs to end, the ticks going on meanwhile. True when the program may close now;
+    // kCloseWait to end, the ticks going on meanwhile. True when the program may close now;
     // the event log says why it closes.
     bool RequestClose();
     // After RequestClose: true once the payment in hand has ended or the wait is over.
@@ -125,13 +126,13 @@ private:
     ActionEngine engine;
     JournalFeed journalFeed;
     TickScheduler scheduler;
-    std::uint64_t nextReconnectTime = 0; // tick count after which the next automatic attempt runs
-    bool automaticAttempt = false;       // the scan that runs was started by the reconnect
-    bool boothFound = false;             // the last tick found the photo booth application's status
+    std::chrono::milliseconds nextReconnectTime{0}; // the next automatic attempt runs after it
+    bool automaticAttempt = false;                  // the scan that runs was started by the reconnect
+    bool boothFound = false; // the last tick found the photo booth application's status
     ConnectionMode tickMode = ConnectionMode::Fotivo; // the connection mode the last tick searched for
-    std::optional<std::uint64_t> closeRequestedAt;    // when the program was asked to close
-    bool ticking = false;                             // a tick runs
-    std::optional<Tick> deferredTick;                 // asked for while it ran
+    std::optional<std::chrono::milliseconds> closeRequestedAt; // when the program was asked to close
+    bool ticking = false;                                      // a tick runs
+    std::optional<Tick> deferredTick;                          // asked for while it ran
 };
 
 } // namespace cassivo

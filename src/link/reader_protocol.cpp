@@ -6,14 +6,16 @@
 
 namespace cassivo {
 
+using namespace std::chrono_literals;
+
 namespace {
-constexpr std::uint64_t kPollIntervalMs = 1000;
-constexpr std::uint64_t kPollAfterResultMs = 500;
-constexpr std::uint64_t kStaleOutcomeMs = 5000;
-constexpr std::uint64_t kIdleBeforeRequestMs = 1000;
+constexpr std::chrono::milliseconds kPollInterval = 1s;
+constexpr std::chrono::milliseconds kPollAfterResult = 500ms;
+constexpr std::chrono::milliseconds kStaleOutcome = 5s;
+constexpr std::chrono::milliseconds kIdleBeforeRequest = 1s;
 // A working adapter answers every poll within one read time-out; ten polls in a row without a
 // single line (not even an error) is an adapter that has stopped working.
-constexpr std::uint64_t kSilenceLimitMs = 10 * kPollIntervalMs;
+constexpr std::chrono::milliseconds kSilenceLimit = 10 * kPollInterval;
 constexpr int kLowestPort = 1;
 constexpr int kHighestPort = 256;
 } // namespace
@@ -35,7 +37,7 @@ std::wstring DeviceInfoText(const ReaderView& view, bool connected) {
     return info;
 }
 
-ReaderSnapshot SnapshotOf(const ReaderView& view, std::uint64_t now) {
+ReaderSnapshot SnapshotOf(const ReaderView& view, std::chrono::milliseconds now) {
     ReaderSnapshot snapshot;
     snapshot.readerState = view.state;
     snapshot.transactionStatus = view.status;
@@ -53,7 +55,7 @@ PortRange ScanRange(int firstPort, int endPort) {
     return {std::max(firstPort, kLowestPort), std::min(endPort, kHighestPort + 1)};
 }
 
-ReaderResult ReaderProtocol::Apply(const ReaderIntent& intent, std::uint64_t now) {
+ReaderResult ReaderProtocol::Apply(const ReaderIntent& intent, std::chrono::milliseconds now) {
     ReaderResult result;
     ReaderState stateBefore = view.state;
     TransactionStatus statusBefore = view.status;
@@ -65,7 +67,7 @@ ReaderResult ReaderProtocol::Apply(const ReaderIntent& intent, std::uint64_t now
     return result;
 }
 
-void ReaderProtocol::Handle(const ReaderIntent& intent, std::uint64_t now) {
+void ReaderProtocol::Handle(const ReaderIntent& intent, std::chrono::milliseconds now) {
     using Kind = ReaderIntent::Kind;
     switch (intent.kind) {
     case Kind::Pay:
@@ -221,7 +223,7 @@ void ReaderProtocol::EndUntold(PaymentEventKind kind) {
 }
 
 // An adapter answered the handshake: master off goes out and the first poll is due now.
-void ReaderProtocol::Begin(const ReaderIntent& intent, std::uint64_t now) {
+void ReaderProtocol::Begin(const ReaderIntent& intent, std::chrono::milliseconds now) {
     SetState(ReaderState::OFF, now);
     view.nextPollTime = now;
     view.port = intent.text;
@@ -236,19 +238,19 @@ void ReaderProtocol::Begin(const ReaderIntent& intent, std::uint64_t now) {
 // The poll, when it is due, and the time of the next one; or, when nothing at all (not even an
 // error line) has come from the adapter for ten poll intervals, the connection given up: the
 // adapter has stopped answering, and is as good as unplugged.
-void ReaderProtocol::OnTime(bool early, std::uint64_t now) {
-    if (now >= lastLineTime + kSilenceLimitMs) {
+void ReaderProtocol::OnTime(bool early, std::chrono::milliseconds now) {
+    if (now >= lastLineTime + kSilenceLimit) {
         out->silent = true;
         out->notices.push_back(L"MDB-USB interface not answering on " + view.port + L", disconnected");
         return;
     }
     if (!early && now < view.nextPollTime)
         return;
-    view.nextPollTime = now + kPollIntervalMs;
+    view.nextPollTime = now + kPollInterval;
     out->commands.push_back(adapter::kPoll);
 }
 
-void ReaderProtocol::SetState(ReaderState state, std::uint64_t now) {
+void ReaderProtocol::SetState(ReaderState state, std::chrono::milliseconds now) {
     if (state != view.state) {
         view.state = state;
         view.stateChangeTime = now;
@@ -326,7 +328,7 @@ void ReaderProtocol::OnReaderReset() {
 
 // The reader has left the vend when it goes back to IDLE from a customer's session, to INIT or OFF
 // from anywhere, or out of RESULT.
-void ReaderProtocol::MoveTo(ReaderState state, std::uint64_t now) {
+void ReaderProtocol::MoveTo(ReaderState state, std::chrono::milliseconds now) {
     ReaderState from = view.state;
     bool inSession = from == ReaderState::CREDIT || from == ReaderState::VEND || from == ReaderState::RESULT;
     bool leaves = state == ReaderState::INIT || state == ReaderState::OFF ||
@@ -395,7 +397,7 @@ void ReaderProtocol::SendVendRequest() {
     Report(PaymentEventKind::Requested);
 }
 
-void ReaderProtocol::OnLine(const std::wstring& line, std::uint64_t now) {
+void ReaderProtocol::OnLine(const std::wstring& line, std::chrono::milliseconds now) {
     Commands& commands = out->commands;
     lastLineTime = now;
     adapter::ReadConfiguration(line, view.configuration);
@@ -413,7 +415,7 @@ void ReaderProtocol::OnLine(const std::wstring& line, std::uint64_t now) {
     case adapter::LineKind::Init:
         MoveTo(ReaderState::INIT, now);
         view.alwaysIdleActive = adapter::InitReportsAlwaysIdle(line);
-        if (TimeInState(now) > kStaleOutcomeMs)
+        if (TimeInState(now) > kStaleOutcome)
             SetStatus(TransactionNone);
         if (view.readerEnabled)
             commands.push_back(adapter::kReaderEnable);
@@ -432,12 +434,12 @@ void ReaderProtocol::OnLine(const std::wstring& line, std::uint64_t now) {
     case adapter::LineKind::ResultApproved:
         SetState(ReaderState::RESULT, now);
         OnApproval();
-        view.nextPollTime = now + kPollAfterResultMs;
+        view.nextPollTime = now + kPollAfterResult;
         break;
     case adapter::LineKind::ResultOther:
         SetState(ReaderState::RESULT, now);
         OnOtherResult();
-        view.nextPollTime = now + kPollAfterResultMs;
+        view.nextPollTime = now + kPollAfterResult;
         break;
     case adapter::LineKind::OtherError:
     case adapter::LineKind::Ignored:
@@ -445,8 +447,8 @@ void ReaderProtocol::OnLine(const std::wstring& line, std::uint64_t now) {
     }
 }
 
-void ReaderProtocol::OnIdle(std::uint64_t now) {
-    if (TimeInState(now) > kStaleOutcomeMs && view.status != TransactionPending)
+void ReaderProtocol::OnIdle(std::chrono::milliseconds now) {
+    if (TimeInState(now) > kStaleOutcome && view.status != TransactionPending)
         SetStatus(TransactionNone);
     if (view.state == ReaderState::CREDIT)
         SetStatus(TransactionFailed); // the customer's session ended without a vend
@@ -462,7 +464,7 @@ void ReaderProtocol::OnIdle(std::uint64_t now) {
         return;
     }
     if (view.configuration.featureLevel == 3 && view.alwaysIdleActive &&
-        TimeInState(now) > kIdleBeforeRequestMs)
+        TimeInState(now) > kIdleBeforeRequest)
         SendVendRequest();
 }
 

@@ -21,6 +21,7 @@
 #include "link/reader_types.h"
 #include "link/vend.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -142,7 +143,7 @@ struct ReaderResult {
 // The protocol's state as its driver may read it.
 struct ReaderView {
     ReaderState state = ReaderState::OFF;
-    std::uint64_t stateChangeTime = 0;
+    std::chrono::milliseconds stateChangeTime{0};
     TransactionStatus status = TransactionNone;
     int requestAmount = 0;
     int productNumber = 0;
@@ -150,7 +151,7 @@ struct ReaderView {
     bool alwaysIdleActive = false;
     adapter::ReaderConfiguration configuration;
     Vend vend; // the vend in hand, or the last one (see Vend::Open)
-    std::uint64_t nextPollTime = 0;
+    std::chrono::milliseconds nextPollTime{0};
     std::wstring port; // of the connection, for the texts
     std::wstring firmware;
     std::wstring hardware;
@@ -159,7 +160,7 @@ struct ReaderView {
 // What the window's thread may know of the protocol's state at now: everything of the snapshot but
 // the connection's own (connected, scanning, the thread, the port's name) and the adapter's
 // description.
-ReaderSnapshot SnapshotOf(const ReaderView& view, std::uint64_t now);
+ReaderSnapshot SnapshotOf(const ReaderView& view, std::chrono::milliseconds now);
 
 // The adapter's description for the main window: "not connected", or its versions and the
 // reader's configuration once it has reported one.
@@ -177,15 +178,15 @@ class ReaderProtocol {
 public:
     using Commands = std::vector<std::wstring>;
 
-    ReaderResult Apply(const ReaderIntent& intent, std::uint64_t now);
+    ReaderResult Apply(const ReaderIntent& intent, std::chrono::milliseconds now);
     const ReaderView& View() const { return view; }
 
 private:
-    void Handle(const ReaderIntent& intent, std::uint64_t now);
+    void Handle(const ReaderIntent& intent, std::chrono::milliseconds now);
     void Reset(bool alwaysIdleRequested);
-    void Begin(const ReaderIntent& intent, std::uint64_t now);
-    void OnTime(bool early, std::uint64_t now);
-    void OnLine(const std::wstring& line, std::uint64_t now);
+    void Begin(const ReaderIntent& intent, std::chrono::milliseconds now);
+    void OnTime(bool early, std::chrono::milliseconds now);
+    void OnLine(const std::wstring& line, std::chrono::milliseconds now);
     void End();
     void SetRequest(int amount, int product);
     // Whether the outcome of telling the photo booth of vend id is taken (the result says so, and
@@ -199,16 +200,18 @@ private:
     // An approved vend not told ends: at once, or, while the photo booth is being told, once the
     // outcome is known.
     void EndUntold(PaymentEventKind kind);
-    void SetState(ReaderState state, std::uint64_t now);
+    void SetState(ReaderState state, std::chrono::milliseconds now);
     void SetStatus(TransactionStatus status);
-    std::uint64_t TimeInState(std::uint64_t now) const { return now - view.stateChangeTime; }
+    std::chrono::milliseconds TimeInState(std::chrono::milliseconds now) const {
+        return now - view.stateChangeTime;
+    }
     // The reader reset or its master went off: an open vend ends with it.
     void OnReaderReset();
     // A status line other than a result or a reset moves the reader to state; the vend ends when
     // the reader has left it.
-    void MoveTo(ReaderState state, std::uint64_t now);
+    void MoveTo(ReaderState state, std::chrono::milliseconds now);
     void LeaveVend(ReaderState from);
-    void OnIdle(std::uint64_t now);
+    void OnIdle(std::chrono::milliseconds now);
     void OnCredit();
     void OnVend();
     void OnApproval();
@@ -225,7 +228,7 @@ private:
 
     ReaderView view;
     bool alwaysIdleRequested = true;
-    std::uint64_t lastLineTime = 0;
+    std::chrono::milliseconds lastLineTime{0};
     VendId lastVendId = 0;
     bool unformedRequestNoticed = false; // the notice of a request that cannot be formed, this vend
     bool strayApprovalNoticed = false;   // the notice of an approval of no vend, this reader session

@@ -10,21 +10,23 @@
 
 namespace cassivo {
 
+using namespace std::chrono_literals;
+
 namespace {
-constexpr std::uint32_t kPauseMs = 100;
+constexpr std::chrono::milliseconds kPause = 100ms;
 // How long Disconnect waits for the reader thread's stop sequence: four commands with a pause
 // between them and a read time-out after each take about half a second, at most a round's budget
 // and four drains' budgets more (below a second) while the adapter sends without pause.
-constexpr auto kStopWait = std::chrono::seconds(3);
+constexpr std::chrono::milliseconds kStopWait = 3s;
 // A round reads for at most this long, or this many bytes, before the stop request and the poll
 // schedule are looked at again. On a real line the time ends it: at 115200 baud 200 ms is about
 // 2,300 bytes. The byte budget, above what a line carries in that time, ends it where the clock
 // stands still (a driver of its own) or on a port that delivers faster (a USB adapter).
-constexpr std::uint64_t kRoundReadMs = 200;
+constexpr std::chrono::milliseconds kRoundRead = 200ms;
 constexpr std::size_t kRoundReadBytes = 16384;
 // Each command of the stop sequence is followed by reading what the adapter answers, until a read
 // time-out, or until this budget is spent.
-constexpr std::uint64_t kDrainReadMs = 100;
+constexpr std::chrono::milliseconds kDrainRead = 100ms;
 constexpr std::size_t kDrainReadBytes = 4096;
 } // namespace
 
@@ -43,7 +45,7 @@ CVUR2URA::~CVUR2URA() {
 // ---- the window's side ------------------------------------------------------------------------
 
 ReaderSnapshot CVUR2URA::Snapshot() const {
-    std::uint64_t now = clock.NowMs();
+    std::chrono::milliseconds now = clock.Now();
     std::lock_guard<std::mutex> guard(lock);
     const ReaderView& view = protocol.View();
     ReaderSnapshot snapshot = SnapshotOf(view, now);
@@ -100,7 +102,7 @@ void CVUR2URA::SetInstantReaction(bool on) {
     instantReaction = on;
 }
 
-ReaderResult CVUR2URA::ApplyLocked(const ReaderIntent& intent, std::uint64_t now) {
+ReaderResult CVUR2URA::ApplyLocked(const ReaderIntent& intent, std::chrono::milliseconds now) {
     ReaderResult result = protocol.Apply(intent, now);
     for (const PaymentEvent& event : result.events) {
         if (paymentEvents.size() >= kPaymentEventLimit)
@@ -124,7 +126,7 @@ bool CVUR2URA::Intend(const ReaderIntent& intent) {
     default:
         break;
     }
-    std::uint64_t now = clock.NowMs();
+    std::chrono::milliseconds now = clock.Now();
     bool wakeNow;
     bool accepted;
     {
@@ -145,7 +147,7 @@ void CVUR2URA::SetRequest(int amount, int product) {
 }
 
 void CVUR2URA::MarkIdleLocked() {
-    ApplyLocked(ReaderIntent::Disconnected(), clock.NowMs()); // a payment in hand is lost with it
+    ApplyLocked(ReaderIntent::Disconnected(), clock.Now()); // a payment in hand is lost with it
     phase = Phase::Idle;
     portName.clear();
 }
@@ -157,12 +159,12 @@ bool CVUR2URA::StopWanted() const {
 
 void CVUR2URA::Pause() {
     std::unique_lock<std::mutex> guard(lock);
-    std::uint64_t now = clock.NowMs();
-    std::uint64_t next = protocol.View().nextPollTime;
-    std::uint64_t untilPoll = earlyPoll || next <= now ? 0 : next - now;
-    auto ms = static_cast<std::uint32_t>(std::min<std::uint64_t>(kPauseMs, untilPoll));
-    if (ms > 0 && !wakeWanted && !stopRequested)
-        clock.WaitMs(ms, wake, guard, [this] { return wakeWanted || stopRequested; });
+    std::chrono::milliseconds now = clock.Now();
+    std::chrono::milliseconds next = protocol.View().nextPollTime;
+    std::chrono::milliseconds untilPoll = earlyPoll || next <= now ? 0ms : next - now;
+    std::chrono::milliseconds pause = std::min(kPause, untilPoll);
+    if (pause > 0ms && !wakeWanted && !stopRequested)
+        clock.Wait(pause, wake, guard, [this] { return wakeWanted || stopRequested; });
     wakeWanted = false;
 }
 
@@ -189,7 +191,7 @@ bool CVUR2URA::BeginConnect(int firstPort, int endPort, bool alwaysIdle) {
         readerThread.join();
     {
         std::lock_guard<std::mutex> guard(lock);
-        ApplyLocked(ReaderIntent::Connecting(alwaysIdle), clock.NowMs());
+        ApplyLocked(ReaderIntent::Connecting(alwaysIdle), clock.Now());
         phase = Phase::Scanning;
         stopRequested = false;
         scanOutcome.reset();
@@ -234,7 +236,7 @@ bool CVUR2URA::Disconnect() {
     {
         std::unique_lock<std::mutex> guard(lock);
         finished = phaseChanged.wait_for(guard, kStopWait, [this] { return !threadAlive; });
-        ApplyLocked(ReaderIntent::Disconnected(), clock.NowMs());
+        ApplyLocked(ReaderIntent::Disconnected(), clock.Now());
     }
     if (finished && readerThread.joinable())
         readerThread.join();
@@ -246,7 +248,7 @@ bool CVUR2URA::Attach(std::unique_ptr<SerialPort> port, bool alwaysIdle) {
         std::lock_guard<std::mutex> guard(lock);
         if (threadAlive || attachedPort || !port)
             return false;
-        ApplyLocked(ReaderIntent::Connecting(alwaysIdle), clock.NowMs());
+        ApplyLocked(ReaderIntent::Connecting(alwaysIdle), clock.Now());
         stopRequested = false;
     }
     std::wstring firmware, hardware;
@@ -322,7 +324,7 @@ bool CVUR2URA::Handshake(SerialPort& port, std::wstring& firmware, std::wstring&
     AdapterHandshake handshake;
     for (;;) {
         std::wstring line;
-        ReadBudget budget = Budget(kRoundReadBytes, kRoundReadMs);
+        ReadBudget budget = Budget(kRoundReadBytes, kRoundRead);
         bool read = ReadLine(port, line, budget);
         AdapterHandshake::Step step = handshake.Read(read ? std::optional<std::wstring>(line) : std::nullopt);
         if (step.failed)
@@ -341,7 +343,7 @@ void CVUR2URA::StartServing(SerialPort& port, const std::wstring& firmware, cons
     ReaderResult begun;
     {
         std::lock_guard<std::mutex> guard(lock);
-        begun = ApplyLocked(ReaderIntent::Connected(port.GetName(), firmware, hardware), clock.NowMs());
+        begun = ApplyLocked(ReaderIntent::Connected(port.GetName(), firmware, hardware), clock.Now());
     }
     Send(port, begun.commands);
     overlongDropped = false;
@@ -364,7 +366,7 @@ bool CVUR2URA::ServeRound(SerialPort& port) {
         std::lock_guard<std::mutex> guard(lock);
         bool early = earlyPoll;
         earlyPoll = false;
-        result = ApplyLocked(ReaderIntent::Time(early), clock.NowMs());
+        result = ApplyLocked(ReaderIntent::Time(early), clock.Now());
     }
     if (result.silent) {
         port.Close();
@@ -374,9 +376,9 @@ bool CVUR2URA::ServeRound(SerialPort& port) {
     Send(port, result.commands);
     bool noticed = false;
     std::wstring line;
-    ReadBudget budget = Budget(kRoundReadBytes, kRoundReadMs);
+    ReadBudget budget = Budget(kRoundReadBytes, kRoundRead);
     while (ReadLine(port, line, budget)) {
-        std::uint64_t now = clock.NowMs();
+        std::chrono::milliseconds now = clock.Now();
         bool changed;
         {
             std::lock_guard<std::mutex> guard(lock);
@@ -391,7 +393,7 @@ bool CVUR2URA::ServeRound(SerialPort& port) {
     if (overlongDropped) {
         overlongDropped = false;
         std::lock_guard<std::mutex> guard(lock);
-        noticed = ApplyLocked(ReaderIntent::Overlong(), clock.NowMs()).Noticed() || noticed;
+        noticed = ApplyLocked(ReaderIntent::Overlong(), clock.Now()).Noticed() || noticed;
     }
     if (noticed)
         Notify();
@@ -404,16 +406,16 @@ void CVUR2URA::RunStopSequence(SerialPort& port) {
     ReaderResult stopping;
     {
         std::lock_guard<std::mutex> guard(lock);
-        stopping = ApplyLocked(ReaderIntent::Stopping(), clock.NowMs());
+        stopping = ApplyLocked(ReaderIntent::Stopping(), clock.Now());
     }
     bool first = true;
     for (const std::wstring& command : stopping.commands) {
         if (!first)
-            clock.SleepMs(kPauseMs);
+            clock.Sleep(kPause);
         first = false;
         Send(port, {command});
         std::wstring line;
-        ReadBudget drain = Budget(kDrainReadBytes, kDrainReadMs);
+        ReadBudget drain = Budget(kDrainReadBytes, kDrainRead);
         while (ReadLine(port, line, drain)) {
         }
     }
@@ -427,13 +429,13 @@ void CVUR2URA::Send(SerialPort& port, const ReaderProtocol::Commands& commands) 
     }
 }
 
-CVUR2URA::ReadBudget CVUR2URA::Budget(std::size_t bytes, std::uint64_t ms) {
-    return {bytes, clock.NowMs() + ms};
+CVUR2URA::ReadBudget CVUR2URA::Budget(std::size_t bytes, std::chrono::milliseconds time) {
+    return {bytes, clock.Now() + time};
 }
 
 bool CVUR2URA::ReadLine(SerialPort& port, std::wstring& line, ReadBudget& budget) {
     std::uint8_t byte = 0;
-    while (budget.bytes > 0 && clock.NowMs() < budget.deadline && port.ReadByte(byte)) {
+    while (budget.bytes > 0 && clock.Now() < budget.deadline && port.ReadByte(byte)) {
         --budget.bytes;
         switch (receiveBuffer.Feed(byte, line)) {
         case adapter::LineAssembler::Fed::Line:

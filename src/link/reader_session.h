@@ -21,6 +21,7 @@
 #include "link/serial_port.h"
 #include "platform/clock.h"
 
+#include <chrono>
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
@@ -101,7 +102,7 @@ public:
 
     // The session's classic operations, each a locked read of the snapshot or one intent.
     ReaderState GetReaderState() const { return Snapshot().readerState; }
-    std::uint64_t GetTimeInState() const { return Snapshot().timeInState; }
+    std::chrono::milliseconds GetTimeInState() const { return Snapshot().timeInState; }
     TransactionStatus GetTransactionStatus() const { return Snapshot().transactionStatus; }
     // The photo booth has been told of the approved vend: the session completes it with "D,END".
     // False when that vend no longer waits for it (ended meanwhile, or lost with the connection).
@@ -138,14 +139,14 @@ private:
     void RunStopSequence(SerialPort& port);
     void Send(SerialPort& port, const ReaderProtocol::Commands& commands);
     // Hands the protocol one input (the lock is held) and queues its payment events and notices.
-    ReaderResult ApplyLocked(const ReaderIntent& intent, std::uint64_t now);
+    ReaderResult ApplyLocked(const ReaderIntent& intent, std::chrono::milliseconds now);
     // How much one stretch of reading may take before the reader thread looks again at the stop
     // request and the poll schedule: an adapter that sends without pause holds it no longer.
     struct ReadBudget {
         std::size_t bytes;
-        std::uint64_t deadline; // in the session clock's milliseconds
+        std::chrono::milliseconds deadline; // on the session's clock
     };
-    ReadBudget Budget(std::size_t bytes, std::uint64_t ms);
+    ReadBudget Budget(std::size_t bytes, std::chrono::milliseconds time);
     // The next line, within budget: false on a read time-out, a closed port or a spent budget, the
     // partial line kept for the next call. An overlong line is dropped and reading goes on.
     bool ReadLine(SerialPort& port, std::wstring& line, ReadBudget& budget);

@@ -5,6 +5,7 @@
 #include "link/reader_types.h"
 #include "link/vend.h"
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -21,7 +22,7 @@ struct ReaderSnapshot {
 
     ReaderState readerState = ReaderState::OFF;
     TransactionStatus transactionStatus = TransactionNone;
-    std::uint64_t timeInState = 0;
+    std::chrono::milliseconds timeInState{0};
     int requestAmount = 0;
     int productNumber = 0;
     bool readerEnabled = false;

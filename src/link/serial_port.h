@@ -3,7 +3,7 @@
 // opened by number with the adapter's fixed line settings.
 //
 // Contract of the calls:
-// - ReadByte: waits at most the read time-out (kReadTimeoutMs) for one byte; false on a time-out,
+// - ReadByte: waits at most the read time-out (kReadTimeout) for one byte; false on a time-out,
 //   a failed read or a closed port. A failed read leaves the port open.
 // - Write: all bytes in one write; a write refused because the device is gone (a bad command, or
 //   not ready, failed or not connected) closes the port.
@@ -11,6 +11,7 @@
 //   it opens it until it closes it.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -20,8 +21,8 @@ namespace cassivo {
 
 // The read time-out of one byte, in both backends: 2 ms per byte and 50 ms more (the Win32 comm
 // time-outs, with 50 ms also between bytes). scripts/bench reads the figure from this line.
-inline constexpr std::uint32_t kReadPerByteMs = 2;
-inline constexpr std::uint32_t kReadTimeoutMs = 52;
+inline constexpr std::chrono::milliseconds kReadPerByte{2};
+inline constexpr std::chrono::milliseconds kReadTimeout{52};
 
 class SerialPort {
 public:

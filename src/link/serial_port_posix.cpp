@@ -89,12 +89,12 @@ bool WriteAll(ComPort::Handle handle, const std::string& bytes, bool& badCommand
 
 bool ReadOne(ComPort::Handle handle, std::uint8_t& byte) {
     pollfd wait{static_cast<int>(handle), POLLIN, 0};
-    int ready = ::poll(&wait, 1, static_cast<int>(kReadTimeoutMs));
+    int ready = ::poll(&wait, 1, static_cast<int>(kReadTimeout.count()));
     if (ready <= 0)
         return false;
     if (!(wait.revents & POLLIN)) {
         // Hang-up with nothing to read: behave like a read that timed out.
-        ::usleep(kReadTimeoutMs * 1000);
+        ::usleep(static_cast<useconds_t>(std::chrono::microseconds{kReadTimeout}.count()));
         return false;
     }
     return ::read(static_cast<int>(handle), &byte, 1) == 1;

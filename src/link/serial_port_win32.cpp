@@ -6,6 +6,10 @@
 namespace cassivo::serial_device {
 
 namespace {
+// A write may take 10 ms per byte and 50 ms more.
+constexpr std::chrono::milliseconds kWritePerByte{10};
+constexpr std::chrono::milliseconds kWriteTimeout{50};
+
 HANDLE ToHandle(ComPort::Handle handle) {
     return reinterpret_cast<HANDLE>(handle);
 }
@@ -39,11 +43,11 @@ int Configure(ComPort::Handle port, unsigned long baudRate) {
     COMMTIMEOUTS timeouts{};
     if (!GetCommTimeouts(handle, &timeouts))
         return 4;
-    timeouts.ReadIntervalTimeout = kReadTimeoutMs - kReadPerByteMs;
-    timeouts.ReadTotalTimeoutMultiplier = kReadPerByteMs;
-    timeouts.ReadTotalTimeoutConstant = kReadTimeoutMs - kReadPerByteMs;
-    timeouts.WriteTotalTimeoutMultiplier = 10;
-    timeouts.WriteTotalTimeoutConstant = 50;
+    timeouts.ReadIntervalTimeout = static_cast<DWORD>((kReadTimeout - kReadPerByte).count());
+    timeouts.ReadTotalTimeoutMultiplier = static_cast<DWORD>(kReadPerByte.count());
+    timeouts.ReadTotalTimeoutConstant = static_cast<DWORD>((kReadTimeout - kReadPerByte).count());
+    timeouts.WriteTotalTimeoutMultiplier = static_cast<DWORD>(kWritePerByte.count());
+    timeouts.WriteTotalTimeoutConstant = static_cast<DWORD>(kWriteTimeout.count());
     if (!SetCommTimeouts(handle, &timeouts))
         return 5;
     return 0;

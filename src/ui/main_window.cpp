@@ -130,7 +130,7 @@ bool CCassivoDlg::OnInitDialog() {
         }
     }
 
-    SetTimer(Handle(), kTickTimer, kTickPeriodMs, nullptr);
+    SetTimer(Handle(), kTickTimer, static_cast<UINT>(kTickPeriod.count()), nullptr);
     if (controller.Schedule().Instant())
         WatchWindowTexts();
     return true;
@@ -143,7 +143,7 @@ void CCassivoDlg::WatchWindowTexts() {
     textWatcher = this;
     textHook = SetWinEventHook(EVENT_OBJECT_NAMECHANGE, EVENT_OBJECT_NAMECHANGE, nullptr, OnWindowTextChanged,
                                0, 0, WINEVENT_OUTOFCONTEXT | WINEVENT_SKIPOWNPROCESS);
-    SetTimer(Handle(), kWatchTimer, kWatchPeriodMs, nullptr);
+    SetTimer(Handle(), kWatchTimer, static_cast<UINT>(kWatchPeriod.count()), nullptr);
 }
 
 void CCassivoDlg::OnOtherWindowTextChanged(bool toldBySystem) {
@@ -174,7 +174,7 @@ void CCassivoDlg::OnTimer(UINT_PTR id) {
     if (id == kTickTimer) {
         controller.OnTimer();
         WatchForAlerts(alerts, controller, session, settings, journal ? &*journal : nullptr,
-                       GetTickCount64());
+                       SystemClock().Now());
         if (controller.ReadyToClose())
             CloseNow();
     } else if (id == kWatchTimer) {
@@ -207,7 +207,7 @@ void CCassivoDlg::EndDialogsOpen() {
 // Setting the tick's timer again starts its second anew: the next regular tick comes a second
 // after this one.
 void CCassivoDlg::RunEarlyTick() {
-    SetTimer(Handle(), kTickTimer, kTickPeriodMs, nullptr);
+    SetTimer(Handle(), kTickTimer, static_cast<UINT>(kTickPeriod.count()), nullptr);
     controller.OnTimer(Tick::Early);
 }
 

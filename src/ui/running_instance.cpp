@@ -1,12 +1,13 @@
 #include "ui/running_instance.h"
 
+#include "platform/clock.h"
 #include "settings/instance_name.h"
 
 namespace cassivo {
 
 namespace {
 
-constexpr DWORD kLookPeriodMs = 250;
+constexpr std::chrono::milliseconds kLookPeriod{250};
 
 struct MarkedWindowSearch {
     const wchar_t* name;
@@ -51,12 +52,12 @@ InstanceLock::~InstanceLock() {
         CloseHandle(mutex);
 }
 
-InstanceClaim InstanceLock::Claim(DWORD waitMs) {
+InstanceClaim InstanceLock::Claim(std::chrono::milliseconds wait) {
     if (mutex == nullptr)
         return InstanceClaim::Taken;
-    const ULONGLONG deadline = GetTickCount64() + waitMs;
-    for (DWORD slice = 0;; slice = kLookPeriodMs) {
-        DWORD waited = WaitForSingleObject(mutex, slice);
+    const std::chrono::milliseconds deadline = SystemClock().Now() + wait;
+    for (std::chrono::milliseconds slice{0};; slice = kLookPeriod) {
+        DWORD waited = WaitForSingleObject(mutex, static_cast<DWORD>(slice.count()));
         if (waited == WAIT_OBJECT_0 || waited == WAIT_ABANDONED) {
             held = true;
             return InstanceClaim::Taken;
@@ -65,7 +66,7 @@ InstanceClaim InstanceLock::Claim(DWORD waitMs) {
             BringToFront(window);
             return InstanceClaim::ShownRunning;
         }
-        if (GetTickCount64() >= deadline)
+        if (SystemClock().Now() >= deadline)
             return InstanceClaim::RunningUnseen;
     }
 }

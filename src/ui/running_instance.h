@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <string>
 
 namespace cassivo {
@@ -19,7 +20,7 @@ enum class InstanceClaim {
 class InstanceLock {
 public:
     // How long a running instance without a main window is waited for.
-    static constexpr DWORD kWaitForRunningMs = 10000;
+    static constexpr std::chrono::milliseconds kWaitForRunning = std::chrono::seconds{10};
 
     explicit InstanceLock(const std::wstring& settingsKeyPath);
     // Lets the mutex go when held (on the thread that took it), then closes it.
@@ -30,9 +31,9 @@ public:
     // Takes the mutex, also from an instance that ended without letting it go. While another
     // instance holds it, looks for that instance's main window every 250 ms: once found, it is
     // restored when minimised and brought to the front. An instance without one is starting or
-    // ending, and is waited for up to waitMs. A mutex that cannot be made at all leaves the
+    // ending, and is waited for up to wait. A mutex that cannot be made at all leaves the
     // program to run (Taken).
-    InstanceClaim Claim(DWORD waitMs = kWaitForRunningMs);
+    InstanceClaim Claim(std::chrono::milliseconds wait = kWaitForRunning);
 
 private:
     std::wstring name;

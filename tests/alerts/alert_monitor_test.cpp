@@ -3,13 +3,16 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace cassivo {
 namespace {
 
-constexpr std::uint64_t kMinute = 60 * 1000;
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds kMinute = std::chrono::minutes{1};
 
 // "kind raised|over since" for each alert.
 std::vector<std::string> Told(const std::vector<Alert>& alerts) {
@@ -21,7 +24,7 @@ std::vector<std::string> Told(const std::vector<Alert>& alerts) {
 }
 
 struct Moment {
-    std::uint64_t minute;
+    int minute;
     AlertObservation seen;
     std::vector<std::string> told;
 };
@@ -62,7 +65,7 @@ TEST(AlertMonitor, TellsAConditionOnceItHasLastedAndOnceWhenItIsOver) {
 TEST(AlertMonitor, ConditionsAreToldEachOnItsOwn) {
     AlertMonitor monitor(std::chrono::minutes(1));
     AlertObservation everything{true, false, true, true};
-    EXPECT_TRUE(monitor.Observe(0, L"0", everything).empty());
+    EXPECT_TRUE(monitor.Observe(0ms, L"0", everything).empty());
     EXPECT_EQ(Told(monitor.Observe(kMinute, L"1", everything)),
               (std::vector<std::string>{"0 raised 0", "1 raised 0", "2 raised 0"}));
     AlertObservation adapterBack = everything;

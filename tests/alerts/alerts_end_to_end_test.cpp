@@ -31,6 +31,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::HttpReceiver;
 using testing::PaymentRig;
 
@@ -79,7 +80,7 @@ public:
         alerts.Configure(ParseNotificationAddress(Utf8ToWide(address)).address, settings.boothName,
                          std::chrono::minutes(settings.alertMinutes), PostJson);
         afterRegularTick = [this] {
-            WatchForAlerts(alerts, controller, session, settings, &journal, clock.NowMs());
+            WatchForAlerts(alerts, controller, session, settings, &journal, clock.Now());
         };
     }
     ~AlertedRig() {
@@ -94,7 +95,7 @@ public:
         while (!condition()) {
             if (std::chrono::steady_clock::now() > deadline)
                 return false;
-            Run(100);
+            Run(100ms);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         return true;
@@ -108,7 +109,7 @@ public:
         desktop.RefuseMessages(booth, kErrorAccessDenied);
         adapter.model.Approve();
         bool ended = RunUntil([&] { return Adapter() == mdbsim::State::Idle; });
-        Run(2000);
+        Run(2s);
         desktop.RefuseMessages(booth, 0);
         return ended;
     }
@@ -202,10 +203,10 @@ TEST(AlertsEndToEnd, EachAlertAndItsOverReachTheOperatorOnceInOrderNamingTheBoot
         AlertedRig rig(AddressAt(receiver.port));
         ASSERT_TRUE(rig.ReachIdle());
         c.fault(rig);
-        rig.Run(2 * 60 * 1000 + 5000);
+        rig.Run(2min + 5s);
         if (c.mend) {
             c.mend(rig);
-            rig.Run(3000);
+            rig.Run(3s);
         }
         std::vector<Delivered> delivered = rig.DeliveredUntilTheLast(receiver);
         std::vector<std::pair<std::string, std::string>> expected;
@@ -254,9 +255,9 @@ TEST(AlertsEndToEnd, AnUnreachableServiceHoldsNoPaymentAndGetsTheAlertsInOrderOn
         EXPECT_TRUE(rig.Pay());
         EXPECT_TRUE(rig.Pay());
         rig.CloseBooth();
-        rig.Run(65000);
+        rig.Run(65s);
         rig.Show(L"Ready");
-        rig.Run(2000);
+        rig.Run(2s);
         EXPECT_TRUE(rig.Pay());
         if (c.listening) {
             EXPECT_TRUE(service->Holding() && service->Received().size() == 1u)

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -11,7 +12,9 @@
 namespace cassivo {
 namespace {
 
-constexpr std::uint64_t kMinute = 60 * 1000;
+using namespace std::chrono_literals;
+
+constexpr std::chrono::milliseconds kMinute = std::chrono::minutes{1};
 
 struct Service {
     HttpPost Post() {
@@ -35,7 +38,7 @@ TEST(BoothAlerts, AConditionToldBeforeTheSettingsAreAcceptedAgainStillGetsItsOve
     BoothAlerts alerts;
     alerts.Configure(address, L"Booth", std::chrono::minutes(1), service.Post());
     AlertObservation unplugged{true, true, false, false};
-    alerts.Observe(0, L"t0", unplugged);
+    alerts.Observe(0ms, L"t0", unplugged);
     alerts.Observe(kMinute, L"t1", unplugged);
     ASSERT_TRUE(testing::WaitFor([&] { return service.Received().size() == 1; }));
 

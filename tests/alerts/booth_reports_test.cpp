@@ -15,12 +15,13 @@ namespace cassivo {
 namespace {
 
 using std::chrono::hours;
+using std::chrono::milliseconds;
 using std::chrono::minutes;
-constexpr std::uint64_t kMinute = 60 * 1000;
+constexpr milliseconds kMinute = minutes(1);
 
 TEST(QuietBooth, OnlyOpenTimeWithoutASaleCountsAndTheNextSaleEndsIt) {
     QuietBooth quiet(hours(2), L"08:00");
-    std::uint64_t now = 0;
+    milliseconds now{0};
     // One tick a minute: open, closed or selling as the step says.
     auto run = [&](int stepMinutes, bool open, bool sold = false) {
         now += stepMinutes * kMinute;
@@ -51,16 +52,16 @@ TEST(QuietBooth, OnlyOpenTimeWithoutASaleCountsAndTheNextSaleEndsIt) {
         ASSERT_FALSE(run(1, true));
     ASSERT_FALSE(run(1, true, true));
     QuietBooth off(hours(0), L"08:00");
-    EXPECT_FALSE(off.Observe(0, L"", true, false));
-    EXPECT_FALSE(off.Observe(100 * 60 * kMinute, L"", true, false)) << "0 hours: off";
+    EXPECT_FALSE(off.Observe(milliseconds(0), L"", true, false));
+    EXPECT_FALSE(off.Observe(hours(100), L"", true, false)) << "0 hours: off";
 }
 
 TEST(DailyReport, DueOnceADayWhenTheTimePassesWithTheOpenTimeOfThatDay) {
     DailyReport report(21 * 60 + 30);
-    std::uint64_t nowMs = 0;
+    milliseconds steady{0};
     auto at = [&](int day, int hour, int minute, bool open) {
-        nowMs += kMinute;
-        return report.Observe({2027, 1, day, hour, minute, 0, 60}, nowMs, open);
+        steady += kMinute;
+        return report.Observe({2027, 1, day, hour, minute, 0, 60}, steady, open);
     };
     EXPECT_FALSE(at(2, 21, 28, true)) << "the first call";
     EXPECT_FALSE(at(2, 21, 29, true));
@@ -75,7 +76,7 @@ TEST(DailyReport, DueOnceADayWhenTheTimePassesWithTheOpenTimeOfThatDay) {
     EXPECT_EQ(report.OpenToday(), minutes(2));
 
     DailyReport late(21 * 60 + 30);
-    EXPECT_FALSE(late.Observe({2027, 1, 2, 22, 0, 0, 60}, 0, true)) << "a start after the time";
+    EXPECT_FALSE(late.Observe({2027, 1, 2, 22, 0, 0, 60}, milliseconds(0), true)) << "a start after the time";
     EXPECT_FALSE(late.Observe({2027, 1, 2, 22, 1, 0, 60}, kMinute, true));
 }
 

@@ -10,12 +10,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::FakeDesktop;
 using testing::MakeAction;
 using testing::RecordedEvents;
@@ -623,8 +625,8 @@ TEST_F(ActionEngineTest, AVendTheReaderGaveUpBeforeTheTellingBeganIsNotTold) {
 TEST_F(ActionEngineTest, AnApprovedVendThePhotoBoothIsNotToldOfIsEndedAsFailedOnceItsWaitIsOver) {
     const struct {
         int responseTimeout; // seconds, as the reader reports it; 0: not reported
-        std::uint64_t waitMs;
-    } cases[] = {{0, 5000}, {4, 3000}, {12, 6000}, {60, 15000}};
+        std::chrono::milliseconds wait;
+    } cases[] = {{0, 5s}, {4, 3s}, {12, 6s}, {60, 15s}};
     for (const auto& c : cases) {
         SCOPED_TRACE(::testing::Message() << "response time-out " << c.responseTimeout);
         RecordingReader caseReader;
@@ -633,17 +635,17 @@ TEST_F(ActionEngineTest, AnApprovedVendThePhotoBoothIsNotToldOfIsEndedAsFailedOn
         caseReader.snapshot = ReaderSnapshot(ReaderState::RESULT, TransactionSucceeded);
         caseReader.snapshot.configuration.responseTimeout = c.responseTimeout;
         caseReader.snapshot.vend = ApprovedVend(21);
-        const std::uint64_t approved = 50000;
+        const std::chrono::milliseconds approved = 50s;
 
         caseEngine.WatchApprovedVend(approved);
-        caseEngine.WatchApprovedVend(approved + c.waitMs - 1);
+        caseEngine.WatchApprovedVend(approved + c.wait - 1ms);
         EXPECT_TRUE(caseReader.intents.empty());
         EXPECT_TRUE(caseEvents.lines.empty());
 
-        caseEngine.WatchApprovedVend(approved + c.waitMs);
+        caseEngine.WatchApprovedVend(approved + c.wait);
         EXPECT_EQ(caseReader.Stated(), std::vector<std::string>{"VendUndeliverable vend 21"});
-        const std::wstring why = L"the photo booth application could not be told within " +
-                                 std::to_wstring(c.waitMs / 1000) + L" s";
+        const std::wstring why =
+            L"the photo booth application could not be told within " + std::to_wstring(c.wait / 1s) + L" s";
         EXPECT_EQ(caseEvents.lines, std::vector<std::wstring>{L"Approved payment not acknowledged: " + why +
                                                               L". The vend is ended as failed, the customer "
                                                               L"is not charged"});
@@ -656,13 +658,13 @@ TEST_F(ActionEngineTest, AnApprovedVendThePhotoBoothIsNotToldOfIsEndedAsFailedOn
 TEST_F(ActionEngineTest, TheWaitIsEachVendsOwnAndOnlyAVendAwaitingThePhotoBoothIsEnded) {
     reader.snapshot = ReaderSnapshot(ReaderState::RESULT, TransactionSucceeded); // a wait of 5 s
     reader.snapshot.vend = ApprovedVend(21);
-    engine.WatchApprovedVend(10000);
+    engine.WatchApprovedVend(10s);
     reader.snapshot.vend = ApprovedVend(22); // 21 ended, 22 approved
-    engine.WatchApprovedVend(14000);
-    engine.WatchApprovedVend(15000); // 21's wait would be over
-    engine.WatchApprovedVend(18999);
+    engine.WatchApprovedVend(14s);
+    engine.WatchApprovedVend(15s); // 21's wait would be over
+    engine.WatchApprovedVend(18999ms);
     EXPECT_TRUE(reader.intents.empty());
-    engine.WatchApprovedVend(19000);
+    engine.WatchApprovedVend(19s);
     EXPECT_EQ(reader.Stated(), std::vector<std::string>{"VendUndeliverable vend 22"});
 
     Vend told = ApprovedVend(23);
@@ -676,8 +678,8 @@ TEST_F(ActionEngineTest, TheWaitIsEachVendsOwnAndOnlyAVendAwaitingThePhotoBoothI
         SCOPED_TRACE(::testing::Message() << "vend " << vend.id);
         reader.intents.clear();
         reader.snapshot.vend = vend;
-        engine.WatchApprovedVend(20000);
-        engine.WatchApprovedVend(200000);
+        engine.WatchApprovedVend(20s);
+        engine.WatchApprovedVend(200s);
         EXPECT_TRUE(reader.intents.empty());
     }
 }

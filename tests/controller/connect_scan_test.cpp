@@ -17,6 +17,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::FakeDesktop;
 using testing::ManualClock;
 using testing::RecordingView;
@@ -72,7 +73,7 @@ TEST(ConnectScan, APortSlowToOpenNeverHoldsTheTickAndASecondPressStartsNoSecondS
     controller.OnTimer(); // starts the automatic attempt
     ASSERT_TRUE(testing::WaitFor([&] { return slow.Inside(); }));
     for (int second = 1; second <= 3; ++second) {
-        clock.Advance(1000);
+        clock.Advance(1s);
         controller.OnTimer();
         controller.OnConnect(); // pressed again while the scan runs
         EXPECT_TRUE(slow.Inside()) << "the tick returned while the port was still opening";
@@ -85,7 +86,7 @@ TEST(ConnectScan, APortSlowToOpenNeverHoldsTheTickAndASecondPressStartsNoSecondS
     ASSERT_TRUE(testing::WaitForScan(controller, session));
     EXPECT_EQ(view.LogTexts(), std::vector<std::wstring>{L"Unable to connect to VUR2URA interface"});
     EXPECT_EQ(slow.Opens(), 1);
-    clock.Advance(1000);
+    clock.Advance(1s);
     controller.OnTimer();
     EXPECT_EQ(view.GetText(ViewText::Caption), L"Cassivo - Disconnected, auto reconnect in 10 secs");
 }

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -16,6 +17,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::FakeDesktop;
 using testing::ManualClock;
 using testing::RecordingReader;
@@ -118,25 +120,25 @@ TEST_F(InstantReactionTest, EarlyTicksRepeatNoActionWithinASecondButRunNewlyMatc
     };
 
     controller.OnTimer(); // the reader is OFF: the matching action sends its command on every tick
-    clock.Advance(300);
+    clock.Advance(300ms);
     controller.OnTimer(Tick::Early);
     EXPECT_EQ(executed(), std::vector<std::wstring>{L"Hello"}) << "not again within the second";
 
     desktop.SetText(booth, std::wstring(kBooth) + L"Start");
-    clock.Advance(100);
+    clock.Advance(100ms);
     controller.OnTimer(Tick::Early);
     EXPECT_EQ(executed(), (std::vector<std::wstring>{L"Hello", L"Go"})) << "a new match runs at once";
 
     desktop.SetText(booth, std::wstring(kBooth) + L"Ready");
-    clock.Advance(100);
+    clock.Advance(100ms);
     controller.OnTimer(Tick::Early); // 500 ms after "Hello"
-    clock.Advance(400);
+    clock.Advance(400ms);
     controller.OnTimer(Tick::Early); // 900 ms
     EXPECT_EQ(executed(), (std::vector<std::wstring>{L"Hello", L"Go"}));
-    clock.Advance(100);
+    clock.Advance(100ms);
     controller.OnTimer(Tick::Early); // a second after it
     EXPECT_EQ(executed(), (std::vector<std::wstring>{L"Hello", L"Go", L"Hello"}));
-    clock.Advance(1);
+    clock.Advance(1ms);
     controller.OnTimer(); // the regular tick runs every match, as ever
     EXPECT_EQ(executed(), (std::vector<std::wstring>{L"Hello", L"Go", L"Hello", L"Hello"}));
 }

@@ -19,6 +19,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ComFolder;
 using testing::FakeDesktop;
 using testing::HandshakeAdapter;
@@ -78,19 +79,19 @@ TEST_F(ConnectedControllerTest, AfterADisconnectClickAutoConnectWaitsForTenSecon
     ASSERT_TRUE(testing::WaitForScan(controller, session));
     ASSERT_TRUE(session.IsConnected());
     EXPECT_EQ(view.LogTexts(), std::vector<std::wstring>{L"Connected to VUR2URA interface on COM3"});
-    clock.Advance(1000);
+    clock.Advance(1s);
     controller.OnTimer();
     EXPECT_EQ(view.GetText(ViewText::Caption), L"Cassivo - Connected to COM3, Authorization first/idle mode");
 
     controller.OnConnect();
-    clock.Advance(1000);
+    clock.Advance(1s);
     controller.OnTimer();
     EXPECT_FALSE(session.IsConnected());
     EXPECT_EQ(view.GetText(ViewText::Caption), L"Cassivo - Disconnected, auto reconnect in 9 secs");
-    clock.Advance(8000);
+    clock.Advance(8s);
     controller.OnTimer();
     EXPECT_EQ(view.GetText(ViewText::Caption), L"Cassivo - Disconnected, auto reconnect in 1 secs");
-    clock.Advance(1);
+    clock.Advance(1ms);
     controller.OnTimer();
     ASSERT_TRUE(testing::WaitForScan(controller, session));
     EXPECT_TRUE(session.IsConnected());

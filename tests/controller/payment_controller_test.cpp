@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 #include <string>
 #include <vector>
@@ -21,6 +22,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::FakeDesktop;
 using testing::ManualClock;
 using testing::RecordingReader;
@@ -57,7 +59,7 @@ TEST_F(DisconnectedControllerTest, AutoConnectTriesAtTheFirstTickThenCountsDownT
               (std::vector<std::wstring>{L"log: Unable to connect to VUR2URA interface",
                                          L"connect button: Connect"}));
     for (int second = 1; second <= 11; ++second) {
-        clock.Advance(1000);
+        clock.Advance(1s);
         controller.OnTimer();
         ASSERT_TRUE(testing::WaitForScan(controller, session));
     }
@@ -103,7 +105,7 @@ protected:
 
 TEST_F(ControllerTest, WithoutAutoConnectNothingIsTriedAndUnchangedTextsAreNotSetAgain) {
     controller.OnTimer();
-    clock.Advance(60000);
+    clock.Advance(1min);
     controller.OnTimer();
     EXPECT_EQ(view.history, (std::vector<std::wstring>{
                                 L"mdb status: Not connected to reader, status: OFF",
@@ -295,20 +297,20 @@ TEST_F(ControllerTest, AnAutomaticAttemptIsTimedFromItsEnd) {
     };
     controller.OnTimer();
     EXPECT_EQ(reader.Stated(), std::vector<std::string>{"Connect 2 to 9, idle"});
-    clock.Advance(30000); // a long scan: the ticks go on meanwhile
+    clock.Advance(30s); // a long scan: the ticks go on meanwhile
     controller.OnTimer();
     EXPECT_EQ(view.GetText(ViewText::Caption), L"Cassivo - Disconnected, auto reconnecting...");
 
     reader.snapshot.scanning = false;
     reader.news.scanOutcome = false;
     controller.OnReaderChange();
-    clock.Advance(1000);
+    clock.Advance(1s);
     controller.OnTimer();
     EXPECT_EQ(view.GetText(ViewText::Caption), L"Cassivo - Disconnected, auto reconnect in 10 secs");
-    clock.Advance(9000);
+    clock.Advance(9s);
     controller.OnTimer();
     EXPECT_EQ(reader.Of(ReaderIntent::Kind::Connect).size(), 1u);
-    clock.Advance(1);
+    clock.Advance(1ms);
     controller.OnTimer();
     EXPECT_EQ(reader.Stated(), std::vector<std::string>(2, "Connect 2 to 9, idle"));
     EXPECT_EQ(view.LogTexts(), std::vector<std::wstring>{L"Unable to connect to VUR2URA interface"});
@@ -371,13 +373,13 @@ TEST_F(ControllerTest, AskedToCloseTheProgramWaitsForTheVendInHandOnly) {
             if (!c.inHand)
                 continue;
             caseView.lines.clear();
-            clock.Advance(kCloseWaitMs - 1);
+            clock.Advance(kCloseWait - 1ms);
             EXPECT_FALSE(caseController.ReadyToClose());
             EXPECT_TRUE(caseView.lines.empty());
             if (ends) {
                 caseReader.snapshot.vend.end = PaymentEventKind::Completed;
             } else {
-                clock.Advance(1);
+                clock.Advance(1ms);
             }
             EXPECT_TRUE(caseController.ReadyToClose());
             EXPECT_EQ(caseView.LogTexts(), std::vector<std::wstring>{

@@ -26,6 +26,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ComFolder;
 using testing::FakeDesktop;
 using testing::MdbSimProcess;
@@ -78,12 +79,13 @@ protected:
     }
 
     // Ticks until the condition holds after a tick; a tick every 200 ms.
-    bool TickUntil(const std::function<bool()>& condition, int timeoutMs = 15000) {
-        for (int waited = 0; waited < timeoutMs; waited += 200) {
+    bool TickUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = 15s) {
+        constexpr std::chrono::milliseconds kTickEvery = 200ms;
+        for (std::chrono::milliseconds waited{0}; waited < timeout; waited += kTickEvery) {
             controller.OnTimer();
             if (condition())
                 return true;
-            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            std::this_thread::sleep_for(kTickEvery);
         }
         return false;
     }
@@ -100,7 +102,7 @@ protected:
 
     // Connected by the first tick, the reader enabled by the INIT action and waiting in IDLE.
     void ReachIdle() {
-        ASSERT_TRUE(TickUntil([&] { return session.IsConnected(); }, 1000));
+        ASSERT_TRUE(TickUntil([&] { return session.IsConnected(); }, 1s));
         EXPECT_TRUE(Logged(L"Connected to VUR2URA interface on COM1"));
         ASSERT_TRUE(TickUntil([&] { return session.GetReaderState() == ReaderState::IDLE; }));
         EXPECT_TRUE(Logged(L"Action: 'Enable', INIT, enable reader"));
@@ -132,7 +134,7 @@ TEST_F(PaymentOverPty, AnApprovedPaymentIsAcknowledgedAndEnded) {
     EXPECT_TRUE(Logged(L"Action: 'Paid', RESULT, cmd: Payment accepted"));
     ASSERT_TRUE(
         TickUntil([&] { return sim.Count("D,END") == 1 && session.GetReaderState() == ReaderState::IDLE; }));
-    TickUntil([] { return false; }, 1000);
+    TickUntil([] { return false; }, 1s);
     EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Payment accepted"});
     EXPECT_EQ(session.GetTransactionStatus(), TransactionComplete);
     // The approval was on disk before the photo booth heard of it, the acknowledgement before
@@ -151,7 +153,7 @@ TEST_F(PaymentOverPty, ADeclinedPaymentReachesTheFailureTrigger) {
     ASSERT_TRUE(TickUntil([&] { return !desktop.sent.empty(); }));
     EXPECT_TRUE(Logged(L"Action: 'Declined', IDLE transaction failed, cmd: Payment cancelled"));
     EXPECT_EQ(session.GetTransactionStatus(), TransactionNone);
-    TickUntil([] { return false; }, 1000);
+    TickUntil([] { return false; }, 1s);
     EXPECT_EQ(Sent(), std::vector<std::wstring>{L"Payment cancelled"});
     EXPECT_EQ(sim.Count("D,END"), 0);
     EXPECT_EQ(Rows(), (std::vector<std::string>{"1 requested", "1 declined"}));

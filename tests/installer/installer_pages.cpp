@@ -91,7 +91,8 @@ int wmain(int argc, wchar_t** argv) {
         }
         Press(setup, name == pages[std::size(pages) - 1] ? kCancelButton : kNextButton);
     }
-    if (WaitForSingleObject(process.hProcess, cassivo::testing::kDeadlineMs) != WAIT_OBJECT_0) {
+    if (WaitForSingleObject(process.hProcess, static_cast<DWORD>(cassivo::testing::kDeadline.count())) !=
+        WAIT_OBJECT_0) {
         std::fprintf(stderr, "the setup program did not end when cancelled\n");
         TerminateProcess(process.hProcess, 1);
         ++failures;

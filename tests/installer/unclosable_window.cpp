@@ -5,16 +5,17 @@
 //   unclosable-window SECONDS
 #include <windows.h>
 
+#include <chrono>
 #include <cwchar>
 
 int wmain(int argc, wchar_t** argv) {
-    const unsigned long seconds = argc == 2 ? std::wcstoul(argv[1], nullptr, 10) : 60;
+    const std::chrono::seconds lifetime{argc == 2 ? std::wcstoul(argv[1], nullptr, 10) : 60};
     HWND window =
         CreateWindowExW(0, WC_DIALOG, L"Cassivo", WS_OVERLAPPEDWINDOW | WS_VISIBLE, CW_USEDEFAULT,
                         CW_USEDEFAULT, 300, 200, nullptr, nullptr, GetModuleHandleW(nullptr), nullptr);
     if (!window)
         return 1;
-    SetTimer(nullptr, 0, seconds * 1000, nullptr);
+    SetTimer(nullptr, 0, static_cast<UINT>(std::chrono::milliseconds{lifetime}.count()), nullptr);
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0) > 0) {
         if (message.message == WM_TIMER && !message.hwnd)

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <utility>
@@ -14,13 +15,14 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using Commands = std::vector<std::wstring>;
 
 // Drives a ReaderProtocol as the session does and keeps every result: the payment events and
 // notices it reported, in order, until taken.
 class RecordingProtocol {
 public:
-    ReaderResult Apply(const ReaderIntent& intent, std::uint64_t now) {
+    ReaderResult Apply(const ReaderIntent& intent, std::chrono::milliseconds now) {
         last = now;
         ReaderResult result = protocol.Apply(intent, now);
         events.insert(events.end(), result.events.begin(), result.events.end());
@@ -31,10 +33,10 @@ public:
     // At the time of the last input.
     ReaderResult Apply(const ReaderIntent& intent) { return Apply(intent, last); }
 
-    Commands Line(const std::wstring& line, std::uint64_t now) {
+    Commands Line(const std::wstring& line, std::chrono::milliseconds now) {
         return Apply(ReaderIntent::Line(line), now).commands;
     }
-    Commands Time(std::uint64_t now, bool early = false) {
+    Commands Time(std::chrono::milliseconds now, bool early = false) {
         return Apply(ReaderIntent::Time(early), now).commands;
     }
     // As the session's SetRequest: a positive amount pays, a negative one cancels, 0 withdraws.
@@ -53,7 +55,7 @@ public:
     int RequestAmount() const { return protocol.View().requestAmount; }
     int ProductNumber() const { return protocol.View().productNumber; }
     bool ReaderEnabled() const { return protocol.View().readerEnabled; }
-    std::uint64_t NextPollTime() const { return protocol.View().nextPollTime; }
+    std::chrono::milliseconds NextPollTime() const { return protocol.View().nextPollTime; }
     const adapter::ReaderConfiguration& Configuration() const { return protocol.View().configuration; }
     std::vector<std::wstring> TakeNotices() { return std::exchange(notices, {}); }
     std::vector<PaymentEvent> TakePaymentEvents() { return std::exchange(events, {}); }
@@ -62,13 +64,13 @@ public:
 
 private:
     ReaderProtocol protocol;
-    std::uint64_t last = 0;
+    std::chrono::milliseconds last{0};
     std::vector<PaymentEvent> events;
     std::vector<std::wstring> notices;
 };
 
 struct Step {
-    std::uint64_t advanceMs;
+    std::chrono::milliseconds advance;
     std::wstring line;
     std::vector<std::wstring> sent;
     ReaderState state;
@@ -81,7 +83,7 @@ protected:
     void Play(const std::vector<Step>& steps) {
         for (size_t i = 0; i < steps.size(); ++i) {
             const Step& step = steps[i];
-            now += step.advanceMs;
+            now += step.advance;
             EXPECT_EQ(protocol.Line(step.line, now), step.sent) << "step " << i << ": " << step.line;
             EXPECT_EQ(protocol.State(), step.state) << "step " << i;
             EXPECT_EQ(protocol.Status(), step.status) << "step " << i;
@@ -89,7 +91,7 @@ protected:
         }
     }
 
-    std::uint64_t now = 100000;
+    std::chrono::milliseconds now = 100s;
     RecordingProtocol protocol;
 };
 
@@ -97,78 +99,78 @@ TEST_F(SessionLines, AuthorizationFirstPaidVend) {
     protocol.Request(250, 7);
     EXPECT_TRUE(protocol.ReaderEnabled());
     Play({
-        {0, L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 250},
-        {1000, L"d,STATUS,IDLE,#,1,1978,1,2,30,0", {}, ReaderState::IDLE, TransactionNone, 250},
-        {1000,
+        {0ms, L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 250},
+        {1s, L"d,STATUS,IDLE,#,1,1978,1,2,30,0", {}, ReaderState::IDLE, TransactionNone, 250},
+        {1s,
          L"d,STATUS,CREDIT,4.00,-1,#,1,1978,1,2,30,0",
          {L"D,REQ,2.50,7"},
          ReaderState::CREDIT,
          TransactionNone,
          250},
-        {1000, L"d,STATUS,CREDIT,4.00,-1", {L"D,REQ,2.50,7"}, ReaderState::CREDIT, TransactionNone, 250},
-        {1000, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 250},
-        {1000, L"d,STATUS,RESULT,1,2.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
-        {500, L"d,STATUS,RESULT,1,2.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
+        {1s, L"d,STATUS,CREDIT,4.00,-1", {L"D,REQ,2.50,7"}, ReaderState::CREDIT, TransactionNone, 250},
+        {1s, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 250},
+        {1s, L"d,STATUS,RESULT,1,2.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
+        {500ms, L"d,STATUS,RESULT,1,2.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
     });
     protocol.Acknowledge();
     Play({
-        {500, L"d,STATUS,RESULT,1,2.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0},
+        {500ms, L"d,STATUS,RESULT,1,2.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0},
         // Once: the result read again before the reader took "D,END" charges nothing more.
-        {500, L"d,STATUS,RESULT,1,2.50", {}, ReaderState::RESULT, TransactionComplete, 0},
-        {500, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionComplete, 0},
+        {500ms, L"d,STATUS,RESULT,1,2.50", {}, ReaderState::RESULT, TransactionComplete, 0},
+        {500ms, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionComplete, 0},
         // Five seconds after the last change of state the outcome is forgotten.
-        {5001, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 0},
+        {5001ms, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 0},
     });
 }
 
 TEST_F(SessionLines, SelectionFirstRequestsFromIdleAfterOneSecond) {
     protocol.Request(150, 3);
     Play({
-        {0, L"d,STATUS,INIT,1,#,3,1978,1,2,30,0", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 150},
-        {100, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
-        {1000, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
-        {1, L"d,STATUS,IDLE,", {L"D,REQ,1.50,3"}, ReaderState::IDLE, TransactionNone, 150},
-        {1000, L"d,STATUS,IDLE,", {L"D,REQ,1.50,3"}, ReaderState::IDLE, TransactionNone, 150},
+        {0ms, L"d,STATUS,INIT,1,#,3,1978,1,2,30,0", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 150},
+        {100ms, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
+        {1s, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
+        {1ms, L"d,STATUS,IDLE,", {L"D,REQ,1.50,3"}, ReaderState::IDLE, TransactionNone, 150},
+        {1s, L"d,STATUS,IDLE,", {L"D,REQ,1.50,3"}, ReaderState::IDLE, TransactionNone, 150},
         // Never from CREDIT while the reader runs selection first.
-        {0, L"d,STATUS,CREDIT,", {}, ReaderState::CREDIT, TransactionNone, 150},
-        {0, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 150},
+        {0ms, L"d,STATUS,CREDIT,", {}, ReaderState::CREDIT, TransactionNone, 150},
+        {0ms, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 150},
     });
 }
 
 TEST_F(SessionLines, SelectionFirstNeedsFeatureLevelThree) {
     protocol.Request(150, 3);
     Play({
-        {0, L"d,STATUS,INIT,1,#,2", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 150},
-        {0, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
-        {5000, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
-        {0, L"d,STATUS,CREDIT,", {}, ReaderState::CREDIT, TransactionNone, 150},
+        {0ms, L"d,STATUS,INIT,1,#,2", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 150},
+        {0ms, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
+        {5s, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 150},
+        {0ms, L"d,STATUS,CREDIT,", {}, ReaderState::CREDIT, TransactionNone, 150},
     });
 }
 
 TEST_F(SessionLines, ApprovalWithoutVendLineStillSucceeds) {
     protocol.Request(150, 3);
     Play({
-        {0, L"d,STATUS,CREDIT,", {L"D,REQ,150.0,3"}, ReaderState::CREDIT, TransactionNone, 150},
-        {1000, L"d,STATUS,RESULT,1,1.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
+        {0ms, L"d,STATUS,CREDIT,", {L"D,REQ,150.0,3"}, ReaderState::CREDIT, TransactionNone, 150},
+        {1s, L"d,STATUS,RESULT,1,1.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
     });
     protocol.Acknowledge();
     Play({
-        {500, L"d,STATUS,RESULT,1,1.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0},
-        {500, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionComplete, 0},
+        {500ms, L"d,STATUS,RESULT,1,1.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0},
+        {500ms, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionComplete, 0},
     });
     // The previous sale's outcome still on record: the next customer's fast approval is that
     // customer's vend, not the completed one.
     protocol.Request(150, 3);
     Play({
-        {500, L"d,STATUS,CREDIT,", {L"D,REQ,150.0,3"}, ReaderState::CREDIT, TransactionNone, 150},
-        {500, L"d,STATUS,RESULT,1,1.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
+        {500ms, L"d,STATUS,CREDIT,", {L"D,REQ,150.0,3"}, ReaderState::CREDIT, TransactionNone, 150},
+        {500ms, L"d,STATUS,RESULT,1,1.50", {}, ReaderState::RESULT, TransactionSucceeded, 0},
     });
     protocol.Acknowledge();
-    Play({{500, L"d,STATUS,RESULT,1,1.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0},
-          {500, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionComplete, 0}});
+    Play({{500ms, L"d,STATUS,RESULT,1,1.50", {L"D,END"}, ReaderState::RESULT, TransactionComplete, 0},
+          {500ms, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionComplete, 0}});
     // Without a vend requested an approval is not ours: ended as failed, the event log told once.
-    Play({{500, L"d,STATUS,RESULT,1,1.50", {L"D,END,-1"}, ReaderState::RESULT, TransactionComplete, 0},
-          {500, L"d,STATUS,RESULT,1,1.50", {L"D,END,-1"}, ReaderState::RESULT, TransactionComplete, 0}});
+    Play({{500ms, L"d,STATUS,RESULT,1,1.50", {L"D,END,-1"}, ReaderState::RESULT, TransactionComplete, 0},
+          {500ms, L"d,STATUS,RESULT,1,1.50", {L"D,END,-1"}, ReaderState::RESULT, TransactionComplete, 0}});
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{L"The reader approved a vend Cassivo did not "
                                                                 L"request: it is ended as failed, the "
                                                                 L"customer is not charged"});
@@ -177,18 +179,18 @@ TEST_F(SessionLines, ApprovalWithoutVendLineStillSucceeds) {
 TEST_F(SessionLines, CustomerLeavesAndDeclines) {
     protocol.Request(250, 7);
     Play({
-        {0, L"d,STATUS,CREDIT,#,1,1,1,2,5,0", {L"D,REQ,2.50,7"}, ReaderState::CREDIT, TransactionNone, 250},
+        {0ms, L"d,STATUS,CREDIT,#,1,1,1,2,5,0", {L"D,REQ,2.50,7"}, ReaderState::CREDIT, TransactionNone, 250},
         // The card went away without a vend.
-        {0, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionFailed, 0},
+        {0ms, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionFailed, 0},
     });
     protocol.Apply(ReaderIntent::FailureHandled());
     protocol.Request(250, 7);
     Play({
-        {0, L"d,STATUS,CREDIT,", {L"D,REQ,2.50,7"}, ReaderState::CREDIT, TransactionNone, 250},
-        {0, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 250},
-        {0, L"d,STATUS,RESULT,-1,#,1", {}, ReaderState::RESULT, TransactionFailed, 0},
+        {0ms, L"d,STATUS,CREDIT,", {L"D,REQ,2.50,7"}, ReaderState::CREDIT, TransactionNone, 250},
+        {0ms, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 250},
+        {0ms, L"d,STATUS,RESULT,-1,#,1", {}, ReaderState::RESULT, TransactionFailed, 0},
         // The decline said again half a second later is the same outcome, for the photo booth to hear.
-        {500, L"d,STATUS,RESULT,-1,#,1", {}, ReaderState::RESULT, TransactionFailed, 0},
+        {500ms, L"d,STATUS,RESULT,-1,#,1", {}, ReaderState::RESULT, TransactionFailed, 0},
     });
     EXPECT_EQ(protocol.ProductNumber(), 0);
 }
@@ -197,56 +199,56 @@ TEST_F(SessionLines, CancelAndDisable) {
     protocol.Apply(ReaderIntent::Enable());
     protocol.Request(-1, 0);
     Play({
-        {0, L"d,STATUS,CREDIT,", {L"D,REQ,-1"}, ReaderState::CREDIT, TransactionNone, -1},
-        {0, L"d,STATUS,VEND", {L"D,REQ,-1"}, ReaderState::VEND, TransactionNone, -1},
-        {0, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 0},
-        {0, L"d,STATUS,VEND", {L"D,REQ,-1"}, ReaderState::VEND, TransactionNone, 0},
+        {0ms, L"d,STATUS,CREDIT,", {L"D,REQ,-1"}, ReaderState::CREDIT, TransactionNone, -1},
+        {0ms, L"d,STATUS,VEND", {L"D,REQ,-1"}, ReaderState::VEND, TransactionNone, -1},
+        {0ms, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionNone, 0},
+        {0ms, L"d,STATUS,VEND", {L"D,REQ,-1"}, ReaderState::VEND, TransactionNone, 0},
     });
     protocol.Apply(ReaderIntent::Disable());
     Play({
-        {0, L"d,STATUS,IDLE,", {L"D,READER,0"}, ReaderState::IDLE, TransactionNone, 0},
-        {1000, L"d,STATUS,IDLE,", {L"D,READER,0"}, ReaderState::IDLE, TransactionNone, 0},
-        {0, L"d,STATUS,INIT,0", {}, ReaderState::INIT, TransactionNone, 0},
+        {0ms, L"d,STATUS,IDLE,", {L"D,READER,0"}, ReaderState::IDLE, TransactionNone, 0},
+        {1s, L"d,STATUS,IDLE,", {L"D,READER,0"}, ReaderState::IDLE, TransactionNone, 0},
+        {0ms, L"d,STATUS,INIT,0", {}, ReaderState::INIT, TransactionNone, 0},
     });
 }
 
 TEST_F(SessionLines, MasterOffErrorsAndReset) {
     Play({
-        {0, L"d,STATUS,IDLE,", {L"D,READER,0"}, ReaderState::IDLE, TransactionNone, 0},
-        {0, L"D,ERR,\"cashless master is off\"", {L"D,2"}, ReaderState::OFF, TransactionNone, 0},
-        {0, L"D,ERR,\"-1\"", {}, ReaderState::OFF, TransactionNone, 0},
-        {0, L"garbage \x01\xff", {}, ReaderState::OFF, TransactionNone, 0},
-        {0, L"d,STATUS,INIT,0", {}, ReaderState::INIT, TransactionNone, 0},
-        {0, L"d,STATUS,RESET,", {}, ReaderState::OFF, TransactionNone, 0},
+        {0ms, L"d,STATUS,IDLE,", {L"D,READER,0"}, ReaderState::IDLE, TransactionNone, 0},
+        {0ms, L"D,ERR,\"cashless master is off\"", {L"D,2"}, ReaderState::OFF, TransactionNone, 0},
+        {0ms, L"D,ERR,\"-1\"", {}, ReaderState::OFF, TransactionNone, 0},
+        {0ms, L"garbage \x01\xff", {}, ReaderState::OFF, TransactionNone, 0},
+        {0ms, L"d,STATUS,INIT,0", {}, ReaderState::INIT, TransactionNone, 0},
+        {0ms, L"d,STATUS,RESET,", {}, ReaderState::OFF, TransactionNone, 0},
     });
 }
 
 TEST_F(SessionLines, StaleOutcomesAreForgotten) {
     protocol.Request(100, 1);
     Play({
-        {0, L"d,STATUS,CREDIT,", {L"D,REQ,100.0,1"}, ReaderState::CREDIT, TransactionNone, 100},
-        {0, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 100},
+        {0ms, L"d,STATUS,CREDIT,", {L"D,REQ,100.0,1"}, ReaderState::CREDIT, TransactionNone, 100},
+        {0ms, L"d,STATUS,VEND", {}, ReaderState::VEND, TransactionPending, 100},
         // The reader went back to IDLE without a result: the customer's vend has ended.
-        {6000, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionFailed, 0},
-        {0, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionFailed, 0},
-        {5000, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionFailed, 0},
-        {1, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 0},
+        {6s, L"d,STATUS,IDLE,", {}, ReaderState::IDLE, TransactionFailed, 0},
+        {0ms, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionFailed, 0},
+        {5s, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionFailed, 0},
+        {1ms, L"d,STATUS,INIT,0", {L"D,READER,1"}, ReaderState::INIT, TransactionNone, 0},
     });
     // A VEND of no request of ours is cancelled, and nothing is pending.
     protocol.Request(100, 1);
-    Play({{0, L"d,STATUS,VEND", {L"D,REQ,-1"}, ReaderState::VEND, TransactionNone, 100}});
+    Play({{0ms, L"d,STATUS,VEND", {L"D,REQ,-1"}, ReaderState::VEND, TransactionNone, 100}});
 }
 
 TEST_F(SessionLines, ResultMovesTheNextPoll) {
     EXPECT_EQ(protocol.Apply(ReaderIntent::Connected(L"COM1"), now).commands, Commands{L"D,0"});
     EXPECT_EQ(protocol.Time(now), std::vector<std::wstring>{L"D,STATUS"});
-    EXPECT_EQ(protocol.NextPollTime(), now + 1000);
+    EXPECT_EQ(protocol.NextPollTime(), now + 1s);
     protocol.Line(L"d,STATUS,RESULT,1,", now);
-    EXPECT_EQ(protocol.NextPollTime(), now + 500);
-    protocol.Line(L"d,STATUS,IDLE,", now + 100);
-    EXPECT_EQ(protocol.NextPollTime(), now + 500);
-    EXPECT_EQ(protocol.Time(now + 499), std::vector<std::wstring>{});
-    EXPECT_EQ(protocol.Time(now + 500), std::vector<std::wstring>{L"D,STATUS"});
+    EXPECT_EQ(protocol.NextPollTime(), now + 500ms);
+    protocol.Line(L"d,STATUS,IDLE,", now + 100ms);
+    EXPECT_EQ(protocol.NextPollTime(), now + 500ms);
+    EXPECT_EQ(protocol.Time(now + 499ms), std::vector<std::wstring>{});
+    EXPECT_EQ(protocol.Time(now + 500ms), std::vector<std::wstring>{L"D,STATUS"});
 }
 
 // The protocol says which request is new enough to be carried at once; the session, with instant
@@ -269,7 +271,7 @@ TEST_F(SessionLines, ANewPaymentOrCancelIsReportedAndAnEarlyTimePollsAtOnce) {
             fresh.Time(now); // the first poll; the next is due in a second
             fresh.Request(250, 7);
             EXPECT_EQ(fresh.Request(c.amount, c.product).requestChanged, c.requestChanged) << c.amount;
-            EXPECT_EQ(fresh.Time(now + 1, early && c.requestChanged),
+            EXPECT_EQ(fresh.Time(now + 1ms, early && c.requestChanged),
                       early && c.requestChanged ? Commands{L"D,STATUS"} : Commands{})
                 << c.amount;
         }
@@ -307,12 +309,12 @@ TEST(SessionPorts, TheScanKeepsToCom1ToCom256) {
 TEST(SessionResults, StateAndStatusChangesAreReportedByTheInputThatMadeThem) {
     RecordingProtocol protocol;
     protocol.Request(150, 3);
-    ReaderResult init = protocol.Apply(ReaderIntent::Line(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0"), 1000);
+    ReaderResult init = protocol.Apply(ReaderIntent::Line(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0"), 1s);
     EXPECT_TRUE(init.stateChanged);
     EXPECT_FALSE(init.statusChanged);
-    EXPECT_FALSE(protocol.Apply(ReaderIntent::Line(L"d,STATUS,INIT,0"), 1500).stateChanged);
-    protocol.Line(L"d,STATUS,CREDIT,", 1600);
-    ReaderResult approved = protocol.Apply(ReaderIntent::Line(L"d,STATUS,RESULT,1,1.50"), 2000);
+    EXPECT_FALSE(protocol.Apply(ReaderIntent::Line(L"d,STATUS,INIT,0"), 1500ms).stateChanged);
+    protocol.Line(L"d,STATUS,CREDIT,", 1600ms);
+    ReaderResult approved = protocol.Apply(ReaderIntent::Line(L"d,STATUS,RESULT,1,1.50"), 2s);
     EXPECT_TRUE(approved.stateChanged);
     EXPECT_TRUE(approved.statusChanged);
     ASSERT_EQ(approved.events.size(), 1u);
@@ -327,8 +329,8 @@ TEST(SessionResults, StateAndStatusChangesAreReportedByTheInputThatMadeThem) {
 TEST(SessionResults, LettingGoSendsTheStopSequenceAndLeavesThePaymentToTheDisconnection) {
     RecordingProtocol protocol;
     protocol.Request(150, 3);
-    protocol.Line(L"d,STATUS,CREDIT,", 1000);
-    protocol.Line(L"d,STATUS,RESULT,1,1.50", 2000);
+    protocol.Line(L"d,STATUS,CREDIT,", 1s);
+    protocol.Line(L"d,STATUS,RESULT,1,1.50", 2s);
     ReaderResult stopping = protocol.Apply(ReaderIntent::Stopping());
     EXPECT_EQ(stopping.commands, (Commands{L"D,REQ,-1", L"D,END,-1", L"D,READER,0", L"D,0"}));
     EXPECT_FALSE(stopping.stateChanged || stopping.statusChanged);
@@ -344,25 +346,25 @@ TEST(SessionResults, LettingGoSendsTheStopSequenceAndLeavesThePaymentToTheDiscon
 
 TEST(SessionResults, AnOverlongLineIsNoticedOncePerConnection) {
     RecordingProtocol protocol;
-    protocol.Apply(ReaderIntent::Connected(L"COM3"), 1000);
+    protocol.Apply(ReaderIntent::Connected(L"COM3"), 1s);
     const std::wstring notice = L"MDB-USB interface on COM3 sent a line of more than 256 characters, dropped";
     EXPECT_EQ(protocol.Apply(ReaderIntent::Overlong()).notices, Commands{notice});
     EXPECT_EQ(protocol.Apply(ReaderIntent::Overlong()).notices, Commands{});
-    protocol.Apply(ReaderIntent::Connected(L"COM4"), 2000);
+    protocol.Apply(ReaderIntent::Connected(L"COM4"), 2s);
     EXPECT_EQ(protocol.Apply(ReaderIntent::Overlong()).notices,
               Commands{L"MDB-USB interface on COM4 sent a line of more than 256 characters, dropped"});
 }
 
 TEST_F(SessionLines, AnAdapterSilentForTenPollIntervalsIsGivenUpButAnyLineIsAnAnswer) {
     protocol.Apply(ReaderIntent::Connected(L"COM3"), now);
-    EXPECT_FALSE(protocol.Apply(ReaderIntent::Time(), now + 9999).silent);
-    ReaderResult givenUp = protocol.Apply(ReaderIntent::Time(), now + 10000);
+    EXPECT_FALSE(protocol.Apply(ReaderIntent::Time(), now + 9999ms).silent);
+    ReaderResult givenUp = protocol.Apply(ReaderIntent::Time(), now + 10s);
     EXPECT_TRUE(givenUp.silent);
     EXPECT_EQ(givenUp.commands, Commands{});
     EXPECT_EQ(givenUp.notices, Commands{L"MDB-USB interface not answering on COM3, disconnected"});
-    protocol.Line(L"D,ERR,\"busy\"", now + 9000); // an error line is an answer too
-    EXPECT_FALSE(protocol.Apply(ReaderIntent::Time(), now + 18999).silent);
-    EXPECT_TRUE(protocol.Apply(ReaderIntent::Time(), now + 19000).silent);
+    protocol.Line(L"D,ERR,\"busy\"", now + 9s); // an error line is an answer too
+    EXPECT_FALSE(protocol.Apply(ReaderIntent::Time(), now + 18999ms).silent);
+    EXPECT_TRUE(protocol.Apply(ReaderIntent::Time(), now + 19s).silent);
 }
 
 TEST_F(SessionLines, AVendRequestThatCannotBeFormedIsNoticedOncePerVend) {
@@ -371,14 +373,14 @@ TEST_F(SessionLines, AVendRequestThatCannotBeFormedIsNoticedOncePerVend) {
     protocol.Request(250, 7);
     protocol.Line(L"d,STATUS,IDLE,#,3,1978,1,12,30,8", now);
     for (int poll = 0; poll < 3; ++poll)
-        EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 1000 * poll), std::vector<std::wstring>{});
+        EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + poll * 1s), std::vector<std::wstring>{});
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{notice});
     protocol.Request(250, 7); // the action asks again on the next tick: the same vend
-    protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 4000);
+    protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 4s);
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{});
-    protocol.Line(L"d,STATUS,IDLE,", now + 4500); // the customer left; the next customer's vend
+    protocol.Line(L"d,STATUS,IDLE,", now + 4500ms); // the customer left; the next customer's vend
     protocol.Request(250, 7);
-    protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 5000);
+    protocol.Line(L"d,STATUS,CREDIT,4.00,-1", now + 5s);
     EXPECT_EQ(protocol.TakeNotices(), std::vector<std::wstring>{notice});
 }
 
@@ -421,9 +423,9 @@ TEST(SessionPaymentEvents, EachTurnOfAPaymentIsReportedWithItsAmountAndProduct) 
     for (const Case& c : cases) {
         RecordingProtocol protocol;
         protocol.Request(c.amount, 7);
-        std::uint64_t now = 100000;
+        std::chrono::milliseconds now = 100s;
         for (const std::wstring& line : c.lines)
-            protocol.Line(line, now += 1000);
+            protocol.Line(line, now += 1s);
         std::vector<PaymentEvent> events = protocol.TakePaymentEvents();
         std::vector<Kind> kinds;
         for (const PaymentEvent& event : events)
@@ -441,12 +443,12 @@ TEST(SessionPaymentEvents, EachTurnOfAPaymentIsReportedWithItsAmountAndProduct) 
 
 TEST(SessionPaymentEvents, TheAcknowledgedVendIsCompletedWithDEnd) {
     RecordingProtocol protocol;
-    protocol.Line(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", 1000);
+    protocol.Line(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", 1s);
     protocol.Request(150, 3);
-    protocol.Line(L"d,STATUS,CREDIT,", 1500);
-    protocol.Line(L"d,STATUS,RESULT,1,1.50", 2000);
+    protocol.Line(L"d,STATUS,CREDIT,", 1500ms);
+    protocol.Line(L"d,STATUS,RESULT,1,1.50", 2s);
     protocol.Acknowledge();
-    EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 2500), Commands{L"D,END"});
+    EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 2500ms), Commands{L"D,END"});
     std::vector<PaymentEvent> events = protocol.TakePaymentEvents();
     std::vector<PaymentEventKind> kinds;
     for (const PaymentEvent& event : events) {
@@ -534,10 +536,10 @@ TEST(SessionPaymentEvents, AnApprovedVendEndsOnceWhicheverWayItEnds) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingProtocol protocol;
-        protocol.Line(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", 1000);
+        protocol.Line(L"d,STATUS,INIT,0,#,1,1978,1,2,30,0", 1s);
         protocol.Request(150, 3);
-        protocol.Line(L"d,STATUS,CREDIT,", 1500);
-        protocol.Line(L"d,STATUS,RESULT,1,1.50", 2000);
+        protocol.Line(L"d,STATUS,CREDIT,", 1500ms);
+        protocol.Line(L"d,STATUS,RESULT,1,1.50", 2s);
         ASSERT_EQ(protocol.Status(), TransactionSucceeded);
         VendId vend = protocol.LastVend().id;
         EXPECT_FALSE(protocol.Apply(ReaderIntent::Acknowledged(vend + 1)).accepted) << "another vend's";
@@ -558,9 +560,9 @@ TEST(SessionPaymentEvents, AnApprovedVendEndsOnceWhicheverWayItEnds) {
             break;
         }
         Commands sent;
-        std::uint64_t at = 2000;
+        std::chrono::milliseconds at = 2s;
         for (const std::wstring& line : c.linesAfter)
-            for (const std::wstring& command : protocol.Line(line, at += 500))
+            for (const std::wstring& command : protocol.Line(line, at += 500ms))
                 sent.push_back(command);
         EXPECT_EQ(sent, c.sent);
         EXPECT_EQ(protocol.Status(), c.statusAfter);
@@ -604,21 +606,21 @@ TEST(SessionPaymentEvents, AVendTheReaderLeavesWhileThePhotoBoothIsToldEndsAsThe
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         RecordingProtocol protocol;
-        protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", 1000);
+        protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", 1s);
         protocol.Request(150, 3);
-        protocol.Line(L"d,STATUS,CREDIT,", 2000);
-        protocol.Line(L"d,STATUS,RESULT,1,1.50", 2500);
+        protocol.Line(L"d,STATUS,CREDIT,", 2s);
+        protocol.Line(L"d,STATUS,RESULT,1,1.50", 2500ms);
         VendId vend = protocol.LastVend().id;
         EXPECT_TRUE(protocol.Apply(ReaderIntent::Telling(vend)).accepted);
         protocol.TakePaymentEvents();
-        EXPECT_EQ(protocol.Line(c.leave, 3000), Commands{});
+        EXPECT_EQ(protocol.Line(c.leave, 3s), Commands{});
         EXPECT_TRUE(protocol.TakePaymentEvents().empty()) << "the end waits for the photo booth";
         EXPECT_FALSE(protocol.LastVend().InHand());
         // An approval after the reader left is of a session of its own, not ours; said after another
         // result, in the same session, it waits with the vend for the photo booth.
         const bool left = c.leave != L"d,STATUS,RESULT,-1";
         const Commands answer = left ? Commands{L"D,END,-1"} : Commands{};
-        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 3500), answer);
+        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 3500ms), answer);
         ReaderResult outcome =
             protocol.Apply(c.outcome == Outcome::Delivered       ? ReaderIntent::Acknowledged(vend)
                            : c.outcome == Outcome::Undeliverable ? ReaderIntent::VendUndeliverable(vend)
@@ -631,16 +633,16 @@ TEST(SessionPaymentEvents, AVendTheReaderLeavesWhileThePhotoBoothIsToldEndsAsThe
         if (c.outcome == Outcome::Delivered)
             ends.insert(ends.begin(), Kind::BoothTold);
         EXPECT_EQ(kinds, ends);
-        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 4000), answer);
+        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 4s), answer);
         EXPECT_FALSE(protocol.Acknowledge().accepted);
     }
     // A vend the reader left before the telling began is not told at all.
     RecordingProtocol protocol;
-    protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", 1000);
+    protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", 1s);
     protocol.Request(150, 3);
-    protocol.Line(L"d,STATUS,CREDIT,", 2000);
-    protocol.Line(L"d,STATUS,RESULT,1,1.50", 2500);
-    protocol.Line(L"d,STATUS,IDLE,", 3000);
+    protocol.Line(L"d,STATUS,CREDIT,", 2s);
+    protocol.Line(L"d,STATUS,RESULT,1,1.50", 2500ms);
+    protocol.Line(L"d,STATUS,IDLE,", 3s);
     EXPECT_FALSE(protocol.Apply(ReaderIntent::Telling(protocol.LastVend().id)).accepted);
 }
 
@@ -654,25 +656,25 @@ TEST(SessionPaymentEvents, AnApprovalThatCrossesACancelIsEndedAsFailed) {
             SCOPED_TRACE(std::string(saleBefore ? "after a sale, " : "first customer, ") +
                          (cancel ? "cancelled" : "withdrawn"));
             RecordingProtocol protocol;
-            std::uint64_t now = 1000;
+            std::chrono::milliseconds now = 1s;
             protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", now);
             if (saleBefore) {
                 protocol.Request(150, 3);
-                protocol.Line(L"d,STATUS,CREDIT,", now += 1000);
-                protocol.Line(L"d,STATUS,VEND", now += 1000);
-                protocol.Line(L"d,STATUS,RESULT,1,1.50", now += 1000);
+                protocol.Line(L"d,STATUS,CREDIT,", now += 1s);
+                protocol.Line(L"d,STATUS,VEND", now += 1s);
+                protocol.Line(L"d,STATUS,RESULT,1,1.50", now += 1s);
                 protocol.Acknowledge();
-                EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", now += 500), Commands{L"D,END"});
-                protocol.Line(L"d,STATUS,IDLE,", now += 500);
+                EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", now += 500ms), Commands{L"D,END"});
+                protocol.Line(L"d,STATUS,IDLE,", now += 500ms);
                 ASSERT_EQ(protocol.Status(), TransactionComplete); // within the 5 s after the sale
                 protocol.TakePaymentEvents();
             }
             protocol.Request(150, 3);
-            EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,", now += 1000), Commands{L"D,REQ,1.50,3"});
+            EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,", now += 1s), Commands{L"D,REQ,1.50,3"});
             EXPECT_TRUE(protocol.Request(cancel ? -1 : 0, 0).requestChanged) << "the poll carries it at once";
-            Commands sent = protocol.Line(L"d,STATUS,RESULT,1,1.50", now += 500);
+            Commands sent = protocol.Line(L"d,STATUS,RESULT,1,1.50", now += 500ms);
             for (const std::wstring line : {L"d,STATUS,RESULT,1,1.50", L"d,STATUS,IDLE,"})
-                for (const std::wstring& command : protocol.Line(line, now += 500))
+                for (const std::wstring& command : protocol.Line(line, now += 500ms))
                     sent.push_back(command);
             EXPECT_EQ(sent, (Commands{L"D,END,-1", L"D,END,-1"}));
             EXPECT_EQ(protocol.TakeNotices(),
@@ -694,19 +696,19 @@ TEST(SessionPaymentEvents, AnApprovalThatCrossesACancelIsEndedAsFailed) {
 // neither the approval nor its amount.
 TEST(SessionPaymentEvents, TheSameApprovalTwiceIsOneAndTheAmountIsTheVends) {
     RecordingProtocol protocol;
-    protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", 1000);
+    protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", 1s);
     protocol.Request(150, 3);
-    EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,", 2000), Commands{L"D,REQ,1.50,3"});
+    EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,", 2s), Commands{L"D,REQ,1.50,3"});
     protocol.Request(200, 4); // the photo booth's price changed after the request went out
-    EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,", 2500), Commands{L"D,REQ,1.50,3"}) << "sent as it went out";
-    protocol.Line(L"d,STATUS,VEND", 3000);
-    protocol.Line(L"d,STATUS,RESULT,1,1.50", 3500);
+    EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,", 2500ms), Commands{L"D,REQ,1.50,3"}) << "sent as it went out";
+    protocol.Line(L"d,STATUS,VEND", 3s);
+    protocol.Line(L"d,STATUS,RESULT,1,1.50", 3500ms);
     protocol.Request(200, 4); // the tick that began in CREDIT asks again
     EXPECT_EQ(protocol.RequestAmount(), 0);
-    EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 4000), Commands{});
+    EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 4s), Commands{});
     protocol.Acknowledge();
-    EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 4500), Commands{L"D,END"});
-    EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 5000), Commands{});
+    EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 4500ms), Commands{L"D,END"});
+    EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,1.50", 5s), Commands{});
     std::vector<PaymentEventKind> kinds;
     for (const PaymentEvent& event : protocol.TakePaymentEvents()) {
         kinds.push_back(event.kind);
@@ -724,24 +726,24 @@ TEST(SessionPaymentEvents, AVendDroppedByTheReaderIsNotToldAndTheNextVendIsItsOw
     for (const wchar_t* drop : {L"d,STATUS,RESET,", L"D,ERR,\"cashless master is off\""}) {
         SCOPED_TRACE(std::wstring(drop));
         RecordingProtocol protocol;
-        protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", 1000);
+        protocol.Line(L"d,STATUS,IDLE,#,1,1978,1,2,30,0", 1s);
         protocol.Request(150, 3);
-        protocol.Line(L"d,STATUS,CREDIT,", 2000);
-        protocol.Line(L"d,STATUS,RESULT,1,1.50", 2500);
+        protocol.Line(L"d,STATUS,CREDIT,", 2s);
+        protocol.Line(L"d,STATUS,RESULT,1,1.50", 2500ms);
         VendId dropped = protocol.LastVend().id;
-        protocol.Line(drop, 3000);
+        protocol.Line(drop, 3s);
         EXPECT_FALSE(protocol.Apply(ReaderIntent::Acknowledged(dropped)).accepted);
         EXPECT_FALSE(protocol.Apply(ReaderIntent::VendUndeliverable(dropped)).accepted);
         EXPECT_EQ(protocol.Status(), TransactionFailed);
-        protocol.Line(L"d,STATUS,INIT,0", 3500);
-        protocol.Line(L"d,STATUS,IDLE,", 4000);
+        protocol.Line(L"d,STATUS,INIT,0", 3500ms);
+        protocol.Line(L"d,STATUS,IDLE,", 4s);
         protocol.Apply(ReaderIntent::FailureHandled());
         protocol.Request(250, 7);
-        EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,", 5000), Commands{L"D,REQ,2.50,7"});
-        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,2.50", 5500), Commands{});
+        EXPECT_EQ(protocol.Line(L"d,STATUS,CREDIT,", 5s), Commands{L"D,REQ,2.50,7"});
+        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,2.50", 5500ms), Commands{});
         EXPECT_NE(protocol.LastVend().id, dropped);
         EXPECT_TRUE(protocol.Acknowledge().accepted);
-        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,2.50", 6000), Commands{L"D,END"});
+        EXPECT_EQ(protocol.Line(L"d,STATUS,RESULT,1,2.50", 6s), Commands{L"D,END"});
     }
 }
 

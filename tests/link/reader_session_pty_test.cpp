@@ -7,17 +7,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ComFolder;
 using testing::LogCapture;
 using testing::MdbSimProcess;
 using testing::PtyPort;
 
-bool WaitFor(const std::function<bool()>& condition, int timeoutMs = 10000) {
-    return MdbSimProcess::WaitFor(condition, timeoutMs);
+bool WaitFor(const std::function<bool()>& condition,
+             std::chrono::milliseconds timeout = std::chrono::seconds{10}) {
+    return MdbSimProcess::WaitFor(condition, timeout);
 }
 
 size_t IndexOf(const std::vector<std::string>& lines, const std::string& line, size_t from = 0) {
@@ -166,8 +169,8 @@ TEST(ReaderSessionOverPty, UnplugMidVendEndsTheThreadAndReconnectWorks) {
     sim.Command("tap");
     ASSERT_TRUE(WaitFor([&] { return session.GetReaderState() == ReaderState::VEND; }));
     sim.Command("unplug");
-    ASSERT_TRUE(WaitFor([&] { return !session.IsConnected(); }, 5000));
-    ASSERT_TRUE(WaitFor([&] { return session.Snapshot().thread == ReaderThreadState::Stopped; }, 5000));
+    ASSERT_TRUE(WaitFor([&] { return !session.IsConnected(); }, 5s));
+    ASSERT_TRUE(WaitFor([&] { return session.Snapshot().thread == ReaderThreadState::Stopped; }, 5s));
     sim.Command("plug");
     ASSERT_TRUE(WaitFor([&] { return std::filesystem::is_symlink(folder.path / "com1"); }));
     ASSERT_TRUE(session.Connect(1, 2, false));

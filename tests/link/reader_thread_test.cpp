@@ -20,6 +20,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::LentPort;
 using testing::LogCapture;
 using testing::ManualClock;
@@ -88,10 +89,10 @@ TEST_F(ReaderThreadTest, DisconnectGivesUpOnAThreadHeldInAReadAndOnlyThatThreadC
 // after its first round, it was woken to do.
 class StillClock : public Clock {
 public:
-    std::uint64_t NowMs() override { return 100000; }
-    void SleepMs(std::uint32_t) override {}
-    void WaitMs(std::uint32_t, std::condition_variable& wake, std::unique_lock<std::mutex>& held,
-                const std::function<bool()>& woken) override {
+    std::chrono::milliseconds Now() override { return std::chrono::seconds{100}; }
+    void Sleep(std::chrono::milliseconds) override {}
+    void Wait(std::chrono::milliseconds, std::condition_variable& wake, std::unique_lock<std::mutex>& held,
+              const std::function<bool()>& woken) override {
         wake.wait(held, woken);
     }
 };
@@ -211,9 +212,9 @@ TEST_F(ReaderThreadTest, OverlongLinesAreDroppedAndToldOnceAndTheLinesAfterThemA
 // Time moves when the test moves it; a pause takes real time, so the reader thread reads on.
 class SteppedClock : public ManualClock {
 public:
-    void WaitMs(std::uint32_t ms, std::condition_variable& wake, std::unique_lock<std::mutex>& held,
-                const std::function<bool()>& woken) override {
-        wake.wait_for(held, std::chrono::milliseconds(ms), woken);
+    void Wait(std::chrono::milliseconds time, std::condition_variable& wake,
+              std::unique_lock<std::mutex>& held, const std::function<bool()>& woken) override {
+        wake.wait_for(held, time, woken);
     }
 };
 
@@ -234,9 +235,8 @@ TEST_F(ReaderThreadTest, AnAdapterThatSendsOnlyOverlongLinesIsGivenUpLikeASilent
         ASSERT_TRUE(WaitFor([&] { return port.WrittenCount("D,STATUS") == 1; }));
         port.Flood(flood.bytes);
         for (int second = 1; second <= 12 && !port.Closed(); ++second) {
-            clock.Advance(1000);
-            ASSERT_TRUE(
-                WaitFor([&] { return port.WrittenCount("D,STATUS") > second || port.Closed(); }, 3000))
+            clock.Advance(1s);
+            ASSERT_TRUE(WaitFor([&] { return port.WrittenCount("D,STATUS") > second || port.Closed(); }, 3s))
                 << flood.bytes << ": a poll at every second of the flood";
         }
         EXPECT_EQ(port.Closed(), flood.givenUp) << flood.bytes;

@@ -2,6 +2,7 @@
 // script (run_with_com_ports.sh), which also checks the bytes that arrived and the log file.
 #include "link/diagnostic_log.h"
 #include "link/serial_port.h"
+#include "platform/clock.h"
 #include "support/log_capture.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::LogCapture;
 
 TEST(SerialPortWin32, OpensConfiguresAndNamesPorts) {
@@ -36,11 +38,11 @@ TEST(SerialPortWin32, ReadTimesOutThenThePollGoesOut) {
     ComPort port;
     ASSERT_TRUE(port.Open(10, L"115200"));
     std::uint8_t byte = 0;
-    ULONGLONG start = GetTickCount64();
+    std::chrono::milliseconds start = SystemClock().Now();
     EXPECT_FALSE(port.ReadByte(byte));
-    ULONGLONG waited = GetTickCount64() - start;
-    EXPECT_GE(waited, 30u);
-    EXPECT_LT(waited, 1000u);
+    std::chrono::milliseconds waited = SystemClock().Now() - start;
+    EXPECT_GE(waited, 30ms);
+    EXPECT_LT(waited, 1s);
     EXPECT_TRUE(port.IsOpen());
     // The wrapper checks that exactly these nine bytes reached the other end.
     EXPECT_TRUE(port.Write(L"D,STATUS\n"));

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <optional>
 
 #include <string>
@@ -14,6 +15,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::PaymentRig;
 
 std::string AllBytes() {
@@ -74,11 +76,11 @@ TEST(AdapterFaults, GarbledDecimalPlacesSendNoVendRequest) {
     PaymentRig rig(testing::BoothSettings(), options);
     ASSERT_TRUE(rig.ReachIdle());
     rig.adapter.Deliver("d,STATUS,IDLE,#,3,1978,1,2147483647,30,8");
-    rig.Run(1000);
+    rig.Run(1s);
     ASSERT_EQ(rig.session.Snapshot().configuration.decimalPlaces, 2147483647);
 
-    ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.NowMs()));
-    rig.Run(5000);
+    ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.Now()));
+    rig.Run(5s);
     EXPECT_EQ(rig.session.GetRequestAmount(), 250);
     for (const std::string& command : rig.adapter.sent)
         EXPECT_TRUE(!command.empty() && command.rfind("D,REQ,", 0) != 0) << command;
@@ -89,7 +91,7 @@ TEST(AdapterFaults, GarbledDecimalPlacesSendNoVendRequest) {
             L"Vend request of 250 for product 7 not sent: the reader reports 2147483647 decimal places"),
         1);
     rig.adapter.model.RemoveCard();
-    rig.Run(3000);
+    rig.Run(3s);
     EXPECT_EQ(rig.Sent(testing::kCancelled), 1u);
 
     rig.adapter.Deliver("d,STATUS,IDLE,#,3,1978,1,2,30,8");
@@ -124,16 +126,16 @@ TEST(AdapterFaults, ReaderResetInTheMiddleOfAVend) {
         rig.Show(L"Browse");
         rig.ticking = true;
         ASSERT_TRUE(rig.RunUntil([&] { return rig.session.GetReaderState() == ReaderState::IDLE; }));
-        rig.Run(3000);
+        rig.Run(3s);
         EXPECT_EQ(rig.adapter.Count("D,END"), 0);
         EXPECT_EQ(rig.Sent(testing::kCancelled), c.cancelledReports);
 
         // A customer taps while the photo booth shows no payment screen.
-        ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.NowMs()));
-        rig.Run(3000);
+        ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.Now()));
+        rig.Run(3s);
         EXPECT_EQ(rig.Adapter(), mdbsim::State::Credit) << "asked the customer to pay";
         rig.adapter.model.RemoveCard();
-        rig.Run(2000);
+        rig.Run(2s);
         rig.Show(L"Ready");
 
         EXPECT_TRUE(rig.Pay());
@@ -167,9 +169,9 @@ TEST(AdapterFaults, AdapterFallsSilent) {
             ASSERT_TRUE(rig.PayUntil(*c.moment));
         }
         rig.adapter.silent = true;
-        rig.Run(9000);
+        rig.Run(9s);
         EXPECT_TRUE(rig.session.IsConnected()) << "busy is not silent: nine polls unanswered";
-        rig.Run(2000);
+        rig.Run(2s);
         EXPECT_FALSE(rig.session.IsConnected());
         const std::vector<std::wstring> logged = rig.view.LogTexts();
         EXPECT_EQ(std::count(logged.begin(), logged.end(),
@@ -180,7 +182,7 @@ TEST(AdapterFaults, AdapterFallsSilent) {
 
         rig.adapter.silent = false;
         ASSERT_TRUE(rig.ReachIdle()) << "the adapter is found again";
-        rig.Run(5000);
+        rig.Run(5s);
         EXPECT_EQ(rig.Acknowledgements(), c.acknowledgements);
         EXPECT_EQ(rig.adapter.Count("D,END"), 0) << "a sale completed across the silence";
         EXPECT_TRUE(rig.Pay());
@@ -197,10 +199,10 @@ TEST(AdapterFaults, AnApprovalLostWithTheAdapterIsNeverAcknowledged) {
     ASSERT_TRUE(rig.ReachIdle());
     ASSERT_TRUE(rig.PayUntil(PaymentRig::Moment::ApprovedNotYetAcknowledged));
     rig.adapter.silent = true;
-    rig.RunReader(11000);
+    rig.RunReader(11s);
     ASSERT_FALSE(rig.session.IsConnected());
     rig.ticking = true;
-    rig.Run(3000);
+    rig.Run(3s);
     EXPECT_EQ(rig.Acknowledgements(), 0u);
     EXPECT_EQ(rig.adapter.Count("D,END"), 0);
     EXPECT_EQ(rig.session.GetReaderState(), ReaderState::OFF);

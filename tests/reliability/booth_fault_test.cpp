@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -13,6 +14,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::JournalledRig;
 using testing::PaymentRig;
 
@@ -37,16 +39,16 @@ TEST(BoothFaults, PhotoBoothClosedInTheMiddleOfAPaymentAndRestarted) {
         ASSERT_TRUE(rig.PayUntil(c.moment));
         rig.CloseBooth();
         rig.ticking = true;
-        rig.Run(10000);
+        rig.Run(10s);
         EXPECT_EQ(rig.Acknowledgements(), 0u);
         EXPECT_EQ(rig.adapter.Count("D,END"), 0);
         EXPECT_EQ(rig.view.GetText(ViewText::BoothStatus), L"Fotivo is not running");
 
         rig.Show(L"Ready");
-        rig.Run(5000);
+        rig.Run(5s);
         if (c.moment == Moment::CardTaken) {
             rig.adapter.model.RemoveCard();
-            rig.Run(2000);
+            rig.Run(2s);
         }
         EXPECT_EQ(rig.adapter.model.Completed(), c.completed);
         EXPECT_EQ(rig.Acknowledgements(), static_cast<std::size_t>(c.completed));
@@ -61,7 +63,7 @@ TEST(BoothFaults, PhotoBoothClosedInTheMiddleOfAPaymentAndRestarted) {
 TEST(BoothFaults, PhotoBoothSlowToTakeTheAcknowledgement) {
     PaymentRig rig;
     ASSERT_TRUE(rig.ReachIdle());
-    rig.desktop.whileHandling = [&] { rig.RunReader(2000); };
+    rig.desktop.whileHandling = [&] { rig.RunReader(2s); };
     EXPECT_TRUE(rig.Pay());
     EXPECT_EQ(rig.adapter.model.Completed(), 1);
     EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
@@ -95,7 +97,7 @@ TEST(BoothFaults, AnApprovalThePhotoBoothCannotBeToldOfIsEndedAsFailed) {
             rig.CloseBooth();
         rig.adapter.model.Approve();
         ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Idle; }));
-        rig.Run(2000);
+        rig.Run(2s);
 
         EXPECT_EQ(rig.Acknowledgements(), 0u);
         EXPECT_EQ(rig.adapter.Count("D,END"), 0);
@@ -112,7 +114,7 @@ TEST(BoothFaults, AnApprovalThePhotoBoothCannotBeToldOfIsEndedAsFailed) {
             rig.desktop.RefuseMessages(rig.booth, 0);
         else
             rig.Show(L"Ready");
-        rig.Run(2000);
+        rig.Run(2s);
         EXPECT_EQ(rig.Acknowledgements(), 0u) << "told of the failed vend after all";
         EXPECT_TRUE(rig.Pay());
         EXPECT_EQ(rig.Today().approved, 1);
@@ -209,12 +211,12 @@ TEST(BoothFaults, AskedToCloseWithAPaymentInHandFinishesItOrEndsItSafely) {
         if (c.moment == Moment::VendUnderWay)
             rig.adapter.model.Approve();
         if (!c.closesAtOnce) {
-            EXPECT_TRUE(rig.RunUntil([&] { return rig.controller.ReadyToClose(); }, kCloseWaitMs + 1000));
+            EXPECT_TRUE(rig.RunUntil([&] { return rig.controller.ReadyToClose(); }, kCloseWait + 1s));
         } else {
             // The window lingers a moment: no customer is asked to pay any more.
             int requests = rig.adapter.Count("D,REQ,2.50,7");
-            rig.adapter.model.PresentCard(rig.clock.NowMs());
-            rig.Run(3000);
+            rig.adapter.model.PresentCard(rig.clock.Now());
+            rig.Run(3s);
             EXPECT_EQ(rig.adapter.Count("D,REQ,2.50,7"), requests);
         }
         EXPECT_TRUE(rig.Logged(c.why));

@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <iterator>
@@ -31,6 +32,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::DesktopLedger;
 using testing::FakeDesktop;
 using testing::ManualClock;
@@ -45,7 +47,7 @@ public:
     ProtocolReader(Clock& clock, DesktopLedger& ledger) : clock(clock), ledger(ledger) {}
 
     ReaderSnapshot Snapshot() const override {
-        ReaderSnapshot snapshot = SnapshotOf(protocol.View(), clock.NowMs());
+        ReaderSnapshot snapshot = SnapshotOf(protocol.View(), clock.Now());
         snapshot.connected = true;
         snapshot.portName = L"COM3";
         return snapshot;
@@ -70,10 +72,10 @@ public:
 
     ReaderResult Apply(const ReaderIntent& intent) {
         if (intent.kind == ReaderIntent::Kind::Line) {
-            lastLine = clock.NowMs();
+            lastLine = clock.Now();
             ledger.OnAdapterLine(WideToUtf8(intent.text));
         }
-        ReaderResult result = protocol.Apply(intent, clock.NowMs());
+        ReaderResult result = protocol.Apply(intent, clock.Now());
         for (const std::wstring& command : result.commands)
             ledger.OnCommand(WideToUtf8(command));
         events.insert(events.end(), result.events.begin(), result.events.end());
@@ -82,7 +84,7 @@ public:
     }
 
     ReaderProtocol protocol;
-    std::uint64_t lastLine = 0;
+    std::chrono::milliseconds lastLine{0};
 
 private:
     Clock& clock;
@@ -189,7 +191,7 @@ public:
             refusing = window != 0;
             return Tick();
         case Step::Wait:
-            clock.Advance(5100);
+            clock.Advance(5100ms);
             reader.Apply(ReaderIntent::Time());
             return Tick();
         }
@@ -208,15 +210,15 @@ public:
         if (!vend.AwaitingBooth())
             awaitingSince.reset();
         else if (!awaitingSince)
-            awaitingSince = clock.NowMs();
+            awaitingSince = clock.Now();
     }
 
     // The state as far as it decides what comes next.
     std::string Key() {
-        std::uint64_t now = clock.NowMs();
+        std::chrono::milliseconds now = clock.Now();
         return testing::ProtocolKey(reader.protocol, now, reader.lastLine) + WideToUtf8(shown) +
                (window != 0 ? "w" : "-") + (refusing ? "r" : "-") +
-               (awaitingSince ? std::to_string(std::min<std::uint64_t>(now - *awaitingSince, 15001)) : "-") +
+               (awaitingSince ? std::to_string(std::min(now - *awaitingSince, 15001ms).count()) : "-") +
                std::to_string(ledger.breaches.size()) + ledger.Fingerprint();
     }
 
@@ -245,7 +247,7 @@ public:
     LedgerView view{ledger};
     ProtocolReader reader{clock, ledger};
     PaymentController controller{reader, settings, desktop, clock, view};
-    std::optional<std::uint64_t> awaitingSince; // a tick saw the approved vend waiting since then
+    std::optional<std::chrono::milliseconds> awaitingSince; // a tick saw the approved vend waiting since then
     std::vector<Step> path;
 };
 

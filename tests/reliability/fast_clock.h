@@ -12,14 +12,17 @@ namespace cassivo::testing {
 
 class FastClock : public Clock {
 public:
-    static constexpr std::uint64_t kSpeed = 5;
-    std::uint64_t NowMs() override { return SystemClock().NowMs() * kSpeed; }
-    void SleepMs(std::uint32_t ms) override {
-        std::this_thread::sleep_for(std::chrono::microseconds(ms * 1000 / kSpeed));
+    static constexpr int kSpeed = 5;
+    std::chrono::milliseconds Now() override { return SystemClock().Now() * kSpeed; }
+    void Sleep(std::chrono::milliseconds time) override { std::this_thread::sleep_for(RealTime(time)); }
+    void Wait(std::chrono::milliseconds time, std::condition_variable& wake,
+              std::unique_lock<std::mutex>& held, const std::function<bool()>& woken) override {
+        wake.wait_for(held, RealTime(time), woken);
     }
-    void WaitMs(std::uint32_t ms, std::condition_variable& wake, std::unique_lock<std::mutex>& held,
-                const std::function<bool()>& woken) override {
-        wake.wait_for(held, std::chrono::microseconds(ms * 1000 / kSpeed), woken);
+
+private:
+    static std::chrono::microseconds RealTime(std::chrono::milliseconds time) {
+        return std::chrono::microseconds{time} / kSpeed;
     }
 };
 

@@ -59,7 +59,7 @@ private:
         if (onCommand)
             onCommand(command);
         if (!silent)
-            for (const std::string& reply : model.Receive(command, clock.NowMs()))
+            for (const std::string& reply : model.Receive(command, clock.Now()))
                 Deliver(reply);
     }
 

@@ -20,6 +20,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ComFolder;
 using testing::MdbSimProcess;
 
@@ -70,7 +71,7 @@ TEST(LineFaultsOverPty, LinesSplitAcrossReadTimeOuts) {
         adapter.SendBytes(bytes.substr(2 * third));
     };
     auto waitFor = [&](const std::function<bool()>& condition) {
-        return MdbSimProcess::WaitFor(condition, 5000);
+        return MdbSimProcess::WaitFor(condition, 5s);
     };
     const std::string config = ",#,3,1978,1,2,30,8";
 
@@ -101,7 +102,7 @@ TEST(LineFaultsOverPty, BinaryBytesAnd10kBLines) {
     ASSERT_TRUE(testing::PressConnect(booth.controller, booth.session));
     ASSERT_TRUE(booth.session.IsConnected());
     auto reaches = [&](ReaderState state) {
-        return MdbSimProcess::WaitFor([&] { return booth.session.GetReaderState() == state; }, 5000);
+        return MdbSimProcess::WaitFor([&] { return booth.session.GetReaderState() == state; }, 5s);
     };
     const std::string config = ",#,3,1978,1,2,30,8\r\n";
 
@@ -123,7 +124,7 @@ TEST(LineFaultsOverPty, BinaryBytesAnd10kBLines) {
     EXPECT_TRUE(reaches(ReaderState::CREDIT));
     booth.TickUntil([&] { return booth.session.GetRequestAmount() == 250; }, 3);
     adapter.SendBytes("d,STATUS,CREDIT,4.00,-1" + config);
-    EXPECT_TRUE(MdbSimProcess::WaitFor([&] { return adapter.Count("D,REQ,2.50,7") == 1; }, 5000));
+    EXPECT_TRUE(MdbSimProcess::WaitFor([&] { return adapter.Count("D,REQ,2.50,7") == 1; }, 5s));
 }
 
 } // namespace

@@ -43,7 +43,7 @@ inline Settings BoothSettings() {
 inline mdbsim::AdapterOptions ManualAdapter() {
     mdbsim::AdapterOptions options;
     options.manualResult = true; // the test approves or declines
-    options.resultDelayMs = 1500;
+    options.resultDelay = std::chrono::milliseconds{1500};
     return options;
 }
 
@@ -73,6 +73,9 @@ public:
 
 class PaymentRig {
 public:
+    // One step of the reader's loop on the manual clock.
+    static constexpr std::chrono::milliseconds kStep{100};
+
     explicit PaymentRig(Settings initial = BoothSettings(), mdbsim::AdapterOptions options = ManualAdapter())
         : settings(std::move(initial)), adapter(clock, options) {
         adapter.onCommand = [this](const std::string& command) { ledger.OnCommand(command); };
@@ -88,22 +91,23 @@ public:
         view.watch = nullptr;
     }
 
-    // Session steps every 100 ms and a controller tick every second (and, with instant reaction,
-    // early ones), for ms milliseconds.
-    void Run(std::uint64_t ms) {
-        for (std::uint64_t elapsed = 0; elapsed < ms; elapsed += 100)
+    // Session steps every kStep and a controller tick every second (and, with instant reaction,
+    // early ones), for time.
+    void Run(std::chrono::milliseconds time) {
+        for (std::chrono::milliseconds elapsed{0}; elapsed < time; elapsed += kStep)
             Step();
     }
     // The reader thread alone, as while the tick waits for the photo booth.
-    void RunReader(std::uint64_t ms) {
+    void RunReader(std::chrono::milliseconds time) {
         bool held = ticking;
         ticking = false;
-        Run(ms);
+        Run(time);
         ticking = held;
     }
-    // Runs until the condition holds, at most maxMs; whether it came to hold.
-    bool RunUntil(const std::function<bool()>& condition, std::uint64_t maxMs = 30000) {
-        for (std::uint64_t elapsed = 0; elapsed < maxMs; elapsed += 100) {
+    // Runs until the condition holds, at most longest; whether it came to hold.
+    bool RunUntil(const std::function<bool()>& condition,
+                  std::chrono::milliseconds longest = std::chrono::seconds{30}) {
+        for (std::chrono::milliseconds elapsed{0}; elapsed < longest; elapsed += kStep) {
             if (condition())
                 return true;
             Step();
@@ -141,14 +145,14 @@ public:
     };
     // From idle: a customer presents a card and the payment is driven to moment; whether it got there.
     bool PayUntil(Moment moment) {
-        if (!adapter.model.PresentCard(clock.NowMs()))
+        if (!adapter.model.PresentCard(clock.Now()))
             return false;
         switch (moment) {
         case Moment::CardTaken:
             if (!RunUntil([&] { return session.GetReaderState() == ReaderState::CREDIT; }))
                 return false;
             ticking = false;
-            Run(100);
+            Run(kStep);
             return true;
         case Moment::RequestSet:
             return RunUntil([&] { return session.GetRequestAmount() == 250; }) &&
@@ -180,7 +184,7 @@ public:
     bool Pay() {
         int completed = adapter.model.Completed();
         std::size_t acknowledged = Acknowledgements();
-        if (!RunUntil([&] { return adapter.model.PresentCard(clock.NowMs()); }, 5000))
+        if (!RunUntil([&] { return adapter.model.PresentCard(clock.Now()); }, std::chrono::seconds{5}))
             return false;
         if (!RunUntil([&] { return Adapter() == mdbsim::State::Vend; }))
             return false;
@@ -196,7 +200,7 @@ public:
     bool TickRuns() {
         std::wstring probe = L"Ready " + std::to_wstring(++probes);
         Show(probe);
-        Run(1100);
+        Run(std::chrono::milliseconds{1100});
         bool shown = view.GetText(ViewText::BoothStatus) == L"Screen - " + probe;
         Show(L"Ready");
         return shown;
@@ -233,10 +237,10 @@ public:
 
 private:
     void Step() {
-        clock.Advance(100);
+        clock.Advance(kStep);
         for (const std::string& line : noise)
             adapter.Deliver(line);
-        adapter.model.Tick(clock.NowMs());
+        adapter.model.Tick(clock.Now());
         Timed(false, [&] { session.ServeOnce(); });
         if (!ticking)
             return;
@@ -247,13 +251,13 @@ private:
             readerChanged = controller.OnReaderChange();
             early = readerChanged || controller.BoothStatusChanged();
         });
-        if (early || clock.NowMs() >= nextTick) {
+        if (early || clock.Now() >= nextTick) {
             Timed(true, [&] { controller.OnTimer(early ? Tick::Early : Tick::Regular); });
             if (!early && afterRegularTick)
                 afterRegularTick();
             ledger.CatchUp();
             ++ticks;
-            nextTick = clock.NowMs() + kTickPeriodMs;
+            nextTick = clock.Now() + kTickPeriod;
         }
     }
 
@@ -266,7 +270,7 @@ private:
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
 
-    std::uint64_t nextTick = 0;
+    std::chrono::milliseconds nextTick{0};
     int probes = 0;
 };
 

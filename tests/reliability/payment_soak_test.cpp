@@ -35,6 +35,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::PaymentRig;
 
 // "VmRSS" or "VmHWM" (the peak) of this process, in kB.
@@ -223,7 +224,7 @@ public:
             reader.Options().resultCopies = Between(2, 40);
         if (kind == Kind::RepliesLost)
             reader.Options().loseReplyEvery = Between(2, 4);
-        if (!rig.RunUntil([&] { return rig.adapter.model.PresentCard(rig.clock.NowMs()); }, 5000))
+        if (!rig.RunUntil([&] { return rig.adapter.model.PresentCard(rig.clock.Now()); }, 5s))
             return "no customer session";
         if (!rig.RunUntil([&] { return rig.session.GetReaderState() == ReaderState::CREDIT; }))
             return "card not seen";
@@ -246,7 +247,7 @@ public:
         case Kind::RepliesLost:
             if (!rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }))
                 return "no vend";
-            rig.Run(Between(0, 2000));
+            rig.Run(std::chrono::milliseconds{Between(0, 2000)});
             if (kind == Kind::Declined)
                 reader.Decline();
             else
@@ -262,7 +263,7 @@ public:
             if (!rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Idle; }))
                 return "the crossing approval was never ended";
             if (kind == Kind::WithdrawalCrossedByApproval) {
-                rig.Run(Between(0, 2000));
+                rig.Run(std::chrono::milliseconds{Between(0, 2000)});
                 rig.Show(L"Ready"); // the photo booth application is started again
             }
             break;
@@ -275,7 +276,7 @@ public:
             rig.ticking = false;
             // Longer than a poll interval, so that the session hears of the approval first.
             if (kind == Kind::ResultTimedOut)
-                reader.Options().resultTimeoutMs = static_cast<std::uint64_t>(Between(1500, 4000));
+                reader.Options().resultTimeout = std::chrono::milliseconds{Between(1500, 4000)};
             int approvals = rig.adapter.LinesRead("d,STATUS,RESULT,1,");
             reader.Approve();
             if (!rig.RunUntil([&] { return rig.adapter.LinesRead("d,STATUS,RESULT,1,") > approvals; }))
@@ -287,7 +288,7 @@ public:
                            rig.session.GetReaderState() == ReaderState::IDLE;
                 }))
                 return "the reader never left";
-            rig.Run(Between(0, 1000));
+            rig.Run(std::chrono::milliseconds{Between(0, 1000)});
             rig.ticking = true;
             break;
         }
@@ -305,11 +306,11 @@ public:
         case Kind::ApprovalOfNoVend: // run on its own above
             break;
         case Kind::WalkedAway:
-            rig.Run(Between(500, 4000));
+            rig.Run(std::chrono::milliseconds{Between(500, 4000)});
             rig.adapter.model.RemoveCard();
             break;
         case Kind::ResetWhileCard:
-            rig.Run(Between(0, 900));
+            rig.Run(std::chrono::milliseconds{Between(0, 900)});
             break;
         case Kind::ResetWhileVend:
             if (!rig.RunUntil([&] {
@@ -317,7 +318,7 @@ public:
                            rig.session.GetTransactionStatus() == TransactionPending;
                 }))
                 return "no vend";
-            rig.Run(Between(0, 1000));
+            rig.Run(std::chrono::milliseconds{Between(0, 1000)});
             break;
         case Kind::ResetAfterApproval:
         case Kind::ResetAfterAcknowledgement: {
@@ -350,9 +351,9 @@ public:
                        rig.session.GetReaderState() == ReaderState::IDLE;
             }))
             return "reader not back to idle";
-        rig.Run(2000); // the outcome reaches the photo booth within the next tick
+        rig.Run(2s); // the outcome reaches the photo booth within the next tick
         rig.Show(L"Ready");
-        rig.Run(Between(0, 3000));
+        rig.Run(std::chrono::milliseconds{Between(0, 3000)});
 
         if (rig.adapter.model.Completed() != completed + (sale ? 1 : 0))
             return "sales completed: " + std::to_string(rig.adapter.model.Completed() - completed);
@@ -368,11 +369,11 @@ public:
     std::string RunApprovalOfNoVend() {
         std::size_t accepted = rig.Sent(testing::kAccepted), cancelled = rig.Sent(testing::kCancelled);
         std::size_t from = rig.adapter.sent.size();
-        if (!rig.RunUntil([&] { return rig.adapter.model.ApproveUnrequested(250, rig.clock.NowMs()); }, 5000))
+        if (!rig.RunUntil([&] { return rig.adapter.model.ApproveUnrequested(250, rig.clock.Now()); }, 5s))
             return "the reader was not idle";
         if (!rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Idle; }))
             return "the approval was never ended";
-        rig.Run(Between(1000, 3000));
+        rig.Run(std::chrono::milliseconds{Between(1000, 3000)});
         if (rig.adapter.Count("D,END,-1", from) == 0 || rig.adapter.Count("D,END", from) != 0)
             return "not ended as failed";
         if (rig.Sent(testing::kAccepted) != accepted || rig.Sent(testing::kCancelled) != cancelled)
@@ -488,7 +489,8 @@ TEST_P(PaymentSoak, ThousandsOfPaymentsKeepEveryRule) {
     const mdbsim::AdapterModel& reader = soak.rig.adapter.model;
     std::printf("soak (%s): %d payments in %.1f s (%.1f simulated hours, %d ticks)\n",
                 GetParam() ? "instant reaction" : "one-second cadence", payments, seconds,
-                soak.rig.clock.NowMs() / 3600000.0, soak.rig.ticks);
+                std::chrono::duration<double, std::chrono::hours::period>(soak.rig.clock.Now()).count(),
+                soak.rig.ticks);
     for (const auto& [kind, count] : outcomes)
         std::printf("  %-40s %d\n", KindName(kind), count);
     std::printf("  vends %d, approved %d, acknowledged %d, completed %d (adapter: %d), ended as failed %d, "

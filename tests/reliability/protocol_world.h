@@ -11,6 +11,7 @@
 #include "support/booth_actions.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <utility>
@@ -96,20 +97,22 @@ struct Mode {
 // The protocol's state at now, with every time counted back from now as far as it can still
 // matter (the rules of 1, 5 and 10 s), and the vend's number left out: two protocols with the same
 // key answer every further input alike.
-inline std::string ProtocolKey(const ReaderProtocol& protocol, std::uint64_t now, std::uint64_t lastLine) {
+inline std::string ProtocolKey(const ReaderProtocol& protocol, std::chrono::milliseconds now,
+                               std::chrono::milliseconds lastLine) {
     const ReaderView& view = protocol.View();
     const Vend& vend = view.vend;
-    auto since = [&](std::uint64_t time, std::uint64_t cap) {
-        return std::min<std::uint64_t>(now - time, cap);
+    auto since = [&](std::chrono::milliseconds time, std::chrono::milliseconds cap) {
+        return static_cast<long long>(std::min(now - time, cap).count());
     };
     char text[512];
     std::snprintf(
-        text, sizeof text, "%d %d %d %d %d %d %d|%llu %llu %llu|%d %d %d %d %d %d %d %d %d %d %d %d|",
+        text, sizeof text, "%d %d %d %d %d %d %d|%lld %lld %lld|%d %d %d %d %d %d %d %d %d %d %d %d|",
         static_cast<int>(view.state), view.status, view.requestAmount, view.productNumber, view.readerEnabled,
         view.alwaysIdleActive, view.configuration.decimalPlaces,
-        static_cast<unsigned long long>(since(view.stateChangeTime, 5001)),
-        static_cast<unsigned long long>(view.nextPollTime > now ? view.nextPollTime - now : 0),
-        static_cast<unsigned long long>(since(lastLine, 10000)), vend.Exists(), vend.amount, vend.product,
+        since(view.stateChangeTime, std::chrono::milliseconds{5001}),
+        static_cast<long long>(
+            (view.nextPollTime > now ? view.nextPollTime - now : std::chrono::milliseconds{0}).count()),
+        since(lastLine, std::chrono::milliseconds{10000}), vend.Exists(), vend.amount, vend.product,
         vend.vending, vend.withdrawn, vend.approved, vend.told, vend.failing, vend.left, vend.telling,
         vend.heldEnd ? static_cast<int>(*vend.heldEnd) : -1, vend.end ? static_cast<int>(*vend.end) : -1);
     return text;
@@ -126,8 +129,8 @@ struct World {
     const Mode* mode;
     ReaderProtocol protocol;
     PaymentLedger ledger;
-    std::uint64_t now = 100000;
-    std::uint64_t lastLine = 100000;
+    std::chrono::milliseconds now = std::chrono::seconds{100};
+    std::chrono::milliseconds lastLine = std::chrono::seconds{100};
     VendId toldVend = 0; // the photo booth is being told of it; the outcome has not arrived
     std::vector<Input> path;
     // Of the last step: every command it sent, the result of its last input to the protocol, and
@@ -269,7 +272,8 @@ struct World {
             break;
         case Input::ShortWait:
         case Input::LongWait:
-            now += input == Input::ShortWait ? 600 : 5100;
+            now +=
+                input == Input::ShortWait ? std::chrono::milliseconds{600} : std::chrono::milliseconds{5100};
             if (Apply(ReaderIntent::Time()).silent) { // given up as unplugged; the next attempt finds it
                 Apply(ReaderIntent::Disconnected());
                 Connect();

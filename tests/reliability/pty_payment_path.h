@@ -27,7 +27,7 @@ struct PtyPaymentPath {
     }
 
     void Tick() {
-        clock.Advance(1000);
+        clock.Advance(std::chrono::seconds{1});
         controller.OnTimer();
         std::this_thread::sleep_for(std::chrono::milliseconds(100));
     }

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <functional>
 #include <string>
 #include <vector>
@@ -19,6 +20,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ComFolder;
 using testing::MdbSimProcess;
 
@@ -33,7 +35,7 @@ protected:
     UnplugOverPty() : PtyPaymentPath(6) {}
 
     static bool WaitFor(const std::function<bool()>& condition) {
-        return MdbSimProcess::WaitFor(condition, 15000);
+        return MdbSimProcess::WaitFor(condition, 15s);
     }
 
     bool Logged(const std::wstring& text) const {
@@ -96,7 +98,7 @@ TEST_F(UnplugOverPty, AdapterUnpluggedAtEachMomentOfAPaymentAndPluggedInAgain) {
         ASSERT_TRUE(WaitFor([&] {
             return !session.IsConnected() && session.Snapshot().thread == ReaderThreadState::Stopped;
         }));
-        clock.Advance(10000); // as after a long time connected: an automatic attempt is due
+        clock.Advance(10s); // as after a long time connected: an automatic attempt is due
         for (int i = 0; i < 12; ++i)
             Tick(); // reconnect attempts, all failing
         EXPECT_TRUE(Logged(L"Unable to connect to VUR2URA interface"));

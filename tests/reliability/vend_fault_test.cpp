@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstddef>
 #include <map>
 #include <string>
@@ -20,6 +21,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::JournalledRig;
 
 const std::string kApproval = "d,STATUS,RESULT,1,";
@@ -95,13 +97,13 @@ void NextCustomerPaysNormally(JournalledRig& rig) {
 enum class Withdrawal { Cancel, WindowCloses };
 
 // Arms the withdrawal for the next vend request of 2.50; the time it went out is kept in at.
-void WithdrawAtTheVendRequest(JournalledRig& rig, Withdrawal how, std::uint64_t& at) {
-    at = 0;
+void WithdrawAtTheVendRequest(JournalledRig& rig, Withdrawal how, std::chrono::milliseconds& at) {
+    at = 0ms;
     rig.adapter.onCommand = [&rig, how, &at](const std::string& command) {
         rig.ledger.OnCommand(command);
-        if (at != 0 || command != "D,REQ,2.50,7")
+        if (at != 0ms || command != "D,REQ,2.50,7")
             return;
-        at = rig.clock.NowMs();
+        at = rig.clock.Now();
         rig.ledger.OnWithdrawn();
         if (how == Withdrawal::Cancel)
             rig.Show(L"Stop");
@@ -137,25 +139,26 @@ TEST(VendFaults, AnApprovalThatCrossesTheWithdrawalOfItsVendIsEndedAsFailed) {
         if (c.saleBefore) {
             ASSERT_TRUE(rig.Pay());
         }
-        std::uint64_t saleEnded = rig.clock.NowMs();
+        std::chrono::milliseconds saleEnded = rig.clock.Now();
         std::size_t from = rig.adapter.sent.size();
         std::size_t accepted = rig.Acknowledgements();
         mdbsim::AdapterOptions& reader = rig.adapter.model.Options();
         reader.approveDespiteCancel = true;
         reader.reportVend = c.reportVend;
         reader.resultCopies = c.resultCopies;
-        std::uint64_t requestAt = 0;
+        std::chrono::milliseconds requestAt{0};
         WithdrawAtTheVendRequest(rig, c.how, requestAt);
 
-        ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.NowMs()));
+        ASSERT_TRUE(rig.adapter.model.PresentCard(rig.clock.Now()));
         ASSERT_TRUE(rig.RunUntil([&] { return rig.adapter.model.CrossedCancels() == 1; }))
             << "no cancel reached the reader during the vend";
         if (c.saleBefore) {
-            EXPECT_LT(requestAt - saleEnded, 5000u) << "the customer came later than meant";
+            EXPECT_TRUE(requestAt >= saleEnded && requestAt - saleEnded < 5s)
+                << "the customer came later than meant";
         }
         ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Idle; }))
             << "the crossing approval was never ended";
-        rig.Run(3000);
+        rig.Run(3s);
 
         if (c.how == Withdrawal::Cancel) {
             EXPECT_TRUE(rig.Logged(L"Action: 'Stop', CREDIT cancel transaction"));
@@ -173,7 +176,7 @@ TEST(VendFaults, AnApprovalThatCrossesTheWithdrawalOfItsVendIsEndedAsFailed) {
 
         reader = testing::ManualAdapter();
         rig.Show(L"Ready");
-        rig.Run(1000);
+        rig.Run(1s);
         NextCustomerPaysNormally(rig);
         LedgerReadsTheJournal(rig);
         EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
@@ -239,7 +242,7 @@ TEST(VendFaults, AnApprovedVendTheReaderLeavesBeforeItsEndChargesNobody) {
                 break;
             }
         };
-        ASSERT_TRUE(reader.PresentCard(rig.clock.NowMs()));
+        ASSERT_TRUE(reader.PresentCard(rig.clock.Now()));
         ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }));
         switch (c.when) {
         case BeforeTheBoothIsTold: {
@@ -247,7 +250,7 @@ TEST(VendFaults, AnApprovedVendTheReaderLeavesBeforeItsEndChargesNobody) {
             // The time-out is the reader's own here.
             rig.ticking = false;
             if (c.how == Leaves::TimeOut)
-                reader.Options().resultTimeoutMs = 3000;
+                reader.Options().resultTimeout = 3s;
             int approvals = rig.adapter.LinesRead(kApproval);
             reader.Approve();
             ASSERT_TRUE(rig.RunUntil([&] { return rig.adapter.LinesRead(kApproval) > approvals; }));
@@ -261,7 +264,7 @@ TEST(VendFaults, AnApprovedVendTheReaderLeavesBeforeItsEndChargesNobody) {
                     return;
                 left = true;
                 leave();
-                rig.RunReader(2000);
+                rig.RunReader(2s);
             };
             reader.Approve();
             ASSERT_TRUE(rig.RunUntil([&] { return rig.Acknowledgements() == 1; }));
@@ -272,10 +275,10 @@ TEST(VendFaults, AnApprovedVendTheReaderLeavesBeforeItsEndChargesNobody) {
             leave(); // before the session's next poll
             break;
         }
-        ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Idle; }, 10000));
-        rig.RunReader(2000);
+        ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Idle; }, 10s));
+        rig.RunReader(2s);
         rig.ticking = true;
-        rig.Run(3000);
+        rig.Run(3s);
 
         bool told = c.when != BeforeTheBoothIsTold;
         EXPECT_EQ(rig.adapter.Count("D,END", from), 0) << "the customer was charged";
@@ -292,7 +295,7 @@ TEST(VendFaults, AnApprovedVendTheReaderLeavesBeforeItsEndChargesNobody) {
         EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
 
         rig.desktop.whileHandling = nullptr;
-        reader.Options().resultTimeoutMs = 0;
+        reader.Options().resultTimeout = 0ms;
         NextCustomerPaysNormally(rig);
         EXPECT_EQ(Payments(rig).size(), 2u);
         EXPECT_EQ(rig.Today().approved, 1);
@@ -327,14 +330,14 @@ TEST(VendFaults, AResultSaidManyTimesIsOneOutcome) {
         reader.Options().resultCopies = c.resultCopies;
         reader.Options().resultReports = c.resultReports;
         reader.Options().loseReplyEvery = c.loseReplyEvery;
-        ASSERT_TRUE(reader.PresentCard(rig.clock.NowMs()));
+        ASSERT_TRUE(reader.PresentCard(rig.clock.Now()));
         ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Vend; }));
         if (c.approve)
             reader.Approve();
         else
             reader.Decline();
         ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Idle; }));
-        rig.Run(3000);
+        rig.Run(3s);
 
         EXPECT_GE(rig.adapter.LinesRead("d,STATUS,RESULT,"), c.resultCopies * c.resultReports);
         if (c.loseReplyEvery > 0) {
@@ -368,10 +371,10 @@ TEST(VendFaults, AnApprovalOfNoVendRequestedIsEndedAsFailed) {
         std::size_t from = rig.adapter.sent.size();
         std::size_t payments = Payments(rig).size();
         rig.adapter.model.Options().resultCopies = 2;
-        ASSERT_TRUE(rig.adapter.model.ApproveUnrequested(250, rig.clock.NowMs()));
+        ASSERT_TRUE(rig.adapter.model.ApproveUnrequested(250, rig.clock.Now()));
         ASSERT_TRUE(rig.RunUntil([&] { return rig.Adapter() == mdbsim::State::Idle; }))
             << "the approval was never ended";
-        rig.Run(3000);
+        rig.Run(3s);
 
         EXPECT_EQ(rig.adapter.Count("D,END", from), 0);
         EXPECT_GE(rig.adapter.Count("D,END,-1", from), 1);

@@ -3,11 +3,13 @@
 // failing that, terminated.
 #pragma once
 
+#include "platform/clock.h"
 #include "platform/text.h"
 
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -71,15 +73,17 @@ public:
 
     // Polls until the log holds a line ending in fragment; false at the deadline or when
     // booth-sim has exited.
-    bool WaitForLogLine(const std::wstring& fragment, DWORD timeoutMs = 20000) {
-        ULONGLONG deadline = GetTickCount64() + timeoutMs;
+    bool WaitForLogLine(const std::wstring& fragment,
+                        std::chrono::milliseconds timeout = std::chrono::seconds{20}) {
+        constexpr std::chrono::milliseconds kPollStep{20};
+        const std::chrono::milliseconds deadline = SystemClock().Now() + timeout;
         while (true) {
             if (HasLogLine(fragment))
                 return true;
             if (process == nullptr || WaitForSingleObject(process, 0) == WAIT_OBJECT_0 ||
-                GetTickCount64() > deadline)
+                SystemClock().Now() > deadline)
                 return HasLogLine(fragment);
-            Sleep(20);
+            Sleep(static_cast<DWORD>(kPollStep.count()));
         }
     }
 
@@ -107,6 +111,8 @@ public:
                written == bytes.size();
     }
 
+    // How long Stop waits for booth-sim to end.
+    static constexpr std::chrono::milliseconds kStopWait = std::chrono::seconds{10};
     // Asks booth-sim to quit and waits for it; true when it ended by itself with exit code 0.
     bool Stop() {
         if (process == nullptr)
@@ -115,7 +121,7 @@ public:
         CloseHandle(inputWrite);
         inputWrite = nullptr;
         DWORD exitCode = 1;
-        bool ended = WaitForSingleObject(process, 10000) == WAIT_OBJECT_0;
+        bool ended = WaitForSingleObject(process, static_cast<DWORD>(kStopWait.count())) == WAIT_OBJECT_0;
         if (!ended)
             TerminateProcess(process, 1);
         else

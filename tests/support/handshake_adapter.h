@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -43,7 +44,7 @@ private:
         std::string received;
         while (!stop) {
             // Answer at once: a reply must begin within the session's read time-out.
-            received += port.Receive(50, 0);
+            received += port.Receive(std::chrono::milliseconds{50}, std::chrono::milliseconds{0});
             std::size_t end;
             while ((end = received.find('\n')) != std::string::npos) {
                 std::string line = received.substr(0, end);

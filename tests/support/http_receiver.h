@@ -17,6 +17,7 @@
 #endif
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
@@ -28,8 +29,8 @@ namespace cassivo::testing {
 
 #ifdef _WIN32
 using Socket = SOCKET;
-inline int Poll(pollfd* wanted, int timeoutMs) {
-    return WSAPoll(wanted, 1, timeoutMs);
+inline int Poll(pollfd* wanted, std::chrono::milliseconds timeout) {
+    return WSAPoll(wanted, 1, static_cast<INT>(timeout.count()));
 }
 inline void CloseSocket(Socket socket) {
     closesocket(socket);
@@ -37,8 +38,8 @@ inline void CloseSocket(Socket socket) {
 constexpr int kNoSignal = 0;
 #else
 using Socket = int;
-inline int Poll(pollfd* wanted, int timeoutMs) {
-    return poll(wanted, 1, timeoutMs);
+inline int Poll(pollfd* wanted, std::chrono::milliseconds timeout) {
+    return poll(wanted, 1, static_cast<int>(timeout.count()));
 }
 inline void CloseSocket(Socket socket) {
     close(socket);
@@ -117,7 +118,7 @@ private:
     void Serve() {
         while (!stop) {
             pollfd wanted{listener, POLLIN, 0};
-            if (Poll(&wanted, 50) != 1)
+            if (Poll(&wanted, std::chrono::milliseconds{50}) != 1)
                 continue;
             Socket connection = accept(listener, nullptr, nullptr);
             if (connection == static_cast<Socket>(-1))
@@ -138,7 +139,7 @@ private:
             if (headerEnd != std::string::npos && text.size() >= headerEnd + 4 + wanted)
                 break;
             pollfd readable{connection, POLLIN, 0};
-            if (Poll(&readable, 2000) != 1)
+            if (Poll(&readable, std::chrono::seconds{2}) != 1)
                 return;
             int n = static_cast<int>(recv(connection, buffer, sizeof buffer, 0));
             if (n <= 0)

@@ -4,24 +4,29 @@
 #include "platform/clock.h"
 
 #include <atomic>
+#include <chrono>
 
 namespace cassivo::testing {
 
 class ManualClock : public Clock {
 public:
-    explicit ManualClock(std::uint64_t start = 100000) : now(start) {}
-    std::uint64_t NowMs() override { return now.load(); }
-    void SleepMs(std::uint32_t ms) override { now += ms; }
+    explicit ManualClock(std::chrono::milliseconds start = std::chrono::seconds{100}) : now(start) {}
+    std::chrono::milliseconds Now() override { return now.load(); }
+    void Sleep(std::chrono::milliseconds time) override { Advance(time); }
     // Waiting takes no real time either: the time moves on unless the wait is already over.
-    void WaitMs(std::uint32_t ms, std::condition_variable&, std::unique_lock<std::mutex>&,
-                const std::function<bool()>& woken) override {
+    void Wait(std::chrono::milliseconds time, std::condition_variable&, std::unique_lock<std::mutex>&,
+              const std::function<bool()>& woken) override {
         if (!woken())
-            now += ms;
+            Advance(time);
     }
-    void Advance(std::uint64_t ms) { now += ms; }
+    void Advance(std::chrono::milliseconds time) {
+        std::chrono::milliseconds was = now.load();
+        while (!now.compare_exchange_weak(was, was + time)) {
+        }
+    }
 
 private:
-    std::atomic<std::uint64_t> now;
+    std::atomic<std::chrono::milliseconds> now;
 };
 
 } // namespace cassivo::testing

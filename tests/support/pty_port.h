@@ -5,6 +5,7 @@
 
 #include "support/temp_folder.h"
 
+#include <chrono>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -36,11 +37,13 @@ public:
     void Send(const std::string& bytes) const { (void)!::write(master, bytes.data(), bytes.size()); }
 
     // What arrives within the time-out: the first bytes and whatever follows them with pauses of
-    // at most quietMs, or empty.
-    std::string Receive(int timeoutMs = 500, int quietMs = 50) const {
+    // at most quiet, or empty.
+    std::string Receive(std::chrono::milliseconds timeout = std::chrono::milliseconds{500},
+                        std::chrono::milliseconds quiet = std::chrono::milliseconds{50}) const {
         std::string bytes;
         pollfd wait{master, POLLIN, 0};
-        while (::poll(&wait, 1, bytes.empty() ? timeoutMs : quietMs) > 0 && (wait.revents & POLLIN)) {
+        while (::poll(&wait, 1, static_cast<int>((bytes.empty() ? timeout : quiet).count())) > 0 &&
+               (wait.revents & POLLIN)) {
             char buffer[256];
             ssize_t n = ::read(master, buffer, sizeof buffer);
             if (n <= 0)

@@ -45,14 +45,14 @@ TEST(BoothSimOptions, ReactionsKeepTheOrderOfTheirSteps) {
     ASSERT_EQ(options.reactions.size(), 2u);
     EXPECT_EQ(options.reactions[0].command, L"Payment accepted");
     ASSERT_EQ(options.reactions[0].steps.size(), 2u);
-    EXPECT_EQ(options.reactions[0].steps[0].delayMs, 0u);
+    EXPECT_EQ(options.reactions[0].steps[0].delay, std::chrono::milliseconds{0});
     EXPECT_EQ(options.reactions[0].steps[0].status, L"Taking photos");
-    EXPECT_EQ(options.reactions[0].steps[1].delayMs, 1500u);
+    EXPECT_EQ(options.reactions[0].steps[1].delay, std::chrono::milliseconds{1500});
     EXPECT_EQ(options.reactions[0].steps[1].status, L"Printing");
     EXPECT_EQ(options.reactions[1].command, L"Cancel");
     ASSERT_EQ(options.reactions[1].steps.size(), 2u);
-    EXPECT_EQ(options.reactions[1].steps[0].delayMs, 250u);
-    EXPECT_EQ(options.reactions[1].steps[1].delayMs, 0u);
+    EXPECT_EQ(options.reactions[1].steps[0].delay, std::chrono::milliseconds{250});
+    EXPECT_EQ(options.reactions[1].steps[1].delay, std::chrono::milliseconds{0});
 }
 
 TEST(BoothSimOptions, HelpIsAskedFor) {

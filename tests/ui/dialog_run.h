@@ -12,6 +12,7 @@
 #include <commctrl.h>
 
 #include <atomic>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -35,7 +36,8 @@ inline HWND FocusOf(DWORD threadId) {
 // return in time (for example because it opened a modal window).
 inline bool SendAndWait(HWND window, UINT message, WPARAM wParam = 0, LPARAM lParam = 0) {
     DWORD_PTR result = 0;
-    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL, kDeadlineMs, &result) != 0;
+    return SendMessageTimeoutW(window, message, wParam, lParam, SMTO_NORMAL,
+                               static_cast<UINT>(kDeadline.count()), &result) != 0;
 }
 
 inline void SetItemText(HWND dialog, int id, const std::wstring& text) {
@@ -133,8 +135,8 @@ inline POINT RowPoint(HWND list, int row) {
 }
 
 // The popup menu that a thread shows, once it is visible; null at the deadline.
-inline HWND WaitForPopupMenu(ModalRun& run, DWORD timeoutMs = kDeadlineMs) {
-    return run.WaitForWindow(L"#32768", {}, timeoutMs);
+inline HWND WaitForPopupMenu(ModalRun& run, std::chrono::milliseconds timeout = kDeadline) {
+    return run.WaitForWindow(L"#32768", {}, timeout);
 }
 
 // The items of a shown popup menu as "text=command", a separator as "-".
@@ -199,9 +201,9 @@ public:
 
     // Ends the dialog with OK or Cancel, as the buttons do, and waits for DoModal to return;
     // false when the dialog is still open at the deadline (a check refused OK).
-    bool End(int button, DWORD timeoutMs = kDeadlineMs) {
+    bool End(int button, std::chrono::milliseconds timeout = kDeadline) {
         PostClick(window, button);
-        return modal.WaitForEnd(timeoutMs);
+        return modal.WaitForEnd(timeout);
     }
 
     DialogType& dialog;

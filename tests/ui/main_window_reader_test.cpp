@@ -14,6 +14,7 @@
 #include <windows.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -23,6 +24,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::BoothSimProcess;
 using testing::MainWindowRun;
 using testing::TestRegistryKey;
@@ -56,7 +58,7 @@ void TakeScreenshot(HWND window) {
         out << rect.right - rect.left << "x" << rect.bottom - rect.top << "+" << rect.left << "+" << rect.top
             << "\n";
     }
-    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(taken); }, 60000)) << "no screenshot taken";
+    EXPECT_TRUE(WaitUntil([&] { return std::filesystem::exists(taken); }, 1min)) << "no screenshot taken";
 }
 
 TEST(MainWindowWithReader, TheTickConnectsShowsTheReaderAndThePhotoBoothAndLogs) {

@@ -23,6 +23,7 @@
 
 #include <windows.h>
 
+#include <chrono>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -30,6 +31,7 @@
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::ClassName;
 using testing::FileDialogRecorder;
 using testing::MainWindowRun;
@@ -259,7 +261,7 @@ TEST_F(MainWindowTest, AskedToCloseWhileADialogIsOpenItEndsWithoutKeepingTheDial
         }
 
         PostMessageW(main.window, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(main.modal.WaitForEnd(10000)) << "still open behind " << WideToUtf8(opened);
+        EXPECT_TRUE(main.modal.WaitForEnd(std::chrono::seconds(10))) << "still open behind " << WideToUtf8(opened);
         for (const std::wstring& caption : c.captions)
             EXPECT_TRUE(capture.Logged(L"Cassivo closes: the window '" + caption +
                                        L"' was open and is closed as cancelled; its changes are not kept"))
@@ -363,10 +365,10 @@ TEST_F(MainWindowTest, AnAlertReachesTheOperatorWhenTheServiceTakesItAndTheToken
                 return true;
         return false;
     };
-    ASSERT_TRUE(WaitUntil([&] { return logged(L"Alert could not be sent to 127.0.0.1"); }, 90000))
+    ASSERT_TRUE(WaitUntil([&] { return logged(L"Alert could not be sent to 127.0.0.1"); }, 90s))
         << "a minute without the adapter";
     service.AnswerWith(200);
-    ASSERT_TRUE(WaitUntil([&] { return logged(L"Alerts reach 127.0.0.1 again"); }, 30000));
+    ASSERT_TRUE(WaitUntil([&] { return logged(L"Alerts reach 127.0.0.1 again"); }, 30s));
     std::vector<testing::HttpReceiver::Request> received = service.Received();
     ASSERT_GE(received.size(), 2u);
     const testing::HttpReceiver::Request& delivered = received.back();

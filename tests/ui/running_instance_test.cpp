@@ -1,5 +1,6 @@
 // The one running Cassivo of a settings key: the named mutex and the marked main window, each
 // instance played by a thread of the test (a mutex belongs to the thread that took it).
+#include "platform/clock.h"
 #include "ui/running_instance.h"
 #include "ui_test_support.h"
 
@@ -8,20 +9,23 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
 #include <memory>
+#include <optional>
 #include <string>
 #include <thread>
 
 namespace cassivo {
 namespace {
 
+using namespace std::chrono_literals;
 using testing::WaitUntil;
 
 const std::wstring kKey = L"SOFTWARE\\OrvaneSystems\\Cassivo\\RunningInstanceTest";
 
-InstanceClaim ClaimOnAnotherThread(const std::wstring& key, DWORD waitMs) {
-    return std::async(std::launch::async, [&] { return InstanceLock(key).Claim(waitMs); }).get();
+InstanceClaim ClaimOnAnotherThread(const std::wstring& key, std::chrono::milliseconds wait) {
+    return std::async(std::launch::async, [&] { return InstanceLock(key).Claim(wait); }).get();
 }
 
 // A running instance's main window, minimised and marked, on a thread with its message loop.
@@ -61,12 +65,12 @@ TEST(RunningInstance, SecondStartRestoresTheRunningWindowAndGivesWay) {
     MarkedWindow mainWindow;
     ASSERT_TRUE(IsIconic(mainWindow.window));
 
-    EXPECT_EQ(ClaimOnAnotherThread(kKey, 5000), InstanceClaim::ShownRunning);
+    EXPECT_EQ(ClaimOnAnotherThread(kKey, 5s), InstanceClaim::ShownRunning);
     EXPECT_TRUE(WaitUntil([&] { return !IsIconic(mainWindow.window); })) << "restored";
     // A second look finds the same window: the start that gave way took nothing.
-    EXPECT_EQ(ClaimOnAnotherThread(kKey, 5000), InstanceClaim::ShownRunning);
+    EXPECT_EQ(ClaimOnAnotherThread(kKey, 5s), InstanceClaim::ShownRunning);
     // Another settings key is another program.
-    EXPECT_EQ(ClaimOnAnotherThread(kKey + L"\\Other", 0), InstanceClaim::Taken);
+    EXPECT_EQ(ClaimOnAnotherThread(kKey + L"\\Other", 0ms), InstanceClaim::Taken);
 }
 
 // An instance that holds the mutex without a main window is starting or ending: a start waits
@@ -74,34 +78,35 @@ TEST(RunningInstance, SecondStartRestoresTheRunningWindowAndGivesWay) {
 TEST(RunningInstance, StartWaitsForAnInstanceWithoutWindow) {
     struct Case {
         const char* holder;
-        DWORD holdMs; // how long the holder keeps the mutex; INFINITE: beyond the wait
-        bool letsGo;  // ends by letting it go; otherwise its thread ends holding it
-        DWORD waitMs;
+        // How long the holder keeps the mutex; none: beyond the wait.
+        std::optional<std::chrono::milliseconds> hold;
+        bool letsGo; // ends by letting it go; otherwise its thread ends holding it
+        std::chrono::milliseconds wait;
         InstanceClaim expected;
     };
     const Case cases[] = {
-        {"ends while waited for", 700, true, 10000, InstanceClaim::Taken},
-        {"killed while holding it", 700, false, 10000, InstanceClaim::Taken},
-        {"goes on without a window", INFINITE, true, 800, InstanceClaim::RunningUnseen},
+        {"ends while waited for", 700ms, true, 10s, InstanceClaim::Taken},
+        {"killed while holding it", 700ms, false, 10s, InstanceClaim::Taken},
+        {"goes on without a window", std::nullopt, true, 800ms, InstanceClaim::RunningUnseen},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.holder);
         std::unique_ptr<InstanceLock> held = std::make_unique<InstanceLock>(kKey);
         std::atomic<bool> claimed{false}, done{false};
         std::thread holder([&] {
-            claimed = held->Claim(0) == InstanceClaim::Taken;
-            WaitUntil([&] { return done.load(); }, c.holdMs == INFINITE ? 60000 : c.holdMs);
+            claimed = held->Claim(0ms) == InstanceClaim::Taken;
+            WaitUntil([&] { return done.load(); }, c.hold.value_or(60s));
             if (c.letsGo)
                 held.reset();
         });
         ASSERT_TRUE(WaitUntil([&] { return claimed.load(); }));
 
-        const ULONGLONG start = GetTickCount64();
+        const std::chrono::milliseconds start = SystemClock().Now();
         {
             InstanceLock next(kKey);
-            EXPECT_EQ(next.Claim(c.waitMs), c.expected);
+            EXPECT_EQ(next.Claim(c.wait), c.expected);
             if (c.expected == InstanceClaim::Taken) {
-                EXPECT_LT(GetTickCount64() - start, c.waitMs) << "runs as soon as the holder has gone";
+                EXPECT_LT(SystemClock().Now() - start, c.wait) << "runs as soon as the holder has gone";
             }
             done = true;
             holder.join();

@@ -39,7 +39,7 @@ inline bool SaveScreenshot(HWND window, const std::wstring& path, std::string& e
         return false;
     }
     // One more round trip through the window's thread, so that its last drawing is done.
-    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, kDeadlineMs, nullptr);
+    SendMessageTimeoutW(window, WM_NULL, 0, 0, SMTO_NORMAL, static_cast<UINT>(kDeadline.count()), nullptr);
 
     RECT client;
     GetClientRect(window, &client);

@@ -3,6 +3,7 @@
 // windows, sends them messages and waits, up to a deadline, for what it expects.
 #pragma once
 
+#include "platform/clock.h"
 #include "settings/registry_key.h"
 #include "settings/registry_settings.h"
 #include "ui/file_dialog.h"
@@ -12,6 +13,7 @@
 #include <windows.h>
 
 #include <atomic>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <memory>
@@ -23,15 +25,16 @@
 
 namespace cassivo::testing {
 
-constexpr DWORD kDeadlineMs = 20000;
+constexpr std::chrono::milliseconds kDeadline = std::chrono::seconds{20};
 
 // Polls condition until it holds or the deadline passes; the result of the last poll.
-inline bool WaitUntil(const std::function<bool()>& condition, DWORD timeoutMs = kDeadlineMs) {
-    ULONGLONG deadline = GetTickCount64() + timeoutMs;
+inline bool WaitUntil(const std::function<bool()>& condition, std::chrono::milliseconds timeout = kDeadline) {
+    constexpr std::chrono::milliseconds kPollStep{10};
+    const std::chrono::milliseconds deadline = SystemClock().Now() + timeout;
     while (!condition()) {
-        if (GetTickCount64() > deadline)
+        if (SystemClock().Now() > deadline)
             return condition();
-        Sleep(10);
+        Sleep(static_cast<DWORD>(kPollStep.count()));
     }
     return true;
 }
@@ -84,7 +87,7 @@ public:
             EndMenu();
             for (HWND window : ThreadWindows(threadId))
                 PostMessageW(window, WM_CLOSE, 0, 0);
-            WaitUntil([this] { return finished.load(); }, 200);
+            WaitUntil([this] { return finished.load(); }, std::chrono::milliseconds{200});
         }
         thread.join();
     }
@@ -93,14 +96,14 @@ public:
 
     DWORD ThreadId() const { return threadId; }
     bool Finished() const { return finished; }
-    bool WaitForEnd(DWORD timeoutMs = kDeadlineMs) {
-        return WaitUntil([this] { return finished.load(); }, timeoutMs);
+    bool WaitForEnd(std::chrono::milliseconds timeout = kDeadline) {
+        return WaitUntil([this] { return finished.load(); }, timeout);
     }
 
     // The first window of the thread with this class and caption (any caption when empty), once
     // it is visible; null at the deadline.
     HWND WaitForWindow(const std::wstring& className, const std::wstring& caption = {},
-                       DWORD timeoutMs = kDeadlineMs) {
+                       std::chrono::milliseconds timeout = kDeadline) {
         HWND found = nullptr;
         WaitUntil(
             [&] {
@@ -112,7 +115,7 @@ public:
                     }
                 return false;
             },
-            timeoutMs);
+            timeout);
         return found;
     }
 

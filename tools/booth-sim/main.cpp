@@ -7,10 +7,12 @@
 #include "sim_options.h"
 #include "tool_command_line.h"
 
+#include "platform/clock.h"
 #include "platform/text.h"
 
 #include <windows.h>
 
+#include <chrono>
 #include <cstdio>
 #include <cwchar>
 #include <deque>
@@ -25,7 +27,7 @@ namespace {
 
 constexpr UINT kInputMessage = WM_APP + 1;
 constexpr UINT_PTR kScheduleTimer = 1;
-constexpr UINT kScheduleTickMs = 50;
+constexpr std::chrono::milliseconds kScheduleTick{50};
 
 void WriteUtf8(std::FILE* stream, const std::wstring& text) {
     std::string bytes = cassivo::WideToUtf8(text);
@@ -55,7 +57,7 @@ public:
                         Quote(BoothWindows::Caption(window->kind, options, options.status)));
         }
         output.Line(L"ready");
-        SetTimer(control, kScheduleTimer, kScheduleTickMs, nullptr);
+        SetTimer(control, kScheduleTimer, static_cast<UINT>(kScheduleTick.count()), nullptr);
         std::thread(ReadInput, input, control).detach();
 
         MSG message;
@@ -152,8 +154,9 @@ private:
             WriteUtf8(stderr, L"booth-sim: hang takes seconds from 0 to 3600\n");
             return;
         }
+        const std::chrono::milliseconds hang{static_cast<std::chrono::milliseconds::rep>(value * 1000)};
         output.Line(L"hang " + seconds);
-        Sleep(static_cast<DWORD>(value * 1000));
+        Sleep(static_cast<DWORD>(hang.count()));
         output.Line(L"answering");
     }
 
@@ -162,12 +165,12 @@ private:
                     std::to_wstring(command.dwData) + L" cbData=" + std::to_wstring(command.cbData) +
                     L" text=" + Quote(command.text));
         // Steps without a delay show before the sender's SendMessage returns.
-        if (schedule.Start(command.text, GetTickCount64()))
+        if (schedule.Start(command.text, cassivo::SystemClock().Now()))
             ShowDue();
     }
 
     void ShowDue() {
-        for (const std::wstring& status : schedule.TakeDue(GetTickCount64()))
+        for (const std::wstring& status : schedule.TakeDue(cassivo::SystemClock().Now()))
             ShowStatus(status);
     }
 

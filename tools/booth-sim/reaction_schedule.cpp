@@ -2,14 +2,14 @@
 
 namespace boothsim {
 
-bool ReactionSchedule::Start(const std::wstring& command, std::uint64_t nowMs) {
+bool ReactionSchedule::Start(const std::wstring& command, std::chrono::milliseconds now) {
     for (const Reaction& reaction : reactions) {
         if (reaction.command != command)
             continue;
         pending.clear();
-        std::uint64_t at = nowMs;
+        std::chrono::milliseconds at = now;
         for (const ReactionStep& step : reaction.steps) {
-            at += step.delayMs;
+            at += step.delay;
             pending.push_back(Due{at, step.status});
         }
         return true;
@@ -17,9 +17,9 @@ bool ReactionSchedule::Start(const std::wstring& command, std::uint64_t nowMs) {
     return false;
 }
 
-std::vector<std::wstring> ReactionSchedule::TakeDue(std::uint64_t nowMs) {
+std::vector<std::wstring> ReactionSchedule::TakeDue(std::chrono::milliseconds now) {
     std::vector<std::wstring> due;
-    while (!pending.empty() && pending.front().atMs <= nowMs) {
+    while (!pending.empty() && pending.front().at <= now) {
         due.push_back(pending.front().status);
         pending.pop_front();
     }

@@ -3,7 +3,7 @@
 
 #include "sim_options.h"
 
-#include <cstdint>
+#include <chrono>
 #include <deque>
 #include <string>
 #include <vector>
@@ -15,14 +15,14 @@ public:
     explicit ReactionSchedule(std::vector<Reaction> reactions) : reactions(std::move(reactions)) {}
 
     // When a reaction answers command, its steps replace those still pending; false otherwise.
-    bool Start(const std::wstring& command, std::uint64_t nowMs);
-    // The statuses due by nowMs, in order; they are removed from the schedule.
-    std::vector<std::wstring> TakeDue(std::uint64_t nowMs);
+    bool Start(const std::wstring& command, std::chrono::milliseconds now);
+    // The statuses due by now, in order; they are removed from the schedule.
+    std::vector<std::wstring> TakeDue(std::chrono::milliseconds now);
     void Cancel() { pending.clear(); }
 
 private:
     struct Due {
-        std::uint64_t atMs;
+        std::chrono::milliseconds at;
         std::wstring status;
     };
     std::vector<Reaction> reactions;

@@ -92,7 +92,7 @@ bool ParseOptions(const std::vector<std::wstring>& args, SimOptions& options, st
     app.add_option("--log", logFile);
 
     // A reaction follows the order of its options, so each is taken as it is parsed.
-    unsigned pendingDelayMs = 0;
+    std::chrono::milliseconds pendingDelay{0};
     bool delayPending = false;
     auto startReaction = [&](const std::string& command) {
         if (delayPending)
@@ -104,14 +104,15 @@ bool ParseOptions(const std::vector<std::wstring>& args, SimOptions& options, st
             throw CLI::ValidationError("--after", "must follow --on");
         if (!(seconds >= 0 && seconds <= 3600))
             throw CLI::ValidationError("--after", "takes seconds from 0 to 3600");
-        pendingDelayMs = static_cast<unsigned>(seconds * 1000 + 0.5);
+        pendingDelay =
+            std::chrono::milliseconds{static_cast<std::chrono::milliseconds::rep>(seconds * 1000 + 0.5)};
         delayPending = true;
     };
     auto addStep = [&](const std::string& shown) {
         if (options.reactions.empty())
             throw CLI::ValidationError("--show", "must follow --on");
-        options.reactions.back().steps.push_back(ReactionStep{pendingDelayMs, Utf8ToWide(shown)});
-        pendingDelayMs = 0;
+        options.reactions.back().steps.push_back(ReactionStep{pendingDelay, Utf8ToWide(shown)});
+        pendingDelay = std::chrono::milliseconds{0};
         delayPending = false;
     };
     app.add_option_function<std::string>("--on", startReaction)->trigger_on_parse();

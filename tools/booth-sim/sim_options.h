@@ -2,6 +2,7 @@
 // it reacts to the commands it receives.
 #pragma once
 
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -12,9 +13,9 @@ enum class WindowKind { Main, Booth, Viscora, Kiosk, Windowed, Decoy };
 
 const wchar_t* KindName(WindowKind kind);
 
-// One step of a reaction: after delayMs (counted from the step before) show status.
+// One step of a reaction: after delay (counted from the step before) show status.
 struct ReactionStep {
-    unsigned delayMs = 0;
+    std::chrono::milliseconds delay{0};
     std::wstring status;
 };
 

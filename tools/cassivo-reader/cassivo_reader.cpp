@@ -6,6 +6,7 @@
 #include "reader_command_line.h"
 
 #include <atomic>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <ctime>
@@ -14,6 +15,7 @@
 
 using namespace cassivo;
 using namespace cassivo::reader_tool;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -64,7 +66,7 @@ private:
 int Detect(CVUR2URA& session) {
     // The configuration comes with the first status lines; give them a few seconds.
     for (int i = 0; i < 50 && session.Snapshot().configuration.featureLevel == 0 && !interrupted; ++i)
-        SystemClock().SleepMs(100);
+        SystemClock().Sleep(100ms);
     Print(Narrow(session.GetDeviceInfo()));
     return kExitApproved;
 }
@@ -78,9 +80,8 @@ int TestVend(CVUR2URA& session, const Arguments& arguments) {
     session.SetRequest(arguments.amount, arguments.product);
     ChangePrinter printer(session);
     bool sawResult = false;
-    std::uint64_t deadline =
-        SystemClock().NowMs() + static_cast<std::uint64_t>(arguments.timeoutSeconds) * 1000;
-    while (!interrupted && SystemClock().NowMs() < deadline) {
+    std::chrono::milliseconds deadline = SystemClock().Now() + std::chrono::seconds{arguments.timeoutSeconds};
+    while (!interrupted && SystemClock().Now() < deadline) {
         printer.Poll();
         if (!session.IsConnected()) {
             Print("The adapter went away.");
@@ -94,7 +95,7 @@ int TestVend(CVUR2URA& session, const Arguments& arguments) {
             // and wait for the reader to leave RESULT.
             session.AcknowledgeVend(snapshot.vend.id);
             for (int i = 0; i < 50 && session.GetReaderState() == ReaderState::RESULT; ++i)
-                SystemClock().SleepMs(100);
+                SystemClock().Sleep(100ms);
             printer.Poll();
             Print("Outcome: approved");
             return kExitApproved;
@@ -103,10 +104,10 @@ int TestVend(CVUR2URA& session, const Arguments& arguments) {
             Print(sawResult ? "Outcome: declined" : "Outcome: cancelled (the customer's session ended)");
             return sawResult ? kExitDeclined : kExitCancelled;
         }
-        SystemClock().SleepMs(100);
+        SystemClock().Sleep(100ms);
     }
     session.SetRequest(-1, 0);
-    SystemClock().SleepMs(1500); // one poll, so that the cancel reaches the reader
+    SystemClock().Sleep(1500ms); // one poll, so that the cancel reaches the reader
     Print(interrupted ? "Outcome: cancelled" : "Outcome: timed out");
     return kExitCancelled;
 }
@@ -115,7 +116,7 @@ int Monitor(CVUR2URA& session) {
     ChangePrinter printer(session);
     while (!interrupted && session.IsConnected()) {
         printer.Poll();
-        SystemClock().SleepMs(100);
+        SystemClock().Sleep(100ms);
     }
     if (interrupted)
         return kExitApproved;

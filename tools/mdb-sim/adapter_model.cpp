@@ -5,6 +5,8 @@
 
 namespace mdbsim {
 
+using namespace std::chrono_literals;
+
 namespace {
 const std::string kRefused = "d,ERR,\"-1\"";
 
@@ -48,7 +50,7 @@ std::string AdapterModel::Price(int amount) const {
     return text;
 }
 
-std::string AdapterModel::StatusLine(std::uint64_t nowMs) {
+std::string AdapterModel::StatusLine(std::chrono::milliseconds now) {
     if (!masterOn)
         return "D,ERR,\"cashless master is off\"";
     std::string line;
@@ -82,30 +84,30 @@ std::string AdapterModel::StatusLine(std::uint64_t nowMs) {
         line = "d,STATUS,RESULT,-1" + Configuration();
         if (--resultReportsLeft <= 0) {
             MoveTo(State::Idle, "declined session ended");
-            if (options.customerEveryMs > 0)
-                nextCustomer = nowMs + options.customerEveryMs;
+            if (options.customerEvery > 0ms)
+                nextCustomer = now + options.customerEvery;
         }
         return line;
     }
     return line;
 }
 
-void AdapterModel::StartVend(int amount, int productNumber, std::uint64_t nowMs) {
+void AdapterModel::StartVend(int amount, int productNumber, std::chrono::milliseconds now) {
     price = amount;
     product = productNumber;
     ++vends;
-    vendStart = nowMs;
+    vendStart = now;
     outcomeDue = true;
     vendFrom = state;
     MoveTo(State::Vend, "vend request " + Price(amount) + " for product " + std::to_string(productNumber));
 }
 
-void AdapterModel::EnterResult(bool approval, std::uint64_t nowMs, const std::string& why) {
+void AdapterModel::EnterResult(bool approval, std::chrono::milliseconds now, const std::string& why) {
     approved = approval;
     outcomeDue = false;
     resultReportsLeft = options.resultReports;
     approvalReports = 0;
-    resultStart = nowMs;
+    resultStart = now;
     MoveTo(State::Result, why);
 }
 
@@ -124,13 +126,13 @@ bool AdapterModel::LoseReply() {
     return lost;
 }
 
-std::vector<std::string> AdapterModel::Receive(const std::string& command, std::uint64_t nowMs) {
+std::vector<std::string> AdapterModel::Receive(const std::string& command, std::chrono::milliseconds now) {
     if (command == "V")
         return {"v," + options.firmwareVersion + ",0123456789AB"};
     if (command == "H")
         return {"h," + options.hardwareVersion + ",00FF"};
     if (command == "D,STATUS") {
-        std::string line = StatusLine(nowMs);
+        std::string line = StatusLine(now);
         if (LoseReply())
             return {};
         bool result = StartsWith(line, "d,STATUS,RESULT,");
@@ -171,11 +173,11 @@ std::vector<std::string> AdapterModel::Receive(const std::string& command, std::
             if (options.approveDespiteCancel) {
                 // The approval was on its way when the cancel came: the reader reports it.
                 ++crossedCancels;
-                EnterResult(true, nowMs, "approved despite the cancel");
+                EnterResult(true, now, "approved despite the cancel");
                 return {};
             }
             ++declined;
-            EnterResult(false, nowMs, "vend cancelled");
+            EnterResult(false, now, "vend cancelled");
             return {};
         }
         return {kRefused};
@@ -201,7 +203,7 @@ std::vector<std::string> AdapterModel::Receive(const std::string& command, std::
             for (; given < places; ++given)
                 amount *= 10;
         }
-        StartVend(amount, std::atoi(fields.c_str() + comma + 1), nowMs);
+        StartVend(amount, std::atoi(fields.c_str() + comma + 1), now);
         return {};
     }
     if (command == "D,END") {
@@ -220,10 +222,10 @@ std::vector<std::string> AdapterModel::Receive(const std::string& command, std::
     return {kRefused};
 }
 
-bool AdapterModel::PresentCard(std::uint64_t nowMs) {
+bool AdapterModel::PresentCard(std::chrono::milliseconds now) {
     if (!masterOn || state != State::Idle || selectionFirst)
         return false;
-    creditStart = nowMs;
+    creditStart = now;
     MoveTo(State::Credit, "card presented");
     return true;
 }
@@ -266,17 +268,17 @@ void AdapterModel::LoseReplies(int n) {
     repliesToLose += n > 0 ? n : 0;
 }
 
-bool AdapterModel::ApproveUnrequested(int amount, std::uint64_t nowMs) {
+bool AdapterModel::ApproveUnrequested(int amount, std::chrono::milliseconds now) {
     if (!masterOn || (state != State::Idle && state != State::Credit))
         return false;
     price = amount;
     product = 0;
-    EnterResult(true, nowMs, "approved a vend nobody requested");
+    EnterResult(true, now, "approved a vend nobody requested");
     return true;
 }
 
-void AdapterModel::Tick(std::uint64_t nowMs) {
-    if (state == State::Vend && outcomeDue && nowMs >= vendStart + options.resultDelayMs) {
+void AdapterModel::Tick(std::chrono::milliseconds now) {
+    if (state == State::Vend && outcomeDue && now >= vendStart + options.resultDelay) {
         bool decline;
         if (nextOutcome != Outcome::Auto)
             decline = nextOutcome == Outcome::Decline;
@@ -287,19 +289,19 @@ void AdapterModel::Tick(std::uint64_t nowMs) {
         nextOutcome = Outcome::Auto;
         if (decline)
             ++declined;
-        EnterResult(!decline, nowMs, decline ? "declined" : "approved");
+        EnterResult(!decline, now, decline ? "declined" : "approved");
     }
-    if (state == State::Result && approved && options.resultTimeoutMs > 0 &&
-        nowMs >= resultStart + options.resultTimeoutMs)
+    if (state == State::Result && approved && options.resultTimeout > 0ms &&
+        now >= resultStart + options.resultTimeout)
         LeaveResult();
-    if (state == State::Credit && options.walkAwayMs > 0 && nowMs >= creditStart + options.walkAwayMs)
+    if (state == State::Credit && options.walkAway > 0ms && now >= creditStart + options.walkAway)
         MoveTo(State::Idle, "customer walked away");
-    if (options.customerEveryMs > 0 && state == State::Idle && masterOn) {
-        if (nextCustomer == 0)
-            nextCustomer = nowMs + options.customerEveryMs;
-        if (nowMs >= nextCustomer) {
-            nextCustomer = nowMs + options.customerEveryMs;
-            PresentCard(nowMs);
+    if (options.customerEvery > 0ms && state == State::Idle && masterOn) {
+        if (nextCustomer == 0ms)
+            nextCustomer = now + options.customerEvery;
+        if (now >= nextCustomer) {
+            nextCustomer = now + options.customerEvery;
+            PresentCard(now);
         }
     }
 }

@@ -9,6 +9,7 @@
 // default, or happens only when asked for.
 #pragma once
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -20,15 +21,16 @@ struct AdapterOptions {
     std::string hardwareVersion = "2.1";
     // Feature level, currency, scale factor, decimal places, time-out, flags, and a seventh field.
     std::vector<int> configuration = {3, 1978, 1, 2, 30, 8, 2};
-    int creditFunds = 400;              // what a presented card offers, in the smallest unit
-    std::uint64_t resultDelayMs = 1500; // from the vend request to its result
-    int resultReports = 1;              // polls that report a decline before the session ends
+    int creditFunds = 400;                       // what a presented card offers, in the smallest unit
+    std::chrono::milliseconds resultDelay{1500}; // from the vend request to its result
+    int resultReports = 1;                       // polls that report a decline before the session ends
     // An automatic customer presents a card this often (0: never). A customer whose vend is declined
     // walks away: the next one comes a whole period after that session ended.
-    std::uint64_t customerEveryMs = 0;
-    std::uint64_t walkAwayMs = 30000; // a card presented without a request is taken away
-    int declineEvery = 0;             // every n-th vend is declined (0: none)
-    bool manualResult = false;        // a vend waits for Approve() or Decline()
+    std::chrono::milliseconds customerEvery{0};
+    std::chrono::milliseconds walkAway =
+        std::chrono::seconds{30}; // a card presented without a request is taken away
+    int declineEvery = 0;         // every n-th vend is declined (0: none)
+    bool manualResult = false;    // a vend waits for Approve() or Decline()
 
     // A cancel ("D,REQ,-1") that reaches the reader during a vend comes too late: the approval was
     // already decided, and the reader reports it (RESULT,1) as if the cancel had never come.
@@ -42,7 +44,7 @@ struct AdapterOptions {
     int reverseApprovalAfter = 0;
     // An approved result the PC has not ended within this time is left by the reader on its own,
     // back to IDLE without "D,END" (0: never).
-    std::uint64_t resultTimeoutMs = 0;
+    std::chrono::milliseconds resultTimeout{0};
     int loseReplyEvery = 0; // every n-th status reply never reaches the PC (0: none)
 };
 
@@ -54,13 +56,13 @@ public:
     explicit AdapterModel(AdapterOptions options = {}) : options(options) {}
 
     // Replies to one command line from the PC (without its line end).
-    std::vector<std::string> Receive(const std::string& command, std::uint64_t nowMs);
+    std::vector<std::string> Receive(const std::string& command, std::chrono::milliseconds now);
     // Moves on by itself: a vend result is due, a customer arrives or walks away.
-    void Tick(std::uint64_t nowMs);
+    void Tick(std::chrono::milliseconds now);
 
     // A person at the reader.
-    bool PresentCard(std::uint64_t nowMs); // IDLE -> CREDIT in authorization-first mode
-    bool RemoveCard();                     // CREDIT -> IDLE
+    bool PresentCard(std::chrono::milliseconds now); // IDLE -> CREDIT in authorization-first mode
+    bool RemoveCard();                               // CREDIT -> IDLE
     void Approve() { nextOutcome = Outcome::Approve; }
     void Decline() { nextOutcome = Outcome::Decline; }
 
@@ -71,7 +73,7 @@ public:
     bool ReverseApproval();  // the approval in RESULT is taken back: RESULT,-1 from the next poll
     void LoseReplies(int n); // the next n status replies never reach the PC
     // The reader approves a vend nobody requested (from IDLE or CREDIT), for amount.
-    bool ApproveUnrequested(int amount, std::uint64_t nowMs);
+    bool ApproveUnrequested(int amount, std::chrono::milliseconds now);
 
     // The freedoms may change between payments.
     AdapterOptions& Options() { return options; }
@@ -95,12 +97,12 @@ public:
 
 private:
     enum class Outcome { Auto, Approve, Decline };
-    std::string StatusLine(std::uint64_t nowMs);
+    std::string StatusLine(std::chrono::milliseconds now);
     std::string Configuration() const;
     std::string Price(int amount) const;
     void MoveTo(State next, const std::string& why);
-    void StartVend(int amount, int productNumber, std::uint64_t nowMs);
-    void EnterResult(bool approval, std::uint64_t nowMs, const std::string& why);
+    void StartVend(int amount, int productNumber, std::chrono::milliseconds now);
+    void EnterResult(bool approval, std::chrono::milliseconds now, const std::string& why);
     bool LoseReply();
 
     AdapterOptions options;
@@ -122,10 +124,10 @@ private:
     int repliesLost = 0;
     int statusReplies = 0;
     int repliesToLose = 0;
-    std::uint64_t vendStart = 0;
-    std::uint64_t resultStart = 0;
-    std::uint64_t creditStart = 0;
-    std::uint64_t nextCustomer = 0;
+    std::chrono::milliseconds vendStart{0};
+    std::chrono::milliseconds resultStart{0};
+    std::chrono::milliseconds creditStart{0};
+    std::chrono::milliseconds nextCustomer{0};
     Outcome nextOutcome = Outcome::Auto;
     bool outcomeDue = false;
     std::string events;

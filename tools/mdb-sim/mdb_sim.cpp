@@ -24,6 +24,8 @@
 #include <termios.h>
 #include <unistd.h>
 
+using namespace std::chrono_literals;
+
 namespace {
 
 const char* const kUsage = R"(usage: mdb-sim --link PATH [options]
@@ -81,7 +83,7 @@ struct Options {
     std::string transcript;
     std::string recordBytes;
     std::string eol = "\r\n";
-    int splitMs = 0;
+    std::chrono::milliseconds split{0};
     int garbageEvery = 0;
     bool quiet = false;
     mdbsim::AdapterOptions adapter;
@@ -89,10 +91,9 @@ struct Options {
 
 volatile std::sig_atomic_t stopRequested = 0;
 
-std::uint64_t NowMs() {
-    return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                          std::chrono::steady_clock::now().time_since_epoch())
-                                          .count());
+std::chrono::milliseconds Now() {
+    return std::chrono::duration_cast<std::chrono::milliseconds>(
+        std::chrono::steady_clock::now().time_since_epoch());
 }
 
 std::string Clock() {
@@ -154,8 +155,8 @@ public:
         std::string input;
         while (!stopRequested) {
             pollfd fds[2] = {{master, POLLIN, 0}, {stdinOpen ? 0 : -1, POLLIN, 0}};
-            int timeout = pending.empty() ? 10 : 5;
-            ::poll(fds, 2, timeout);
+            std::chrono::milliseconds timeout = pending.empty() ? 10ms : 5ms;
+            ::poll(fds, 2, static_cast<int>(timeout.count()));
             if (master >= 0 && (fds[0].revents & POLLIN))
                 ReadLine();
             if (stdinOpen && (fds[1].revents & (POLLIN | POLLHUP))) {
@@ -174,7 +175,7 @@ public:
                     }
                 }
             }
-            model.Tick(NowMs());
+            model.Tick(Now());
             Flush();
             Babble();
             std::string events = model.TakeEvents();
@@ -224,26 +225,26 @@ private:
             Transcript("< " + line);
             if (silent)
                 continue;
-            for (const std::string& reply : model.Receive(line, NowMs()))
+            for (const std::string& reply : model.Receive(line, Now()))
                 Send(reply);
         }
     }
 
     void Send(const std::string& line) {
-        std::uint64_t now = NowMs();
+        std::chrono::milliseconds now = Now();
         if (options.garbageEvery > 0 && ++replies % options.garbageEvery == 0)
             Queue(now, "\x01garbage\xfe,#,x" + options.eol, "garbage");
         std::string bytes = line + options.eol;
-        if (options.splitMs > 0) {
+        if (options.split > 0ms) {
             size_t half = bytes.size() / 2;
             Queue(now, bytes.substr(0, half), "");
-            Queue(now + static_cast<std::uint64_t>(options.splitMs), bytes.substr(half), line);
+            Queue(now + options.split, bytes.substr(half), line);
         } else {
             Queue(now, bytes, line);
         }
     }
 
-    void Queue(std::uint64_t at, std::string bytes, std::string logged) {
+    void Queue(std::chrono::milliseconds at, std::string bytes, std::string logged) {
         // Keep the order of the bytes: nothing goes out before what was queued earlier.
         if (!pending.empty() && pending.back().at > at)
             at = pending.back().at;
@@ -251,7 +252,7 @@ private:
     }
 
     void Flush() {
-        std::uint64_t now = NowMs();
+        std::chrono::milliseconds now = Now();
         while (!pending.empty() && pending.front().at <= now && master >= 0) {
             const Chunk& chunk = pending.front();
             (void)!::write(master, chunk.bytes.data(), chunk.bytes.size());
@@ -275,7 +276,7 @@ private:
         std::istringstream words(line);
         std::string word, argument;
         words >> word >> argument;
-        std::uint64_t now = NowMs();
+        std::chrono::milliseconds now = Now();
         if (word == "quit")
             return false;
         if (word == "tap") {
@@ -332,7 +333,7 @@ private:
     }
 
     struct Chunk {
-        std::uint64_t at;
+        std::chrono::milliseconds at;
         std::string bytes;
         std::string logged;
     };
@@ -366,12 +367,18 @@ bool ParseConfig(const std::string& text, std::vector<int>& numbers) {
 
 const std::map<std::string, std::string> kLineEnds = {{"crlf", "\r\n"}, {"cr", "\r"}, {"lf", "\n"}};
 
-// Binds the command line to options; seconds are kept as milliseconds.
+// Binds the command line to options, its milliseconds and seconds to times.
 void AddOptions(CLI::App& app, Options& options) {
     mdbsim::AdapterOptions& adapter = options.adapter;
     const CLI::Range fromZero(0, INT_MAX);
-    auto seconds = [&](const char* name, std::uint64_t& ms) {
-        app.add_option_function<std::uint64_t>(name, [&ms](std::uint64_t value) { ms = value * 1000; })
+    auto milliseconds = [&](const char* name, std::chrono::milliseconds& time) {
+        app.add_option_function<std::uint64_t>(
+               name, [&time](std::uint64_t value) { time = std::chrono::milliseconds{value}; })
+            ->check(fromZero);
+    };
+    auto seconds = [&](const char* name, std::chrono::milliseconds& time) {
+        app.add_option_function<std::uint64_t>(
+               name, [&time](std::uint64_t value) { time = std::chrono::seconds{value}; })
             ->check(fromZero);
     };
     app.add_option("--link", options.link)->required();
@@ -385,21 +392,23 @@ void AddOptions(CLI::App& app, Options& options) {
     };
     app.add_option_function<std::string>("--config", readConfig)->type_name("LIST");
     app.add_option("--funds", adapter.creditFunds)->check(fromZero);
-    app.add_option("--result-delay", adapter.resultDelayMs)->check(fromZero);
+    milliseconds("--result-delay", adapter.resultDelay);
     app.add_option("--result-reports", adapter.resultReports)->check(fromZero);
-    seconds("--customer-every", adapter.customerEveryMs);
-    seconds("--walk-away", adapter.walkAwayMs);
+    seconds("--customer-every", adapter.customerEvery);
+    seconds("--walk-away", adapter.walkAway);
     app.add_option("--decline-every", adapter.declineEvery)->check(fromZero);
     app.add_flag("--manual-result", adapter.manualResult);
     app.add_flag("--approve-despite-cancel", adapter.approveDespiteCancel);
     app.add_option("--repeat-result", adapter.resultCopies)->check(CLI::Range(1, INT_MAX));
     app.add_flag_function("--no-vend-status", [&adapter](std::int64_t) { adapter.reportVend = false; });
     app.add_option("--reverse-approval-after", adapter.reverseApprovalAfter)->check(fromZero);
-    app.add_option("--result-timeout", adapter.resultTimeoutMs)->check(fromZero);
+    milliseconds("--result-timeout", adapter.resultTimeout);
     app.add_option("--lose-reply-every", adapter.loseReplyEvery)->check(fromZero);
     auto readLineEnd = [&options](const std::string& name) { options.eol = kLineEnds.at(name); };
     app.add_option_function<std::string>("--eol", readLineEnd)->check(CLI::IsMember(kLineEnds));
-    app.add_option("--split-ms", options.splitMs)->check(fromZero);
+    app.add_option_function<int>("--split-ms",
+                                 [&options](int value) { options.split = std::chrono::milliseconds{value}; })
+        ->check(fromZero);
     app.add_option("--garbage-every", options.garbageEvery)->check(fromZero);
     app.add_flag("--quiet", options.quiet);
 }

@@ -8,12 +8,11 @@ namespace cassivo {
 namespace {
 class SteadyClock : public Clock {
 public:
-    std::uint64_t NowMs() override {
-        return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::milliseconds>(
-                                              std::chrono::steady_clock::now().time_since_epoch())
-                                              .count());
+    std::chrono::milliseconds Now() override {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+            std::chrono::steady_clock::now().time_since_epoch());
     }
-    void SleepMs(std::uint32_t ms) override { std::this_thread::sleep_for(std::chrono::milliseconds(ms)); }
+    void Sleep(std::chrono::milliseconds time) override { std::this_thread::sleep_for(time); }
 };
 } // namespace
 

@@ -7,8 +7,8 @@ namespace cassivo {
 namespace {
 class Win32Clock : public Clock {
 public:
-    std::uint64_t NowMs() override { return GetTickCount64(); }
-    void SleepMs(std::uint32_t ms) override { Sleep(ms); }
+    std::chrono::milliseconds Now() override { return std::chrono::milliseconds{GetTickCount64()}; }
+    void Sleep(std::chrono::milliseconds time) override { ::Sleep(static_cast<DWORD>(time.count())); }
 };
 } // namespace
 
