@@ -30,21 +30,156 @@ constexpr std::chrono::milliseconds kDrainRead = 100ms;
 constexpr std::size_t kDrainReadBytes = 4096;
 } // namespace
 
+// The session's state and work. The window's side (the public operations) and the reader thread's
+// work are the same as the session's; the thread holds the core while it runs.
+class CVUR2URA::Core : public std::enable_shared_from_this<Core> {
+public:
+    Core(Clock& clock, ReaderSessionPlatform platform) : clock(clock), platform(std::move(platform)) {}
+
+    bool BeginConnect(int firstPort, int endPort, bool alwaysIdle);
+    bool Connect(int firstPort, int endPort, bool alwaysIdle);
+    std::optional<bool> TakeScanOutcome();
+    std::vector<std::wstring> TakeNotices();
+    std::vector<PaymentEvent> TakePaymentEvents();
+    bool Disconnect();
+    void SetChangeNotice(std::function<void()> notice);
+    void SetInstantReaction(bool on);
+    ReaderSnapshot Snapshot() const;
+    bool Intend(const ReaderIntent& intent);
+    ReaderNews TakeNews();
+    void SetRequest(int amount, int product);
+    bool Attach(std::unique_ptr<SerialPort> port, bool alwaysIdle);
+    bool ServeOnce();
+    // As the session goes, after Disconnect: the thread is joined when it has ended, and left to
+    // end by itself (with the core it holds) when a driver call still holds it.
+    void Release();
+
+    enum class Phase { Idle, Scanning, Connected };
+
+    void ReaderThread(int firstPort, int endPort);
+    std::unique_ptr<SerialPort> Scan(int firstPort, int endPort);
+    bool Handshake(SerialPort& port, std::wstring& firmware, std::wstring& hardware);
+    void StartServing(SerialPort& port, const std::wstring& firmware, const std::wstring& hardware);
+    bool ServeRound(SerialPort& port);
+    void RunStopSequence(SerialPort& port);
+    void Send(SerialPort& port, const ReaderProtocol::Commands& commands);
+    // Hands the protocol one input (the lock is held) and queues its payment events and notices.
+    ReaderResult ApplyLocked(const ReaderIntent& intent, std::chrono::milliseconds now);
+    // How much one stretch of reading may take before the reader thread looks again at the stop
+    // request and the poll schedule: an adapter that sends without pause holds it no longer.
+    struct ReadBudget {
+        std::size_t bytes;
+        std::chrono::milliseconds deadline; // on the session's clock
+    };
+    ReadBudget Budget(std::size_t bytes, std::chrono::milliseconds time);
+    // The next line, within budget: false on a read time-out, a closed port or a spent budget, the
+    // partial line kept for the next call. An overlong line is dropped and reading goes on.
+    bool ReadLine(SerialPort& port, std::wstring& line, ReadBudget& budget);
+    bool StopWanted() const;
+    // The pause between two rounds: until the next poll is due, at most the usual pause, ended
+    // early by a new request or a stop request.
+    void Pause();
+    // No port any more (the lock is held).
+    void MarkIdleLocked();
+    void Notify();
+
+    Clock& clock;
+    ReaderSessionPlatform platform;
+
+    mutable std::mutex lock;
+    std::condition_variable phaseChanged;
+    std::condition_variable wake; // the reader thread's pause
+    bool wakeWanted = false;
+    bool earlyPoll = false; // a new request is carried by a poll at once
+    bool instantReaction = false;
+    ReaderProtocol protocol;
+    Phase phase = Phase::Idle;
+    bool stopRequested = false;
+    bool threadAlive = false;
+    std::optional<bool> scanOutcome;
+    std::wstring portName;
+    std::wstring foundPort; // of the last scan that found an adapter
+    std::function<void()> changeNotice;
+    std::vector<std::wstring> notices;
+    std::vector<PaymentEvent> paymentEvents;
+
+    // The reader thread's own (or the Attach driver's).
+    adapter::LineAssembler receiveBuffer;
+    bool overlongDropped = false; // in this round
+    std::unique_ptr<SerialPort> attachedPort;
+
+    std::thread readerThread;
+};
+
 CVUR2URA::CVUR2URA(Clock& clock, ReaderSessionPlatform platform)
-    : clock(clock), platform(std::move(platform)) {}
+    : core(std::make_shared<Core>(clock, std::move(platform))) {}
 
 CVUR2URA::~CVUR2URA() {
-    Disconnect();
-    // A thread held in the port beyond Disconnect's wait must still end before the session goes.
-    // It does within a bound: every port call returns within its time-out, and every stretch of
-    // reading has a budget, whatever the adapter sends.
-    if (readerThread.joinable())
+    core->Disconnect();
+    core->Release();
+}
+
+bool CVUR2URA::BeginConnect(int firstPort, int endPort, bool alwaysIdle) {
+    return core->BeginConnect(firstPort, endPort, alwaysIdle);
+}
+bool CVUR2URA::Connect(int firstPort, int endPort, bool alwaysIdle) {
+    return core->Connect(firstPort, endPort, alwaysIdle);
+}
+std::optional<bool> CVUR2URA::TakeScanOutcome() {
+    return core->TakeScanOutcome();
+}
+std::vector<std::wstring> CVUR2URA::TakeNotices() {
+    return core->TakeNotices();
+}
+std::vector<PaymentEvent> CVUR2URA::TakePaymentEvents() {
+    return core->TakePaymentEvents();
+}
+bool CVUR2URA::Disconnect() {
+    return core->Disconnect();
+}
+void CVUR2URA::SetChangeNotice(std::function<void()> notice) {
+    core->SetChangeNotice(std::move(notice));
+}
+void CVUR2URA::SetInstantReaction(bool on) {
+    core->SetInstantReaction(on);
+}
+ReaderSnapshot CVUR2URA::Snapshot() const {
+    return core->Snapshot();
+}
+bool CVUR2URA::Intend(const ReaderIntent& intent) {
+    return core->Intend(intent);
+}
+ReaderNews CVUR2URA::TakeNews() {
+    return core->TakeNews();
+}
+void CVUR2URA::SetRequest(int amount, int product) {
+    core->SetRequest(amount, product);
+}
+bool CVUR2URA::Attach(std::unique_ptr<SerialPort> port, bool alwaysIdle) {
+    return core->Attach(std::move(port), alwaysIdle);
+}
+bool CVUR2URA::ServeOnce() {
+    return core->ServeOnce();
+}
+
+void CVUR2URA::Core::Release() {
+    bool ended;
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        ended = !threadAlive;
+        changeNotice = nullptr; // nobody to tell any more
+    }
+    if (!readerThread.joinable())
+        return;
+    if (ended)
         readerThread.join();
+    else
+        readerThread.detach();
 }
 
 // ---- the window's side ------------------------------------------------------------------------
 
-ReaderSnapshot CVUR2URA::Snapshot() const {
+ReaderSnapshot CVUR2URA::Core::Snapshot() const {
     std::chrono::milliseconds now = clock.Now();
     std::lock_guard<std::mutex> guard(lock);
     const ReaderView& view = protocol.View();
@@ -59,28 +194,28 @@ ReaderSnapshot CVUR2URA::Snapshot() const {
     return snapshot;
 }
 
-std::optional<bool> CVUR2URA::TakeScanOutcome() {
+std::optional<bool> CVUR2URA::Core::TakeScanOutcome() {
     std::lock_guard<std::mutex> guard(lock);
     std::optional<bool> outcome = scanOutcome;
     scanOutcome.reset();
     return outcome;
 }
 
-std::vector<std::wstring> CVUR2URA::TakeNotices() {
+std::vector<std::wstring> CVUR2URA::Core::TakeNotices() {
     std::lock_guard<std::mutex> guard(lock);
     std::vector<std::wstring> taken;
     taken.swap(notices);
     return taken;
 }
 
-std::vector<PaymentEvent> CVUR2URA::TakePaymentEvents() {
+std::vector<PaymentEvent> CVUR2URA::Core::TakePaymentEvents() {
     std::lock_guard<std::mutex> guard(lock);
     std::vector<PaymentEvent> taken;
     taken.swap(paymentEvents);
     return taken;
 }
 
-ReaderNews CVUR2URA::TakeNews() {
+ReaderNews CVUR2URA::Core::TakeNews() {
     std::lock_guard<std::mutex> guard(lock);
     ReaderNews news;
     news.notices.swap(notices);
@@ -92,17 +227,17 @@ ReaderNews CVUR2URA::TakeNews() {
     return news;
 }
 
-void CVUR2URA::SetChangeNotice(std::function<void()> notice) {
+void CVUR2URA::Core::SetChangeNotice(std::function<void()> notice) {
     std::lock_guard<std::mutex> guard(lock);
     changeNotice = std::move(notice);
 }
 
-void CVUR2URA::SetInstantReaction(bool on) {
+void CVUR2URA::Core::SetInstantReaction(bool on) {
     std::lock_guard<std::mutex> guard(lock);
     instantReaction = on;
 }
 
-ReaderResult CVUR2URA::ApplyLocked(const ReaderIntent& intent, std::chrono::milliseconds now) {
+ReaderResult CVUR2URA::Core::ApplyLocked(const ReaderIntent& intent, std::chrono::milliseconds now) {
     ReaderResult result = protocol.Apply(intent, now);
     for (const PaymentEvent& event : result.events) {
         if (paymentEvents.size() >= kPaymentEventLimit)
@@ -114,7 +249,7 @@ ReaderResult CVUR2URA::ApplyLocked(const ReaderIntent& intent, std::chrono::mill
     return result;
 }
 
-bool CVUR2URA::Intend(const ReaderIntent& intent) {
+bool CVUR2URA::Core::Intend(const ReaderIntent& intent) {
     switch (intent.kind) {
     case ReaderIntent::Kind::Connect:
         return BeginConnect(intent.firstPort, intent.endPort, intent.flag);
@@ -142,22 +277,22 @@ bool CVUR2URA::Intend(const ReaderIntent& intent) {
     return accepted;
 }
 
-void CVUR2URA::SetRequest(int amount, int product) {
+void CVUR2URA::Core::SetRequest(int amount, int product) {
     Intend(ReaderIntent::Request(amount, product));
 }
 
-void CVUR2URA::MarkIdleLocked() {
+void CVUR2URA::Core::MarkIdleLocked() {
     ApplyLocked(ReaderIntent::Disconnected(), clock.Now()); // a payment in hand is lost with it
     phase = Phase::Idle;
     portName.clear();
 }
 
-bool CVUR2URA::StopWanted() const {
+bool CVUR2URA::Core::StopWanted() const {
     std::lock_guard<std::mutex> guard(lock);
     return stopRequested;
 }
 
-void CVUR2URA::Pause() {
+void CVUR2URA::Core::Pause() {
     std::unique_lock<std::mutex> guard(lock);
     std::chrono::milliseconds now = clock.Now();
     std::chrono::milliseconds next = protocol.View().nextPollTime;
@@ -168,7 +303,7 @@ void CVUR2URA::Pause() {
     wakeWanted = false;
 }
 
-void CVUR2URA::Notify() {
+void CVUR2URA::Core::Notify() {
     std::function<void()> notice;
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -180,7 +315,7 @@ void CVUR2URA::Notify() {
 
 // ---- connecting and disconnecting -------------------------------------------------------------
 
-bool CVUR2URA::BeginConnect(int firstPort, int endPort, bool alwaysIdle) {
+bool CVUR2URA::Core::BeginConnect(int firstPort, int endPort, bool alwaysIdle) {
     {
         std::lock_guard<std::mutex> guard(lock);
         if (threadAlive || attachedPort)
@@ -198,7 +333,8 @@ bool CVUR2URA::BeginConnect(int firstPort, int endPort, bool alwaysIdle) {
         threadAlive = true;
     }
     try {
-        readerThread = platform.startThread([this, firstPort, endPort] { ReaderThread(firstPort, endPort); });
+        readerThread = platform.startThread(
+            [self = shared_from_this(), firstPort, endPort] { self->ReaderThread(firstPort, endPort); });
         return true;
     } catch (...) {
         std::lock_guard<std::mutex> guard(lock);
@@ -208,16 +344,16 @@ bool CVUR2URA::BeginConnect(int firstPort, int endPort, bool alwaysIdle) {
     }
 }
 
-bool CVUR2URA::Connect(int firstPort, int endPort, bool alwaysIdle) {
+bool CVUR2URA::Core::Connect(int firstPort, int endPort, bool alwaysIdle) {
     if (!BeginConnect(firstPort, endPort, alwaysIdle))
-        return IsConnected();
+        return Snapshot().connected;
     std::unique_lock<std::mutex> guard(lock);
     phaseChanged.wait(guard, [this] { return phase != Phase::Scanning; });
     scanOutcome.reset(); // the caller has the outcome
     return phase == Phase::Connected;
 }
 
-bool CVUR2URA::Disconnect() {
+bool CVUR2URA::Core::Disconnect() {
     bool wasConnected;
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -243,7 +379,7 @@ bool CVUR2URA::Disconnect() {
     return wasConnected;
 }
 
-bool CVUR2URA::Attach(std::unique_ptr<SerialPort> port, bool alwaysIdle) {
+bool CVUR2URA::Core::Attach(std::unique_ptr<SerialPort> port, bool alwaysIdle) {
     {
         std::lock_guard<std::mutex> guard(lock);
         if (threadAlive || attachedPort || !port)
@@ -259,7 +395,7 @@ bool CVUR2URA::Attach(std::unique_ptr<SerialPort> port, bool alwaysIdle) {
     return true;
 }
 
-bool CVUR2URA::ServeOnce() {
+bool CVUR2URA::Core::ServeOnce() {
     if (!attachedPort)
         return false;
     if (ServeRound(*attachedPort))
@@ -272,7 +408,7 @@ bool CVUR2URA::ServeOnce() {
 
 // ---- the reader thread ------------------------------------------------------------------------
 
-void CVUR2URA::ReaderThread(int firstPort, int endPort) {
+void CVUR2URA::Core::ReaderThread(int firstPort, int endPort) {
     std::unique_ptr<SerialPort> port;
     try {
         port = Scan(firstPort, endPort);
@@ -303,7 +439,7 @@ void CVUR2URA::ReaderThread(int firstPort, int endPort) {
     Notify();
 }
 
-std::unique_ptr<SerialPort> CVUR2URA::Scan(int firstPort, int endPort) {
+std::unique_ptr<SerialPort> CVUR2URA::Core::Scan(int firstPort, int endPort) {
     PortRange range = ScanRange(firstPort, endPort);
     for (int number = range.first; number < range.end && !StopWanted(); ++number) {
         std::unique_ptr<SerialPort> port = platform.openPort(number);
@@ -320,7 +456,7 @@ std::unique_ptr<SerialPort> CVUR2URA::Scan(int firstPort, int endPort) {
 }
 
 // Reads and sends as the handshake says, each read within a round's budget.
-bool CVUR2URA::Handshake(SerialPort& port, std::wstring& firmware, std::wstring& hardware) {
+bool CVUR2URA::Core::Handshake(SerialPort& port, std::wstring& firmware, std::wstring& hardware) {
     AdapterHandshake handshake;
     for (;;) {
         std::wstring line;
@@ -339,7 +475,8 @@ bool CVUR2URA::Handshake(SerialPort& port, std::wstring& firmware, std::wstring&
 }
 
 // Master off goes out, then the session shows itself connected; the first poll is due at once.
-void CVUR2URA::StartServing(SerialPort& port, const std::wstring& firmware, const std::wstring& hardware) {
+void CVUR2URA::Core::StartServing(SerialPort& port, const std::wstring& firmware,
+                                  const std::wstring& hardware) {
     ReaderResult begun;
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -360,7 +497,7 @@ void CVUR2URA::StartServing(SerialPort& port, const std::wstring& firmware, cons
 // answered as the protocol says. An adapter that has stopped answering altogether is given up as
 // if it had been unplugged; so is one that sends only overlong lines, which never reach the
 // protocol: it answers nothing a reader would say.
-bool CVUR2URA::ServeRound(SerialPort& port) {
+bool CVUR2URA::Core::ServeRound(SerialPort& port) {
     ReaderResult result;
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -402,7 +539,7 @@ bool CVUR2URA::ServeRound(SerialPort& port) {
 
 // Each command of the stop sequence on its own, with a pause before it and what the adapter answers
 // read and dropped after it.
-void CVUR2URA::RunStopSequence(SerialPort& port) {
+void CVUR2URA::Core::RunStopSequence(SerialPort& port) {
     ReaderResult stopping;
     {
         std::lock_guard<std::mutex> guard(lock);
@@ -421,7 +558,7 @@ void CVUR2URA::RunStopSequence(SerialPort& port) {
     }
 }
 
-void CVUR2URA::Send(SerialPort& port, const ReaderProtocol::Commands& commands) {
+void CVUR2URA::Core::Send(SerialPort& port, const ReaderProtocol::Commands& commands) {
     for (const std::wstring& text : commands) {
         LogTraffic(L"Tx: " + text);
         if (port.IsOpen())
@@ -429,11 +566,11 @@ void CVUR2URA::Send(SerialPort& port, const ReaderProtocol::Commands& commands) 
     }
 }
 
-CVUR2URA::ReadBudget CVUR2URA::Budget(std::size_t bytes, std::chrono::milliseconds time) {
+CVUR2URA::Core::ReadBudget CVUR2URA::Core::Budget(std::size_t bytes, std::chrono::milliseconds time) {
     return {bytes, clock.Now() + time};
 }
 
-bool CVUR2URA::ReadLine(SerialPort& port, std::wstring& line, ReadBudget& budget) {
+bool CVUR2URA::Core::ReadLine(SerialPort& port, std::wstring& line, ReadBudget& budget) {
     std::uint8_t byte = 0;
     while (budget.bytes > 0 && clock.Now() < budget.deadline && port.ReadByte(byte)) {
         --budget.bytes;

@@ -129,61 +129,11 @@ public:
     bool ServeOnce();
 
 private:
-    enum class Phase { Idle, Scanning, Connected };
-
-    void ReaderThread(int firstPort, int endPort);
-    std::unique_ptr<SerialPort> Scan(int firstPort, int endPort);
-    bool Handshake(SerialPort& port, std::wstring& firmware, std::wstring& hardware);
-    void StartServing(SerialPort& port, const std::wstring& firmware, const std::wstring& hardware);
-    bool ServeRound(SerialPort& port);
-    void RunStopSequence(SerialPort& port);
-    void Send(SerialPort& port, const ReaderProtocol::Commands& commands);
-    // Hands the protocol one input (the lock is held) and queues its payment events and notices.
-    ReaderResult ApplyLocked(const ReaderIntent& intent, std::chrono::milliseconds now);
-    // How much one stretch of reading may take before the reader thread looks again at the stop
-    // request and the poll schedule: an adapter that sends without pause holds it no longer.
-    struct ReadBudget {
-        std::size_t bytes;
-        std::chrono::milliseconds deadline; // on the session's clock
-    };
-    ReadBudget Budget(std::size_t bytes, std::chrono::milliseconds time);
-    // The next line, within budget: false on a read time-out, a closed port or a spent budget, the
-    // partial line kept for the next call. An overlong line is dropped and reading goes on.
-    bool ReadLine(SerialPort& port, std::wstring& line, ReadBudget& budget);
-    bool StopWanted() const;
-    // The pause between two rounds: until the next poll is due, at most the usual pause, ended
-    // early by a new request or a stop request.
-    void Pause();
-    // No port any more (the lock is held).
-    void MarkIdleLocked();
-    void Notify();
-
-    Clock& clock;
-    ReaderSessionPlatform platform;
-
-    mutable std::mutex lock;
-    std::condition_variable phaseChanged;
-    std::condition_variable wake; // the reader thread's pause
-    bool wakeWanted = false;
-    bool earlyPoll = false; // a new request is carried by a poll at once
-    bool instantReaction = false;
-    ReaderProtocol protocol;
-    Phase phase = Phase::Idle;
-    bool stopRequested = false;
-    bool threadAlive = false;
-    std::optional<bool> scanOutcome;
-    std::wstring portName;
-    std::wstring foundPort; // of the last scan that found an adapter
-    std::function<void()> changeNotice;
-    std::vector<std::wstring> notices;
-    std::vector<PaymentEvent> paymentEvents;
-
-    // The reader thread's own (or the Attach driver's).
-    adapter::LineAssembler receiveBuffer;
-    bool overlongDropped = false; // in this round
-    std::unique_ptr<SerialPort> attachedPort;
-
-    std::thread readerThread;
+    // Everything the session knows and does, shared with its reader thread, which keeps it alive
+    // while it runs: a thread held in a driver call beyond every wait of the session's end then
+    // ends with the process, or by itself later, and never keeps the owner waiting.
+    class Core;
+    std::shared_ptr<Core> core;
 };
 
 } // namespace cassivo

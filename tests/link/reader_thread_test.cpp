@@ -85,6 +85,38 @@ TEST_F(ReaderThreadTest, DisconnectGivesUpOnAThreadHeldInAReadAndOnlyThatThreadC
     EXPECT_TRUE(session.Connect(1, 2, true));
 }
 
+// A driver call that never returns while the program ends: the session goes within its bound all
+// the same (the window gone, the instance lock let go), and its thread, which keeps what it needs,
+// ends by itself once the driver lets it go, closing its port.
+TEST_F(ReaderThreadTest, ASessionGoesWithinItsBoundWhileADriverHoldsItsThreadAndTheThreadEndsLater) {
+    std::atomic<bool> threadEnded{false};
+    ReaderSessionPlatform platform = Platform();
+    platform.startThread = [&threadEnded](std::function<void()> body) {
+        return std::thread([&threadEnded, body = std::move(body)] {
+            body();
+            threadEnded = true;
+        });
+    };
+    auto session = std::make_unique<CVUR2URA>(SystemClock(), platform);
+    ASSERT_TRUE(session->Connect(1, 2, true));
+    ScriptedPort& held = ports.back();
+    held.HoldReads();
+    held.WaitUntilHeld();
+
+    std::atomic<bool> gone{false};
+    std::thread owner([&] {
+        session.reset();
+        gone = true;
+    });
+    EXPECT_TRUE(WaitFor([&] { return gone.load(); }, 10s)) << "the session's end waited on the driver";
+    EXPECT_FALSE(threadEnded.load());
+    held.Release();
+    owner.join();
+    EXPECT_TRUE(WaitFor([&] { return threadEnded.load(); }));
+    EXPECT_TRUE(held.Closed());
+    EXPECT_NE(held.ClosedBy(), std::this_thread::get_id());
+}
+
 // Time stands still and a pause lasts until something ends it: whatever the reader thread does
 // after its first round, it was woken to do.
 class StillClock : public Clock {
