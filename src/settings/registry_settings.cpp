@@ -28,12 +28,16 @@ const DwordField kDwordFields[] = {
     {L"disableWhenNotInPhotoBoothMode", &Settings::disableWhenNotInPhotoBoothMode},
     {L"connectionMode", &Settings::connectionMode},
     {L"instantReaction", &Settings::instantReaction},
+    {L"heartbeatMinutes", &Settings::heartbeatMinutes},
+    {L"quietHours", &Settings::quietHours},
     {L"alertMinutes", &Settings::alertMinutes},
 };
 constexpr const wchar_t* kPasswordValue = L"settingsPassword";
 constexpr const wchar_t* kNotificationAddressValue = L"notificationAddress";
 constexpr const wchar_t* kBoothNameValue = L"boothName";
 constexpr const wchar_t* kJournalFolderValue = L"journalFolder";
+constexpr const wchar_t* kHeartbeatAddressValue = L"heartbeatAddress";
+constexpr const wchar_t* kDailyReportAtValue = L"dailyReportAt";
 
 std::wstring ActionValueName(const wchar_t* prefix, std::size_t index) {
     std::wstring name = prefix;
@@ -83,8 +87,14 @@ void LoadSettings(RegistryKey& key, Settings& settings) {
     key.ReadString(kNotificationAddressValue, settings.notificationAddress);
     key.ReadString(kBoothNameValue, settings.boothName);
     key.ReadString(kJournalFolderValue, settings.journalFolder);
+    key.ReadString(kHeartbeatAddressValue, settings.heartbeatAddress);
+    key.ReadString(kDailyReportAtValue, settings.dailyReportAt);
     if (settings.alertMinutes < kMinAlertMinutes || settings.alertMinutes > kMaxAlertMinutes)
         settings.alertMinutes = Settings{}.alertMinutes;
+    if (settings.heartbeatMinutes < kMinHeartbeatMinutes || settings.heartbeatMinutes > kMaxHeartbeatMinutes)
+        settings.heartbeatMinutes = Settings{}.heartbeatMinutes;
+    if (settings.quietHours < 0 || settings.quietHours > kMaxQuietHours)
+        settings.quietHours = Settings{}.quietHours;
 
     // Each index's values are read and written in the order of the applications.
     for (const PhotoBoothApp& app : PhotoBoothApps())
@@ -113,6 +123,8 @@ void SaveSettings(RegistryKey& key, const Settings& settings) {
     key.SetString(kNotificationAddressValue, settings.notificationAddress);
     key.SetString(kBoothNameValue, settings.boothName);
     key.SetString(kJournalFolderValue, settings.journalFolder);
+    key.SetString(kHeartbeatAddressValue, settings.heartbeatAddress);
+    key.SetString(kDailyReportAtValue, settings.dailyReportAt);
 
     for (std::size_t index = 1; index <= kMaxActions; ++index) {
         for (const PhotoBoothApp& app : PhotoBoothApps()) {

@@ -16,6 +16,10 @@ constexpr std::size_t kMaxActions = 50;
 // The range of Settings::alertMinutes.
 constexpr int kMinAlertMinutes = 1;
 constexpr int kMaxAlertMinutes = 1440;
+// The ranges of Settings::heartbeatMinutes and Settings::quietHours (0: off).
+constexpr int kMinHeartbeatMinutes = 1;
+constexpr int kMaxHeartbeatMinutes = 60;
+constexpr int kMaxQuietHours = 168;
 
 struct Settings {
     // Diagnostic level bits; the main window hands the loaded value to the process-wide
@@ -47,6 +51,15 @@ struct Settings {
     std::wstring journalFolder;
     // How long a condition lasts before it is told, in minutes (1 to 1440).
     int alertMinutes = 5;
+    // The heartbeat: the address called every heartbeatMinutes (1 to 60) while the booth can take
+    // payments, enciphered like the notification address; empty: off, the default.
+    std::wstring heartbeatAddress;
+    int heartbeatMinutes = 5;
+    // A quiet booth: the hours of open time without a sale that are told (1 to 168; 0: off, the
+    // default).
+    int quietHours = 0;
+    // The day's takings are told at this local time of day, "21:30"; empty: off, the default.
+    std::wstring dailyReportAt;
     ActionList fotivoActions;
     ActionList iPadActions;
     ActionList kioskActions;

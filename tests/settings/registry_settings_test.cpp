@@ -56,11 +56,15 @@ TEST(RegistrySettings, FirstRunKeepsDefaultsAndWritesThemAll) {
         {L"disableWhenNotInPhotoBoothMode", Dword(0)},
         {L"connectionMode", Dword(0)},
         {L"instantReaction", Dword(1)},
+        {L"heartbeatMinutes", Dword(5)},
+        {L"quietHours", Dword(0)},
         {L"alertMinutes", Dword(5)},
         {L"settingsPassword", Raw(kRegSz, {0, 0})},
         {L"notificationAddress", Raw(kRegSz, {0, 0})},
         {L"boothName", Raw(kRegSz, {0, 0})},
         {L"journalFolder", Raw(kRegSz, {0, 0})},
+        {L"heartbeatAddress", Raw(kRegSz, {0, 0})},
+        {L"dailyReportAt", Raw(kRegSz, {0, 0})},
     };
     ASSERT_EQ(key.values.size(), expected.size());
     for (const auto& [name, value] : expected) {
@@ -104,6 +108,12 @@ TEST(RegistrySettings, DwordValuesTakenOnlyWhenTheyAreDwords) {
         // Alerts after no time, or after more than a day: the default.
         {L"alertMinutes", Dword(0), [](Settings&) {}},
         {L"alertMinutes", Dword(1441), [](Settings&) {}},
+        {L"heartbeatMinutes", Dword(60), [](Settings& s) { s.heartbeatMinutes = 60; }},
+        {L"heartbeatMinutes", Dword(0), [](Settings&) {}},
+        {L"heartbeatMinutes", Dword(61), [](Settings&) {}},
+        {L"quietHours", Dword(168), [](Settings& s) { s.quietHours = 168; }},
+        {L"quietHours", Dword(169), [](Settings&) {}},
+        {L"quietHours", Dword(0xFFFFFFFF), [](Settings&) {}},
         // Anything but a four-byte DWORD is ignored and the default stays.
         {L"minComPort", String(L"7"), [](Settings&) {}},
         {L"connectionMode", Raw(kRegBinary, RegistryDwordBytes(2)), [](Settings&) {}},
