@@ -22,7 +22,8 @@ bool HostCharacter(wchar_t c) {
 
 } // namespace
 
-ParsedAddress ParseNotificationAddress(const std::wstring& text) {
+ParsedAddress ParseNotificationAddress(const std::wstring& text, const std::wstring& what) {
+    const std::wstring named = L"The " + what;
     ParsedAddress parsed;
     std::wstring lower = Lower(text);
     NotificationAddress address;
@@ -34,24 +35,24 @@ ParsedAddress ParseNotificationAddress(const std::wstring& text) {
         address.port = 80;
         rest = 7;
     } else {
-        parsed.problem = L"The notification address must begin with https://";
+        parsed.problem = named + L" must begin with https://";
         return parsed;
     }
     if (std::any_of(text.begin(), text.end(), [](wchar_t c) { return c <= L' ' || c == 0x7F; })) {
-        parsed.problem = L"The notification address must not contain spaces or control characters";
+        parsed.problem = named + L" must not contain spaces or control characters";
         return parsed;
     }
     std::size_t pathStart = std::min(text.find_first_of(L"/?#", rest), text.size());
     std::wstring authority = lower.substr(rest, pathStart - rest);
     if (authority.find(L'@') != std::wstring::npos) {
-        parsed.problem = L"The notification address must not contain a user name or password before the host";
+        parsed.problem = named + L" must not contain a user name or password before the host";
         return parsed;
     }
     std::wstring host = authority;
     if (authority.starts_with(L"[")) { // an IPv6 address
         std::size_t close = authority.find(L']');
         if (close == std::wstring::npos) {
-            parsed.problem = L"The notification address has no valid host";
+            parsed.problem = named + L" has no valid host";
             return parsed;
         }
         host = authority.substr(1, close - 1);
@@ -66,18 +67,18 @@ ParsedAddress ParseNotificationAddress(const std::wstring& text) {
         if (authority[0] != L':' || digits.empty() || digits.size() > 5 ||
             !std::all_of(digits.begin(), digits.end(), [](wchar_t c) { return c >= L'0' && c <= L'9'; }) ||
             std::stoi(digits) < 1 || std::stoi(digits) > 65535) {
-            parsed.problem = L"The notification address has no valid port";
+            parsed.problem = named + L" has no valid port";
             return parsed;
         }
         address.port = std::stoi(digits);
     }
     if (host.empty() || !std::all_of(host.begin(), host.end(), HostCharacter)) {
-        parsed.problem = L"The notification address has no valid host";
+        parsed.problem = named + L" has no valid host";
         return parsed;
     }
     if (!address.secure && !IsThisComputer(host)) {
-        parsed.problem = L"The notification address must begin with https:// (http:// only for this computer "
-                         L"itself)";
+        parsed.problem = named + L" must begin with https:// (http:// only for this computer "
+                                 L"itself)";
         return parsed;
     }
     address.host = host;

@@ -24,7 +24,9 @@ struct ParsedAddress {
     std::optional<NotificationAddress> address;
     std::wstring problem;
 };
-ParsedAddress ParseNotificationAddress(const std::wstring& text);
+// what: the address's name in the problem ("notification address", "heartbeat address").
+ParsedAddress ParseNotificationAddress(const std::wstring& text,
+                                       const std::wstring& what = L"notification address");
 
 // The address as it may be shown once saved: the scheme and host, the rest masked.
 std::wstring MaskedNotificationAddress(const std::wstring& text);

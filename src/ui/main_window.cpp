@@ -41,6 +41,8 @@ constexpr wchar_t kPasswordNotStoredMessage[] =
     L"The settings password could not be stored. The settings keep their previous password.";
 constexpr wchar_t kAddressNotStoredMessage[] =
     L"The notification address could not be stored. Alerts go to the previous address.";
+constexpr wchar_t kHeartbeatNotStoredMessage[] =
+    L"The heartbeat address could not be stored. The heartbeat goes to the previous address.";
 
 // The booth's name in alerts when the operator gave none.
 std::wstring ComputerName() {
@@ -300,6 +302,17 @@ void CCassivoDlg::StartAlerts(RegistryKey& key) {
                      std::chrono::minutes(settings.alertMinutes), PostJson);
 }
 
+// An address typed in the settings, enciphered into stored (empty: none); one that cannot be
+// enciphered keeps the one on record, and the operator is told.
+void CCassivoDlg::StoreAddress(const std::wstring& typed, RegistryKey& key, std::wstring& stored,
+                               const wchar_t* notStored) {
+    std::wstring enciphered = typed.empty() ? L"" : EncipherPassword(typed, key);
+    if (enciphered.empty() && !typed.empty())
+        ShowMessageBox(Handle(), notStored, MB_OK | MB_ICONERROR);
+    else
+        stored = enciphered;
+}
+
 void CCassivoDlg::SaveSettings() {
     std::unique_ptr<RegistryKey> key = CurrentUserRegistryKey(settingsKeyPath);
     cassivo::SaveSettings(*key, settings);
@@ -394,6 +407,8 @@ void CCassivoDlg::OnSettingsButton() {
     dialog.settingsPassword = currentPassword;
     dialog.savedAddress = DecipherPassword(settings.notificationAddress, *key).value_or(L"");
     dialog.notificationAddress = MaskedNotificationAddress(dialog.savedAddress);
+    dialog.savedHeartbeat = DecipherPassword(settings.heartbeatAddress, *key).value_or(L"");
+    dialog.heartbeatAddress = MaskedNotificationAddress(dialog.savedHeartbeat);
     dialog.defaultBoothName = ComputerName();
     dialog.defaultJournalFolder = JournalFolder().wstring();
     if (dialog.DoModal() != IDOK)
@@ -404,17 +419,15 @@ void CCassivoDlg::OnSettingsButton() {
     accepted.debugLevel = settings.debugLevel;
     accepted.settingsPassword = settings.settingsPassword;
     accepted.notificationAddress = settings.notificationAddress;
+    accepted.heartbeatAddress = settings.heartbeatAddress;
     settings = std::move(accepted);
     if (!StoreSettingsPassword(dialog.settingsPassword, *key, settings.settingsPassword))
         ShowMessageBox(Handle(), kPasswordNotStoredMessage, MB_OK | MB_ICONERROR);
-    if (dialog.AddressChanged()) {
-        std::wstring stored =
-            dialog.notificationAddress.empty() ? L"" : EncipherPassword(dialog.notificationAddress, *key);
-        if (stored.empty() && !dialog.notificationAddress.empty())
-            ShowMessageBox(Handle(), kAddressNotStoredMessage, MB_OK | MB_ICONERROR);
-        else
-            settings.notificationAddress = stored;
-    }
+    if (dialog.AddressChanged())
+        StoreAddress(dialog.notificationAddress, *key, settings.notificationAddress,
+                     kAddressNotStoredMessage);
+    if (dialog.HeartbeatChanged())
+        StoreAddress(dialog.heartbeatAddress, *key, settings.heartbeatAddress, kHeartbeatNotStoredMessage);
     StartAlerts(*key);
     JournalFiles files = JournalFilesOf(settings);
     if (files != journal->Files())

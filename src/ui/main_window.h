@@ -65,6 +65,8 @@ private:
     void SaveSettings();
     void OpenJournal();
     void StartAlerts(RegistryKey& key);
+    void StoreAddress(const std::wstring& typed, RegistryKey& key, std::wstring& stored,
+                      const wchar_t* notStored);
 
     HICON mainIcon;
     // Declared first of the objects, so destroyed last: its destruction disconnects the adapter.

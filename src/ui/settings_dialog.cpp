@@ -1,6 +1,7 @@
 #include "ui/settings_dialog.h"
 
 #include "alerts/alert_message.h"
+#include "alerts/daily_report.h"
 #include "alerts/notification_address.h"
 #include "journal/journal_names.h"
 #include "journal/wall_time.h"
@@ -77,6 +78,11 @@ void CSettingsDialog::DoDataExchange(DataExchange& exchange) {
     exchange.Text(IDC_BOOTH_NAME, settings.boothName);
     exchange.Text(IDC_NOTIFICATION_ADDRESS, notificationAddress);
     exchange.Integer(IDC_ALERT_MINUTES, settings.alertMinutes, kMinAlertMinutes, kMaxAlertMinutes);
+    exchange.Text(IDC_HEARTBEAT_ADDRESS, heartbeatAddress);
+    exchange.Integer(IDC_HEARTBEAT_MINUTES, settings.heartbeatMinutes, kMinHeartbeatMinutes,
+                     kMaxHeartbeatMinutes);
+    exchange.Integer(IDC_QUIET_HOURS, settings.quietHours, 0, kMaxQuietHours);
+    exchange.Text(IDC_DAILY_REPORT_AT, settings.dailyReportAt);
     exchange.Text(IDC_JOURNAL_FOLDER, settings.journalFolder);
     if (exchange.Saving()) {
         std::wstring problem = JournalFolderProblem(settings.journalFolder);
@@ -90,6 +96,15 @@ void CSettingsDialog::DoDataExchange(DataExchange& exchange) {
         if (!parsed.address)
             exchange.Refuse(IDC_NOTIFICATION_ADDRESS, parsed.problem + L".");
     }
+    if (exchange.Saving() && HeartbeatChanged() && !heartbeatAddress.empty()) {
+        ParsedAddress parsed = ParseNotificationAddress(heartbeatAddress, L"heartbeat address");
+        if (!parsed.address)
+            exchange.Refuse(IDC_HEARTBEAT_ADDRESS, parsed.problem + L".");
+    }
+    if (exchange.Saving() && !settings.dailyReportAt.empty() && !ParseTimeOfDay(settings.dailyReportAt))
+        exchange.Refuse(IDC_DAILY_REPORT_AT,
+                        L"Enter the time of the daily report as hours and minutes, such as 21:30, or "
+                        L"nothing for no daily report.");
 }
 
 // The folder is read only when the name or the folder is another than on record: the files of the
@@ -116,6 +131,10 @@ std::wstring CSettingsDialog::BoothNameProblem() const {
 
 bool CSettingsDialog::AddressChanged() const {
     return notificationAddress != MaskedNotificationAddress(savedAddress);
+}
+
+bool CSettingsDialog::HeartbeatChanged() const {
+    return heartbeatAddress != MaskedNotificationAddress(savedHeartbeat);
 }
 
 // The address in the field, or the one on record while the field shows it masked.

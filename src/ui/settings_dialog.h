@@ -29,6 +29,9 @@ public:
     // the address masked (MaskedNotificationAddress) until the operator types another.
     std::wstring savedAddress;
     std::wstring notificationAddress;
+    // The heartbeat address, the same way.
+    std::wstring savedHeartbeat;
+    std::wstring heartbeatAddress;
     // The booth's name in alerts when the field is left empty: the computer's name.
     std::wstring defaultBoothName;
     // The journal folder when the field is left empty.
@@ -36,6 +39,8 @@ public:
 
     // The operator typed another address (empty: alerts off).
     bool AddressChanged() const;
+    // The operator typed another heartbeat address (empty: no heartbeat).
+    bool HeartbeatChanged() const;
 
     // Fits the action list and the buttons to the client area.
     void LayoutSettingsDialog();

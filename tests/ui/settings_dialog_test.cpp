@@ -102,15 +102,27 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
         {IDC_DISABLE_WHEN_NOT_IN_BOOTH_MODE, L"Button", L"Disable reader when not in photo booth mode"},
         {0, L"Static", L"Mode:"},
         {IDC_MODE, L"ComboBox", L"Orvane Booth for iPad"},
+        {0, L"Static", L"Booth name:"},
+        {IDC_BOOTH_NAME, L"Edit", L"Fotobox 2"},
         {0, L"Button", L"Alerts"},
         {0, L"Static", L"Notification address:"},
         {IDC_NOTIFICATION_ADDRESS, L"Edit", L"https://hooks.example.com/…"},
+        {0, L"Static", L"Service:"},
+        {IDC_ALERT_SERVICE, L"ComboBox", nullptr},
         {0, L"Static", L"Alert after (minutes):"},
         {IDC_ALERT_MINUTES, L"Edit", L"5"},
         {IDC_SEND_TEST_ALERT, L"Button", L"Send test"},
         {IDC_TEST_ALERT_RESULT, L"Static", L""},
-        {0, L"Static", L"Booth name:"},
-        {IDC_BOOTH_NAME, L"Edit", L"Fotobox 2"},
+        {0, L"Static", L"Heartbeat address:"},
+        {IDC_HEARTBEAT_ADDRESS, L"Edit", L""},
+        {0, L"Static", L"Heartbeat (minutes):"},
+        {IDC_HEARTBEAT_MINUTES, L"Edit", L"5"},
+        {0, L"Static", L"No sale for (hours):"},
+        {IDC_QUIET_HOURS, L"Edit", L"0"},
+        {0, L"Static", L"0: off"},
+        {0, L"Static", L"Daily report at:"},
+        {IDC_DAILY_REPORT_AT, L"Edit", L""},
+        {0, L"Static", L"21:30; empty: off"},
         {0, L"Static", L"Journal folder:"},
         {IDC_JOURNAL_FOLDER, L"Edit", L""},
         {IDC_BROWSE_JOURNAL_FOLDER, L"Button", L"Browse..."},
@@ -451,6 +463,14 @@ TEST_F(SettingsDialogTest, FieldsThatCannotBeTakenAreRefusedWithTheFieldFocused)
          L"https://hooks.example.com/in"},
         {IDC_NOTIFICATION_ADDRESS, L"hooks.example.com/in",
          L"The notification address must begin with https://.", L"https://hooks.example.com/in"},
+        {IDC_HEARTBEAT_ADDRESS, L"hc-ping.com/0f1e2d3c", L"The heartbeat address must begin with https://.",
+         L"https://hc-ping.com/0f1e2d3c"},
+        {IDC_HEARTBEAT_MINUTES, L"61", L"Enter an integer between 1 and 60.", L"1"},
+        {IDC_QUIET_HOURS, L"169", L"Enter an integer between 0 and 168.", L"4"},
+        {IDC_DAILY_REPORT_AT, L"9.30 pm",
+         L"Enter the time of the daily report as hours and minutes, such as 21:30, or nothing for no daily "
+         L"report.",
+         L"21:30"},
         {IDC_JOURNAL_FOLDER, L"Cassivo",
          L"The journal folder must be a full path, such as D:\\Cassivo or \\\\server\\share\\Cassivo.",
          L"\\\\nas\\booths"},
@@ -478,6 +498,11 @@ TEST_F(SettingsDialogTest, FieldsThatCannotBeTakenAreRefusedWithTheFieldFocused)
     EXPECT_EQ(run.dialog.settings.alertMinutes, 30);
     EXPECT_TRUE(run.dialog.AddressChanged());
     EXPECT_EQ(run.dialog.notificationAddress, L"https://hooks.example.com/in");
+    EXPECT_TRUE(run.dialog.HeartbeatChanged());
+    EXPECT_EQ(run.dialog.heartbeatAddress, L"https://hc-ping.com/0f1e2d3c");
+    EXPECT_EQ(run.dialog.settings.heartbeatMinutes, 1);
+    EXPECT_EQ(run.dialog.settings.quietHours, 4);
+    EXPECT_EQ(run.dialog.settings.dailyReportAt, L"21:30");
     EXPECT_EQ(run.dialog.settings.journalFolder, L"\\\\nas\\booths");
 }
 
