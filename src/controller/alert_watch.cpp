@@ -23,12 +23,29 @@ void WatchForAlerts(BoothAlerts& alerts, PaymentController& controller, const CV
     seen.readerEnabled = reader.readerEnabled;
     seen.journalFailing = journal != nullptr && !journal->Whole();
     alerts.Observe(now, nowText, seen);
-    TellAlertNotices(alerts, controller.Log());
+    LogNotices(alerts.TakeNotices(), controller.Log());
 }
 
-void TellAlertNotices(BoothAlerts& alerts, EventLog& log) {
-    for (const std::wstring& notice : alerts.TakeNotices())
+void LogNotices(const std::vector<std::wstring>& notices, EventLog& log) {
+    for (const std::wstring& notice : notices)
         log.AddLogLine(notice);
+}
+
+std::wstring WhyNoPayments(bool connected, bool boothFound, bool journalWritten) {
+    if (!connected)
+        return L"the card reader is not connected";
+    if (!boothFound)
+        return L"the photo booth application is not found";
+    if (!journalWritten)
+        return L"the payment journal cannot be written";
+    return {};
+}
+
+void WatchHeartbeat(Heartbeat& heartbeat, PaymentController& controller, const CVUR2URA& session,
+                    const PaymentJournal* journal) {
+    heartbeat.Observe(WhyNoPayments(session.Snapshot().connected, controller.BoothFound(),
+                                    journal == nullptr || journal->Whole()));
+    LogNotices(heartbeat.TakeNotices(), controller.Log());
 }
 
 } // namespace cassivo

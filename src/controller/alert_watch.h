@@ -7,6 +7,7 @@
 #pragma once
 
 #include "alerts/booth_alerts.h"
+#include "alerts/heartbeat.h"
 #include "controller/payment_controller.h"
 #include "journal/payment_journal.h"
 #include "link/reader_session.h"
@@ -19,8 +20,16 @@ namespace cassivo {
 // now: on the steady clock the alerts' minutes are counted on; journal: none while there is none.
 void WatchForAlerts(BoothAlerts& alerts, PaymentController& controller, const CVUR2URA& session,
                     const Settings& settings, const PaymentJournal* journal, std::chrono::milliseconds now);
-// What the alerts' sender has to tell, into the event log; also as soon as the sender says a
-// notice waits (BoothAlerts::OnNotice).
-void TellAlertNotices(BoothAlerts& alerts, EventLog& log);
+// What the alerts' sender or the heartbeat has to tell, into the event log: at each regular tick,
+// and as soon as they say a notice waits (their OnNotice).
+void LogNotices(const std::vector<std::wstring>& notices, EventLog& log);
+
+// Why the booth cannot take payments now, in words, for the heartbeat; empty when it can: the card
+// reader connected, the photo booth application found, the journal's rows in their files.
+std::wstring WhyNoPayments(bool connected, bool boothFound, bool journalWritten);
+// At the end of each regular tick: tells the heartbeat whether the booth can take payments, and
+// what it has to tell goes to the event log (also as soon as it says a notice waits).
+void WatchHeartbeat(Heartbeat& heartbeat, PaymentController& controller, const CVUR2URA& session,
+                    const PaymentJournal* journal);
 
 } // namespace cassivo

@@ -1,5 +1,6 @@
 #include "controller/payment_controller.h"
 
+#include <algorithm>
 #include <cwchar>
 #include <optional>
 
@@ -174,6 +175,10 @@ void PaymentController::TakeReaderNews() {
     // At once, also when the reader tells of a change between two ticks.
     journalFeed.SetPort(port);
     journalFeed.Record(news.events);
+    salesCompleted +=
+        static_cast<int>(std::count_if(news.events.begin(), news.events.end(), [](const PaymentEvent& event) {
+            return event.kind == PaymentEventKind::Completed;
+        }));
     if (!news.scanOutcome)
         return;
     if (*news.scanOutcome)

@@ -37,6 +37,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace cassivo {
@@ -100,6 +101,8 @@ public:
     bool BoothFound() const { return boothFound; }
     // Why each vend was ended as failed since the last call, oldest first.
     std::vector<std::wstring> TakeFailedVends() { return engine.TakeFailedVends(); }
+    // How many sales were completed ("D,END" went out) since the last call.
+    int TakeSalesCompleted() { return std::exchange(salesCompleted, 0); }
     // Every payment's events go to the journal from the next tick on; it must outlive the
     // controller.
     void AttachJournal(PaymentJournal& journal) { journalFeed.Attach(&journal); }
@@ -130,6 +133,7 @@ private:
     bool automaticAttempt = false;                  // the scan that runs was started by the reconnect
     bool boothFound = false; // the last tick found the photo booth application's status
     ConnectionMode tickMode = ConnectionMode::Fotivo; // the connection mode the last tick searched for
+    int salesCompleted = 0;                           // since the alerts last took them
     std::optional<std::chrono::milliseconds> closeRequestedAt; // when the program was asked to close
     bool ticking = false;                                      // a tick runs
     std::optional<Tick> deferredTick;                          // asked for while it ran

@@ -92,8 +92,9 @@ bool CCassivoDlg::OnInitDialog() {
                     RunEarlyTick();
             });
     });
-    alerts.OnNotice(
-        [queue = Queue(), this] { queue->Post([this] { TellAlertNotices(alerts, controller.Log()); }); });
+    alerts.OnNotice([queue = Queue(), this] {
+        queue->Post([this] { LogNotices(alerts.TakeNotices(), controller.Log()); });
+    });
 
     if (HMENU systemMenu = GetSystemMenu(Handle(), FALSE)) {
         const wchar_t* text = nullptr;
