@@ -9,6 +9,7 @@
 #include "platform/text.h"
 #include "settings/journal_folder_text.h"
 #include "settings/registry_key.h"
+#include "settings/run_record.h"
 #include "settings/settings_password.h"
 #include "ui/about_dialog.h"
 #include "ui/app_version.h"
@@ -118,6 +119,13 @@ bool CCassivoDlg::OnInitDialog() {
     std::unique_ptr<RegistryKey> key = CurrentUserRegistryKey(settingsKeyPath);
     LoadSettings(*key, settings);
     debugLevel = settings.debugLevel;
+    unexpectedEnd = BeginRun(*key, Utf8ToWide(FormatWallTime(LocalWallTimeNow())));
+    runSeenAt = SystemClock().Now();
+    if (unexpectedEnd)
+        controller.Log().AddLogLine(L"Cassivo did not end through a close the last time" +
+                                    (unexpectedEnd->lastSeen.empty()
+                                         ? std::wstring()
+                                         : L": it was last seen running at " + unexpectedEnd->lastSeen));
     OpenJournal();
     StartAlerts(*key);
 
@@ -175,6 +183,7 @@ bool CCassivoDlg::OnCommand(int id, int notifyCode) {
 
 void CCassivoDlg::OnTimer(UINT_PTR id) {
     if (id == kTickTimer) {
+        MarkRunning();
         controller.OnTimer();
         WatchForAlerts(alerts, controller, session, settings, journal ? &*journal : nullptr,
                        SystemClock().Now());
@@ -255,6 +264,16 @@ void CCassivoDlg::LayoutMainWindow() {
     InvalidateRect(Handle(), nullptr, TRUE);
 }
 
+// Once a minute the settings key says that this run is running, so that the next start can tell
+// when a run that ended unexpectedly was last seen.
+void CCassivoDlg::MarkRunning() {
+    std::chrono::milliseconds now = SystemClock().Now();
+    if (now - runSeenAt < std::chrono::minutes(1))
+        return;
+    runSeenAt = now;
+    MarkRunSeen(*CurrentUserRegistryKey(settingsKeyPath), Utf8ToWide(FormatWallTime(LocalWallTimeNow())));
+}
+
 void CCassivoDlg::OnDestroy() {
     session.SetChangeNotice(nullptr);
     controller.Shutdown();
@@ -264,6 +283,7 @@ void CCassivoDlg::OnDestroy() {
     textHook = nullptr;
     textWatcher = nullptr;
     SaveSettings();
+    MarkRunEnded(*CurrentUserRegistryKey(settingsKeyPath));
     // Rows still waiting for a locked month's file are in its pending file; one more try moves them.
     if (journal)
         journal->Finish();
@@ -344,6 +364,7 @@ bool CCassivoDlg::OnMessage(UINT message, WPARAM wParam, LPARAM lParam, LRESULT&
             session.SetChangeNotice(nullptr);
             controller.Shutdown();
             SaveSettings();
+            MarkRunEnded(*CurrentUserRegistryKey(settingsKeyPath));
             if (journal)
                 journal->Finish(std::chrono::milliseconds(1500));
             FlushDiagnosticLog(std::chrono::milliseconds(500));

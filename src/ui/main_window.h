@@ -16,6 +16,7 @@
 #include "link/reader_session.h"
 #include "platform/clock.h"
 #include "settings/registry_settings.h"
+#include "settings/run_record.h"
 #include "settings/settings.h"
 #include "ui/dialog.h"
 #include "ui/log_list_box.h"
@@ -65,6 +66,7 @@ private:
     void SaveSettings();
     void OpenJournal();
     void StartAlerts(RegistryKey& key);
+    void MarkRunning();
     void StoreAddress(const std::wstring& typed, RegistryKey& key, std::wstring& stored,
                       const wchar_t* notStored);
 
@@ -83,6 +85,9 @@ private:
     BoothAlerts alerts;
     CMyListBox logList;
     HWINEVENTHOOK textHook = nullptr;
+    // The run before, when it did not end through a close; when this run last said it is running.
+    std::optional<UnexpectedEnd> unexpectedEnd;
+    std::chrono::milliseconds runSeenAt{0};
 };
 
 } // namespace cassivo
