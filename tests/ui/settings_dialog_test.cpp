@@ -565,8 +565,9 @@ TEST_F(SettingsDialogTest, SendTestTellsWhetherTheMessageArrived) {
     ASSERT_NE(run.Window(), nullptr);
     EXPECT_EQ(run.Text(IDC_NOTIFICATION_ADDRESS), L"http://127.0.0.1/…");
     ASSERT_TRUE(testing::Click(run.Window(), IDC_SEND_TEST_ALERT));
-    EXPECT_TRUE(WaitUntil([&] { return run.Text(IDC_TEST_ALERT_RESULT) == L"Test message delivered."; }))
-        << WideToUtf8(run.Text(IDC_TEST_ALERT_RESULT));
+    EXPECT_TRUE(WaitUntil([&] {
+        return run.Text(IDC_TEST_ALERT_RESULT) == L"Test message delivered (Generic JSON).";
+    })) << WideToUtf8(run.Text(IDC_TEST_ALERT_RESULT));
     ASSERT_EQ(receiver.Received().size(), 1u);
     EXPECT_EQ(receiver.Received()[0].path, "/hooks/SECRET");
     EXPECT_NE(receiver.Received()[0].body.find("\"booth\":\"BOOTH-PC\""), std::string::npos)
@@ -575,8 +576,8 @@ TEST_F(SettingsDialogTest, SendTestTellsWhetherTheMessageArrived) {
     receiver.AnswerWith(403);
     ASSERT_TRUE(testing::Click(run.Window(), IDC_SEND_TEST_ALERT));
     EXPECT_TRUE(WaitUntil([&] {
-        return run.Text(IDC_TEST_ALERT_RESULT) ==
-               L"Test message not delivered: the host 127.0.0.1 refused the message (HTTP 403).";
+        return run.Text(IDC_TEST_ALERT_RESULT) == L"Test message not delivered (Generic JSON): the host "
+                                                  L"127.0.0.1 refused the message (HTTP 403).";
     })) << WideToUtf8(run.Text(IDC_TEST_ALERT_RESULT));
 }
 
