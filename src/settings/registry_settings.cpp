@@ -15,7 +15,8 @@ namespace {
 // numbers pass through unchanged, without a range check.
 struct DwordField {
     const wchar_t* name;
-    std::variant<std::uint32_t Settings::*, bool Settings::*, int Settings::*, ConnectionMode Settings::*>
+    std::variant<std::uint32_t Settings::*, bool Settings::*, int Settings::*, ConnectionMode Settings::*,
+                 AlertService Settings::*>
         member;
 };
 const DwordField kDwordFields[] = {
@@ -29,6 +30,7 @@ const DwordField kDwordFields[] = {
     {L"connectionMode", &Settings::connectionMode},
     {L"instantReaction", &Settings::instantReaction},
     {L"alertMinutes", &Settings::alertMinutes},
+    {L"alertService", &Settings::alertService},
 };
 constexpr const wchar_t* kPasswordValue = L"settingsPassword";
 constexpr const wchar_t* kNotificationAddressValue = L"notificationAddress";
@@ -85,6 +87,8 @@ void LoadSettings(RegistryKey& key, Settings& settings) {
     key.ReadString(kJournalFolderValue, settings.journalFolder);
     if (settings.alertMinutes < kMinAlertMinutes || settings.alertMinutes > kMaxAlertMinutes)
         settings.alertMinutes = Settings{}.alertMinutes;
+    if (static_cast<std::uint32_t>(settings.alertService) > static_cast<std::uint32_t>(kLastAlertService))
+        settings.alertService = AlertService::Automatic;
 
     // Each index's values are read and written in the order of the applications.
     for (const PhotoBoothApp& app : PhotoBoothApps())

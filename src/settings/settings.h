@@ -3,6 +3,7 @@
 #pragma once
 
 #include "actions/photo_booth_action.h"
+#include "alerts/alert_service.h"
 #include "settings/connection_mode.h"
 
 #include <cstddef>
@@ -47,6 +48,9 @@ struct Settings {
     std::wstring journalFolder;
     // How long a condition lasts before it is told, in minutes (1 to 1440).
     int alertMinutes = 5;
+    // The service of the notification address, whose format alerts are posted in; Automatic: by
+    // the address's host.
+    AlertService alertService = AlertService::Automatic;
     ActionList fotivoActions;
     ActionList iPadActions;
     ActionList kioskActions;

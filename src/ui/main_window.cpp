@@ -296,7 +296,7 @@ void CCassivoDlg::StartAlerts(RegistryKey& key) {
                 L"The notification address cannot be read on this PC: alerts are off until "
                 L"it is entered again in the settings");
     }
-    alerts.Configure(address, AlertService::Automatic,
+    alerts.Configure(address, settings.alertService,
                      settings.boothName.empty() ? ComputerName() : settings.boothName,
                      std::chrono::minutes(settings.alertMinutes), PostHttpMessage);
 }

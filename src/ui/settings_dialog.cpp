@@ -137,7 +137,7 @@ void CSettingsDialog::OnSendTestAlert() {
         return;
     }
     SetWindowTextW(result, L"Sending a test message...");
-    AlertService service = ServiceOf(*parsed.address, AlertService::Automatic);
+    AlertService service = ServiceOf(*parsed.address, settings.alertService);
     AlertContent content = TestAlertContent(booth, Utf8ToWide(FormatWallTime(LocalWallTimeNow())));
     testAlert.Start(Queue(), *parsed.address, AlertMessageFor(service, *parsed.address, content),
                     [this, service](const PostOutcome& outcome) { ShowTestAlertOutcome(service, outcome); });

@@ -78,8 +78,9 @@ public:
     explicit AlertedRig(const std::string& address, AlertService service = AlertService::Automatic)
         : JournalledRig(LockedJournalFile::Append, AlertedBoothSettings()) {
         LockedJournalFile::locked = false;
-        alerts.Configure(ParseNotificationAddress(Utf8ToWide(address)).address, service, settings.boothName,
-                         std::chrono::minutes(settings.alertMinutes), PostHttpMessage);
+        settings.alertService = service;
+        alerts.Configure(ParseNotificationAddress(Utf8ToWide(address)).address, settings.alertService,
+                         settings.boothName, std::chrono::minutes(settings.alertMinutes), PostHttpMessage);
         afterRegularTick = [this] {
             WatchForAlerts(alerts, controller, session, settings, &journal, clock.NowMs());
         };
