@@ -1,25 +1,6 @@
 #include "alerts/alert_message.h"
 
-#include "platform/text.h"
-
-#include <nlohmann/json.hpp>
-
 namespace cassivo {
-
-namespace {
-
-std::string Body(const std::wstring& text, const std::wstring& booth, const std::string& event,
-                 const std::string& state, const std::wstring& since) {
-    nlohmann::json body = {{"text", WideToUtf8(text)},
-                           {"content", WideToUtf8(text)},
-                           {"booth", WideToUtf8(booth)},
-                           {"event", event},
-                           {"state", state},
-                           {"time", WideToUtf8(since)}};
-    return body.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-}
-
-} // namespace
 
 std::wstring AlertText(const Alert& alert, const std::wstring& booth) {
     const std::wstring& since = alert.since;
@@ -61,14 +42,34 @@ std::string AlertEventName(AlertKind kind) {
     return "alert";
 }
 
-std::string AlertBody(const Alert& alert, const std::wstring& booth) {
-    std::string state = alert.kind == AlertKind::VendEndedAsFailed ? "once" : alert.over ? "over" : "raised";
-    return Body(AlertText(alert, booth), booth, AlertEventName(alert.kind), state, alert.since);
+std::string AlertStateName(AlertState state) {
+    switch (state) {
+    case AlertState::Raised:
+        return "raised";
+    case AlertState::Over:
+        return "over";
+    case AlertState::Once:
+        return "once";
+    }
+    return "once";
 }
 
-std::string TestAlertBody(const std::wstring& booth, const std::wstring& nowText) {
-    return Body(booth + L": a test message from Cassivo. Alerts of this booth will arrive here.", booth,
-                "test", "once", nowText);
+AlertContent AlertContentOf(const Alert& alert, const std::wstring& booth) {
+    AlertState state = alert.kind == AlertKind::VendEndedAsFailed ? AlertState::Once
+                       : alert.over                               ? AlertState::Over
+                                                                  : AlertState::Raised;
+    return {AlertText(alert, booth), booth, AlertEventName(alert.kind), state, alert.since};
+}
+
+AlertContent TestAlertContent(const std::wstring& booth, const std::wstring& nowText) {
+    return {booth + L": a test message from Cassivo. Alerts of this booth will arrive here.", booth, "test",
+            AlertState::Once, nowText};
+}
+
+std::wstring TestAlertOutcomeText(AlertService service, const PostOutcome& outcome) {
+    std::wstring name = AlertServiceName(service);
+    return outcome.delivered ? L"Test message delivered (" + name + L")."
+                             : L"Test message not delivered (" + name + L"): " + outcome.problem + L".";
 }
 
 } // namespace cassivo

@@ -1,5 +1,7 @@
 #include "alerts/alert_sender.h"
 
+#include "alerts/alert_formats.h"
+
 #include <algorithm>
 #include <condition_variable>
 #include <cstdint>
@@ -11,8 +13,9 @@
 namespace cassivo {
 
 struct AlertSender::Shared {
-    Shared(NotificationAddress address, HttpPost post, std::chrono::milliseconds firstRetry)
-        : address(std::move(address)), post(std::move(post)), firstRetry(firstRetry) {}
+    Shared(NotificationAddress address, AlertService service, HttpPost post,
+           std::chrono::milliseconds firstRetry)
+        : address(std::move(address)), post(std::move(post)), firstRetry(firstRetry), service(service) {}
 
     void Run();
 
@@ -23,9 +26,10 @@ struct AlertSender::Shared {
 
     std::mutex lock;
     std::condition_variable changed;
+    AlertService service;
     struct Waiting {
         std::uint64_t number;
-        std::string body;
+        AlertContent content;
     };
     std::deque<Waiting> waiting;
     std::uint64_t handed = 0;
@@ -52,8 +56,9 @@ void AlertSender::Shared::Run() {
         if (stop)
             break;
         Waiting next = waiting.front();
+        HttpMessage message = AlertMessageFor(service, address, next.content);
         hold.unlock();
-        PostOutcome outcome = post(address, next.body);
+        PostOutcome outcome = post(address, message);
         hold.lock();
         if (outcome.delivered) {
             // The oldest may have been dropped meanwhile: only the one just sent leaves.
@@ -75,12 +80,18 @@ void AlertSender::Shared::Run() {
     }
 }
 
-AlertSender::AlertSender(NotificationAddress address, HttpPost post, std::chrono::milliseconds firstRetry)
-    : shared(std::make_shared<Shared>(std::move(address), std::move(post), firstRetry), kStopWait) {}
+AlertSender::AlertSender(NotificationAddress address, AlertService service, HttpPost post,
+                         std::chrono::milliseconds firstRetry)
+    : shared(std::make_shared<Shared>(std::move(address), service, std::move(post), firstRetry), kStopWait) {}
 
 AlertSender::~AlertSender() = default;
 
-void AlertSender::Send(std::string body) {
+void AlertSender::SetService(AlertService service) {
+    std::lock_guard<std::mutex> hold(shared->lock);
+    shared->service = service;
+}
+
+void AlertSender::Send(AlertContent content) {
     std::lock_guard<std::mutex> hold(shared->lock);
     if (shared->waiting.size() >= kMaxWaiting) {
         shared->waiting.pop_front();
@@ -89,7 +100,7 @@ void AlertSender::Send(std::string body) {
                          L" wait to be sent already, the oldest is dropped");
         shared->droppedTold = true;
     }
-    shared->waiting.push_back({++shared->handed, std::move(body)});
+    shared->waiting.push_back({++shared->handed, std::move(content)});
     shared->changed.notify_all();
 }
 

@@ -1,13 +1,16 @@
 // Delivers alerts to the notification address on a thread of its own, so that the window's thread
-// never waits on the network. Alerts go out one at a time in the order they were handed; one that
-// cannot be delivered (the network down, the service not answering) is tried again after 5 s,
-// then after twice as long each time up to 5 min, and those after it wait behind it. At most
-// kMaxWaiting wait: beyond that the oldest is dropped. That an alert could not be delivered is told
-// once an outage (the address's host only: the rest of the address may be its secret), and when
-// alerts are delivered again; the notices wait for the window's thread to take them, which hears
-// of each at once (OnNotice).
+// never waits on the network. Alerts go out one at a time in the order they were handed, each in
+// the format of the sender's service as it goes; one that cannot be delivered (the network down,
+// the service not answering or refusing it) is tried again after 5 s, then after twice as long each
+// time up to 5 min, and those after it wait behind it. At most kMaxWaiting wait: beyond that the
+// oldest is dropped. That an alert could not be delivered is told once an outage (the address's
+// host only: the rest of the address may be its secret), and when alerts are delivered again; the
+// notices wait for the window's thread to take them, which hears of each at once (OnNotice).
 #pragma once
 
+#include "alerts/alert_message.h"
+#include "alerts/alert_service.h"
+#include "alerts/http_message.h"
 #include "alerts/notification_address.h"
 #include "platform/worker_thread.h"
 
@@ -19,13 +22,6 @@
 
 namespace cassivo {
 
-struct PostOutcome {
-    bool delivered = false;
-    std::wstring problem; // in words, when not delivered
-};
-// Posts a JSON body to the address, waiting a bounded time.
-using HttpPost = std::function<PostOutcome(const NotificationAddress& address, const std::string& body)>;
-
 class AlertSender {
 public:
     static constexpr std::size_t kMaxWaiting = 32;
@@ -34,7 +30,8 @@ public:
     // How long the end waits for a post under way.
     static constexpr std::chrono::milliseconds kStopWait{2000};
 
-    AlertSender(NotificationAddress address, HttpPost post,
+    // service: as chosen in the settings (Automatic: by the address's host).
+    AlertSender(NotificationAddress address, AlertService service, HttpPost post,
                 std::chrono::milliseconds firstRetry = kFirstRetry);
     // Alerts still waiting are dropped; a post still under way after kStopWait is left to end with
     // the process.
@@ -42,7 +39,9 @@ public:
     AlertSender(const AlertSender&) = delete;
     AlertSender& operator=(const AlertSender&) = delete;
 
-    void Send(std::string body);
+    void Send(AlertContent content);
+    // Another service: the alerts still waiting go out in its format.
+    void SetService(AlertService service);
     std::vector<std::wstring> TakeNotices();
     // noticed is called whenever a notice waits to be taken (and at once when one waits already),
     // on the thread that tells it and under the sender's lock: it may only hand the news on (post

@@ -6,8 +6,8 @@
 
 namespace cassivo {
 
-void BoothAlerts::Configure(const std::optional<NotificationAddress>& to, const std::wstring& name,
-                            std::chrono::minutes after, HttpPost post) {
+void BoothAlerts::Configure(const std::optional<NotificationAddress>& to, AlertService service,
+                            const std::wstring& name, std::chrono::minutes after, HttpPost post) {
     booth = name;
     if (!to) {
         sender.reset();
@@ -20,9 +20,11 @@ void BoothAlerts::Configure(const std::optional<NotificationAddress>& to, const 
     else
         monitor.emplace(after);
     if (address != to) {
-        sender = std::make_unique<AlertSender>(*to, std::move(post));
+        sender = std::make_unique<AlertSender>(*to, service, std::move(post));
         sender->OnNotice(noticed);
         address = to;
+    } else {
+        sender->SetService(service);
     }
 }
 
@@ -40,7 +42,7 @@ void BoothAlerts::VendEndedAsFailed(const std::wstring& nowText, const std::wstr
 }
 
 void BoothAlerts::Send(const Alert& alert) {
-    sender->Send(AlertBody(alert, booth));
+    sender->Send(AlertContentOf(alert, booth));
 }
 
 void BoothAlerts::OnNotice(std::function<void()> told) {

@@ -2,11 +2,12 @@
 // to the sender as a message naming the booth. Off (nothing watched, nothing sent) until an
 // address is configured. Configured again (the settings accepted), it keeps what it watches and
 // what it has told, so that a condition told before still gets its "over"; and, for the same
-// address, the alerts still waiting to be delivered.
+// address, the alerts still waiting to be delivered (in the format of the service now chosen).
 #pragma once
 
 #include "alerts/alert_monitor.h"
 #include "alerts/alert_sender.h"
+#include "alerts/alert_service.h"
 #include "alerts/notification_address.h"
 
 #include <chrono>
@@ -20,9 +21,10 @@ namespace cassivo {
 
 class BoothAlerts {
 public:
-    // Alerts to address (none: off) naming booth, after the minutes given.
-    void Configure(const std::optional<NotificationAddress>& address, const std::wstring& booth,
-                   std::chrono::minutes after, HttpPost post);
+    // Alerts to address (none: off) in the format of service (Automatic: by the address's host),
+    // naming booth, after the minutes given.
+    void Configure(const std::optional<NotificationAddress>& address, AlertService service,
+                   const std::wstring& booth, std::chrono::minutes after, HttpPost post);
     void Observe(std::chrono::milliseconds now, const std::wstring& nowText, const AlertObservation& seen);
     void VendEndedAsFailed(const std::wstring& nowText, const std::wstring& why);
     bool On() const { return monitor.has_value(); }

@@ -11,7 +11,7 @@
 // ever written to a log: the rest of it is the secret that identifies the check.
 #pragma once
 
-#include "alerts/alert_sender.h"
+#include "alerts/http_message.h"
 #include "alerts/notification_address.h"
 #include "platform/worker_thread.h"
 

@@ -1,8 +1,12 @@
 #include "alerts/http_post.h"
 
+#include "alerts/refusal.h"
+#include "platform/text.h"
+
 #include <windows.h>
 #include <winhttp.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -31,9 +35,31 @@ std::wstring Why(const NotificationAddress& address, DWORD error) {
     }
 }
 
+// The headers as WinHTTP takes them, one a line.
+std::wstring Headers(const HttpMessage& message) {
+    std::string headers = "Content-Type: " + message.contentType;
+    for (const auto& [name, value] : message.headers)
+        headers += "\r\n" + name + ": " + value;
+    return Utf8ToWide(headers);
+}
+
+// As much of the answer's body as kAnswerBytes, or what arrived before a failure.
+std::string AnswerBody(HINTERNET request) {
+    std::string body;
+    DWORD available = 0;
+    while (body.size() < kAnswerBytes && WinHttpQueryDataAvailable(request, &available) && available > 0) {
+        std::string chunk(std::min<std::size_t>(available, kAnswerBytes - body.size()), '\0');
+        DWORD read = 0;
+        if (!WinHttpReadData(request, chunk.data(), static_cast<DWORD>(chunk.size()), &read) || read == 0)
+            break;
+        body.append(chunk.data(), read);
+    }
+    return body;
+}
+
 } // namespace
 
-PostOutcome PostJson(const NotificationAddress& address, const std::string& body) {
+PostOutcome PostHttpMessage(const NotificationAddress& address, const HttpMessage& message) {
     int timeout = static_cast<int>(kPostTimeout.count());
     Internet session(WinHttpOpen(L"Cassivo", WINHTTP_ACCESS_TYPE_DEFAULT_PROXY, WINHTTP_NO_PROXY_NAME,
                                  WINHTTP_NO_PROXY_BYPASS, 0));
@@ -43,15 +69,15 @@ PostOutcome PostJson(const NotificationAddress& address, const std::string& body
         WinHttpConnect(session.get(), address.host.c_str(), static_cast<INTERNET_PORT>(address.port), 0));
     if (!connection)
         return {false, Why(address, GetLastError())};
-    Internet request(WinHttpOpenRequest(connection.get(), L"POST", address.path.c_str(), nullptr,
+    Internet request(WinHttpOpenRequest(connection.get(), L"POST", message.path.c_str(), nullptr,
                                         WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
                                         address.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!request)
         return {false, Why(address, GetLastError())};
-    const wchar_t* headers = L"Content-Type: application/json; charset=utf-8";
-    DWORD length = static_cast<DWORD>(body.size());
-    if (!WinHttpSendRequest(request.get(), headers, static_cast<DWORD>(-1), const_cast<char*>(body.data()),
-                            length, length, 0) ||
+    std::wstring headers = Headers(message);
+    DWORD length = static_cast<DWORD>(message.body.size());
+    if (!WinHttpSendRequest(request.get(), headers.c_str(), static_cast<DWORD>(-1),
+                            const_cast<char*>(message.body.data()), length, length, 0) ||
         !WinHttpReceiveResponse(request.get(), nullptr))
         return {false, Why(address, GetLastError())};
     DWORD status = 0;
@@ -60,8 +86,7 @@ PostOutcome PostJson(const NotificationAddress& address, const std::string& body
                              WINHTTP_HEADER_NAME_BY_INDEX, &status, &size, WINHTTP_NO_HEADER_INDEX))
         return {false, Why(address, GetLastError())};
     if (status < 200 || status > 299)
-        return {false, L"the host " + address.host + L" refused the message (HTTP " +
-                           std::to_wstring(status) + L")"};
+        return {false, RefusalProblem(address, status, AnswerBody(request.get()))};
     return {true, {}};
 }
 

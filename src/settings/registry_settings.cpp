@@ -15,7 +15,8 @@ namespace {
 // numbers pass through unchanged, without a range check.
 struct DwordField {
     const wchar_t* name;
-    std::variant<std::uint32_t Settings::*, bool Settings::*, int Settings::*, ConnectionMode Settings::*>
+    std::variant<std::uint32_t Settings::*, bool Settings::*, int Settings::*, ConnectionMode Settings::*,
+                 AlertService Settings::*>
         member;
 };
 const DwordField kDwordFields[] = {
@@ -31,6 +32,7 @@ const DwordField kDwordFields[] = {
     {L"heartbeatMinutes", &Settings::heartbeatMinutes},
     {L"quietHours", &Settings::quietHours},
     {L"alertMinutes", &Settings::alertMinutes},
+    {L"alertService", &Settings::alertService},
 };
 constexpr const wchar_t* kPasswordValue = L"settingsPassword";
 constexpr const wchar_t* kNotificationAddressValue = L"notificationAddress";
@@ -95,6 +97,8 @@ void LoadSettings(RegistryKey& key, Settings& settings) {
         settings.heartbeatMinutes = Settings{}.heartbeatMinutes;
     if (settings.quietHours < 0 || settings.quietHours > kMaxQuietHours)
         settings.quietHours = Settings{}.quietHours;
+    if (static_cast<std::uint32_t>(settings.alertService) > static_cast<std::uint32_t>(kLastAlertService))
+        settings.alertService = AlertService::Automatic;
 
     // Each index's values are read and written in the order of the applications.
     for (const PhotoBoothApp& app : PhotoBoothApps())

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "actions/photo_booth_action.h"
+#include "alerts/alert_service.h"
 #include "settings/connection_mode.h"
 
 #include <cstddef>
@@ -60,6 +61,9 @@ struct Settings {
     int quietHours = 0;
     // The day's takings are told at this local time of day, "21:30"; empty: off, the default.
     std::wstring dailyReportAt;
+    // The service of the notification address, whose format alerts are posted in; Automatic: by
+    // the address's host.
+    AlertService alertService = AlertService::Automatic;
     ActionList fotivoActions;
     ActionList iPadActions;
     ActionList kioskActions;

@@ -306,8 +306,8 @@ void CCassivoDlg::OpenJournal() {
     controller.AttachJournal(*journal);
 }
 
-// Alerts go to the address on record, naming the booth; an address that cannot be deciphered (set
-// on another PC) is told once and leaves alerts off.
+// Alerts go to the address on record, in the format of the service chosen, naming the booth; an
+// address that cannot be deciphered (set on another PC) is told once and leaves alerts off.
 void CCassivoDlg::StartAlerts(RegistryKey& key) {
     std::optional<NotificationAddress> address;
     if (!settings.notificationAddress.empty()) {
@@ -319,8 +319,9 @@ void CCassivoDlg::StartAlerts(RegistryKey& key) {
                 L"The notification address cannot be read on this PC: alerts are off until "
                 L"it is entered again in the settings");
     }
-    alerts.Configure(address, settings.boothName.empty() ? ComputerName() : settings.boothName,
-                     std::chrono::minutes(settings.alertMinutes), PostJson);
+    alerts.Configure(address, settings.alertService,
+                     settings.boothName.empty() ? ComputerName() : settings.boothName,
+                     std::chrono::minutes(settings.alertMinutes), PostHttpMessage);
 }
 
 // An address typed in the settings, enciphered into stored (empty: none); one that cannot be

@@ -1,5 +1,6 @@
 #include "ui/settings_dialog.h"
 
+#include "alerts/alert_formats.h"
 #include "alerts/alert_message.h"
 #include "alerts/daily_report.h"
 #include "alerts/notification_address.h"
@@ -155,9 +156,10 @@ void CSettingsDialog::OnSendTestAlert() {
         return;
     }
     SetWindowTextW(result, L"Sending a test message...");
-    testAlert.Start(Queue(), *parsed.address,
-                    TestAlertBody(booth, Utf8ToWide(FormatWallTime(LocalWallTimeNow()))),
-                    [this](const PostOutcome& outcome) { ShowTestAlertOutcome(outcome); });
+    AlertService service = ServiceOf(*parsed.address, settings.alertService);
+    AlertContent content = TestAlertContent(booth, Utf8ToWide(FormatWallTime(LocalWallTimeNow())));
+    testAlert.Start(Queue(), *parsed.address, AlertMessageFor(service, *parsed.address, content),
+                    [this, service](const PostOutcome& outcome) { ShowTestAlertOutcome(service, outcome); });
 }
 
 // The folder dialog starts at the folder in the field, or at the default one.
@@ -172,10 +174,8 @@ void CSettingsDialog::OnBrowseJournalFolder() {
         SetWindowTextW(Item(IDC_JOURNAL_FOLDER), chosen->c_str());
 }
 
-void CSettingsDialog::ShowTestAlertOutcome(const PostOutcome& outcome) {
-    std::wstring text = outcome.delivered ? L"Test message delivered."
-                                          : L"Test message not delivered: " + outcome.problem + L".";
-    SetWindowTextW(Item(IDC_TEST_ALERT_RESULT), text.c_str());
+void CSettingsDialog::ShowTestAlertOutcome(AlertService service, const PostOutcome& outcome) {
+    SetWindowTextW(Item(IDC_TEST_ALERT_RESULT), TestAlertOutcomeText(service, outcome).c_str());
 }
 
 bool CSettingsDialog::OnInitDialog() {

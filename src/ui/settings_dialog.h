@@ -5,6 +5,7 @@
 // file. The dialog is resizable: the action list grows with it, the buttons keep to the bottom.
 #pragma once
 
+#include "alerts/alert_service.h"
 #include "settings/settings.h"
 #include "ui/dialog.h"
 #include "ui/test_alert.h"
@@ -70,7 +71,7 @@ private:
     void LoadActionSettings();
     void OnSendTestAlert();
     void OnBrowseJournalFolder();
-    void ShowTestAlertOutcome(const PostOutcome& outcome);
+    void ShowTestAlertOutcome(AlertService service, const PostOutcome& outcome);
 
     // Why the booth name and journal folder in the working copy cannot be taken: another booth of
     // the folder writes the files of that name. Empty when they can.

@@ -7,9 +7,10 @@
 namespace cassivo {
 
 void TestAlert::Start(std::shared_ptr<WindowQueue> queue, const NotificationAddress& address,
-                      std::string body, WorkerResult<PostOutcome>::Handler done) {
+                      HttpMessage message, WorkerResult<PostOutcome>::Handler done) {
     outcome.Start(
-        std::move(queue), [address, body = std::move(body)] { return PostJson(address, body); },
+        std::move(queue),
+        [address, message = std::move(message)] { return PostHttpMessage(address, message); },
         std::move(done));
 }
 

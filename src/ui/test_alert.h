@@ -2,7 +2,7 @@
 // outcome comes back through the window's queue, so that the dialog never waits on the network.
 #pragma once
 
-#include "alerts/alert_sender.h"
+#include "alerts/http_message.h"
 #include "ui/worker_result.h"
 
 #include <memory>
@@ -12,9 +12,9 @@ namespace cassivo {
 
 class TestAlert {
 public:
-    // Posts body to address; done runs with the outcome on the thread that drains queue. A test
+    // Posts message to address; done runs with the outcome on the thread that drains queue. A test
     // still under way is forgotten: only the newest one's outcome is handled.
-    void Start(std::shared_ptr<WindowQueue> queue, const NotificationAddress& address, std::string body,
+    void Start(std::shared_ptr<WindowQueue> queue, const NotificationAddress& address, HttpMessage message,
                WorkerResult<PostOutcome>::Handler done);
 
 private:

@@ -1,4 +1,6 @@
-// What an alert says and the body that carries it; the notification address and what is shown of it.
+// What an alert says and the generic body that carries it; the notification address and what is
+// shown of it.
+#include "alerts/alert_formats.h"
 #include "alerts/alert_message.h"
 #include "alerts/notification_address.h"
 
@@ -24,20 +26,26 @@ TEST(AlertMessage, NamesTheBoothWhatHappenedSinceWhenAndWhatToDo) {
               std::wstring::npos);
 }
 
-TEST(AlertMessage, TheBodyCarriesTheTextForChatServicesAndTheFieldsForPrograms) {
+TEST(AlertMessage, TheGenericBodyCarriesTheTextForChatServicesAndTheFieldsForPrograms) {
+    NotificationAddress address{true, L"chat.example.org", 443, L"/hooks/in"};
+    auto body = [&](const AlertContent& content) {
+        return nlohmann::json::parse(AlertMessageFor(AlertService::Automatic, address, content).body);
+    };
     Alert alert{AlertKind::PhotoBoothNotFound, true, L"2026-12-14 20:03", {}};
-    nlohmann::json body = nlohmann::json::parse(AlertBody(alert, L"Fotobox Süd \"1\""));
-    std::string text = body.at("text");
-    EXPECT_EQ(body.at("content"), text);
+    nlohmann::json over = body(AlertContentOf(alert, L"Fotobox Süd \"1\""));
+    std::string text = over.at("text");
+    EXPECT_EQ(over.at("content"), text);
     EXPECT_TRUE(text.starts_with("Fotobox Süd \"1\": the photo booth application is running again"));
-    EXPECT_EQ(body.at("booth"), "Fotobox Süd \"1\"");
-    EXPECT_EQ(body.at("event"), "photo-booth-not-found");
-    EXPECT_EQ(body.at("state"), "over");
-    EXPECT_EQ(body.at("time"), "2026-12-14 20:03");
-    EXPECT_EQ(
-        nlohmann::json::parse(AlertBody(AlertMonitor::VendEndedAsFailed(L"t", L"why"), L"B")).at("state"),
-        "once");
-    EXPECT_EQ(nlohmann::json::parse(TestAlertBody(L"B", L"t")).at("event"), "test");
+    EXPECT_EQ(over.at("booth"), "Fotobox Süd \"1\"");
+    EXPECT_EQ(over.at("event"), "photo-booth-not-found");
+    EXPECT_EQ(over.at("state"), "over");
+    EXPECT_EQ(over.at("time"), "2026-12-14 20:03");
+    alert.over = false;
+    EXPECT_EQ(body(AlertContentOf(alert, L"B")).at("state"), "raised");
+    EXPECT_EQ(body(AlertContentOf(AlertMonitor::VendEndedAsFailed(L"t", L"why"), L"B")).at("state"), "once");
+    nlohmann::json test = body(TestAlertContent(L"B", L"t"));
+    EXPECT_EQ(test.at("event"), "test");
+    EXPECT_EQ(test.at("state"), "once");
 }
 
 TEST(NotificationAddress, TakesHttpsAndHttpOnlyForThisComputer) {

@@ -1,9 +1,11 @@
 // Delivery on the sender's thread: in order, retried while the service cannot be reached, told
 // once an outage, bounded.
 #include "alerts/alert_sender.h"
+#include "platform/text.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <atomic>
 #include <mutex>
@@ -15,15 +17,18 @@ namespace {
 
 using testing::WaitFor;
 
-// A service that is down while told so, and records what reached it.
+// A service that is down while told so, and records the texts of the messages that reached it.
 struct FakeService {
-    PostOutcome Post(const std::string& body) {
+    PostOutcome Post(const HttpMessage& message) {
         std::lock_guard<std::mutex> hold(lock);
         ++attempts;
         if (down)
             return {false, L"the host hooks.example.com could not be reached"};
-        received.push_back(body);
+        received.push_back(nlohmann::json::parse(message.body).at("text"));
         return {true, {}};
+    }
+    HttpPost Poster() {
+        return [this](const NotificationAddress&, const HttpMessage& message) { return Post(message); };
     }
     std::vector<std::string> Received() {
         std::lock_guard<std::mutex> hold(lock);
@@ -44,18 +49,20 @@ NotificationAddress Address() {
     return {true, L"hooks.example.com", 443, L"/services/SECRET"};
 }
 
+AlertContent Content(const std::string& text) {
+    return {Utf8ToWide(text), L"Booth", "test", AlertState::Once, L"t"};
+}
+
 TEST(AlertSender, DeliversInOrderAndRetriesWhileTheServiceIsDownTellingItOnce) {
     FakeService service;
     service.SetDown(true);
-    AlertSender sender(
-        Address(), [&](const NotificationAddress&, const std::string& body) { return service.Post(body); },
-        std::chrono::milliseconds(5));
+    AlertSender sender(Address(), AlertService::Generic, service.Poster(), std::chrono::milliseconds(5));
     // Each notice is said as it is told, for the window's thread to take at once.
     std::atomic<int> noticed{0};
     sender.OnNotice([&] { ++noticed; });
-    sender.Send("1 raised");
-    sender.Send("1 over");
-    sender.Send("2 raised");
+    sender.Send(Content("1 raised"));
+    sender.Send(Content("1 over"));
+    sender.Send(Content("2 raised"));
     ASSERT_TRUE(WaitFor([&] {
         std::lock_guard<std::mutex> hold(service.lock);
         return service.attempts >= 4;
@@ -79,11 +86,9 @@ TEST(AlertSender, DeliversInOrderAndRetriesWhileTheServiceIsDownTellingItOnce) {
 TEST(AlertSender, KeepsTheNewestWhenTooManyWait) {
     FakeService service;
     service.SetDown(true);
-    AlertSender sender(
-        Address(), [&](const NotificationAddress&, const std::string& body) { return service.Post(body); },
-        std::chrono::milliseconds(5));
+    AlertSender sender(Address(), AlertService::Generic, service.Poster(), std::chrono::milliseconds(5));
     for (std::size_t i = 0; i < AlertSender::kMaxWaiting + 3; ++i)
-        sender.Send(std::to_string(i));
+        sender.Send(Content(std::to_string(i)));
     service.SetDown(false);
     ASSERT_TRUE(WaitFor([&] { return service.Received().size() >= AlertSender::kMaxWaiting; }));
     std::vector<std::string> received = service.Received();
@@ -101,13 +106,13 @@ TEST(AlertSender, EndsAtOnceWhileItsServiceIsDown) {
     std::atomic<int> attempts = 0;
     {
         AlertSender sender(
-            Address(),
-            [&](const NotificationAddress&, const std::string&) {
+            Address(), AlertService::Generic,
+            [&](const NotificationAddress&, const HttpMessage&) {
                 ++attempts;
                 return PostOutcome{false, L"down"};
             },
             std::chrono::hours(1));
-        sender.Send("1");
+        sender.Send(Content("1"));
         ASSERT_TRUE(WaitFor([&] { return attempts > 0; }));
     } // waiting for the next try would take an hour
     EXPECT_EQ(attempts, 1);

@@ -1,7 +1,8 @@
 // Alerts from end to end, in process: the payment path on the adapter model with the real tick and
 // journal (the reliability tests' rig), and at the end of each regular tick what the main window
-// hands to the booth's alerts, which post over loopback HTTP to a receiver of the test's own. The
-// minutes run on the rig's manual clock; delivery takes real time on the alerts' own thread.
+// hands to the booth's alerts, which post over loopback HTTP to a receiver of the test's own (also
+// standing for each chat or push service). The minutes run on the rig's manual clock; delivery takes
+// real time on the alerts' own thread.
 #include "alerts/booth_alerts.h"
 #include "alerts/http_post.h"
 #include "alerts/notification_address.h"
@@ -71,14 +72,16 @@ struct Delivered {
     bool operator==(const Delivered&) const = default;
 };
 
-// The rig with alerts to the address, wired as the main window wires them.
+// The rig with alerts to the address in the format of the service chosen, wired as the main window
+// wires them.
 class AlertedRig : public testing::JournalledRig {
 public:
-    explicit AlertedRig(const std::string& address)
+    explicit AlertedRig(const std::string& address, AlertService service = AlertService::Automatic)
         : JournalledRig(LockedJournalFile::Append, AlertedBoothSettings()) {
         LockedJournalFile::locked = false;
-        alerts.Configure(ParseNotificationAddress(Utf8ToWide(address)).address, settings.boothName,
-                         std::chrono::minutes(settings.alertMinutes), PostJson);
+        settings.alertService = service;
+        alerts.Configure(ParseNotificationAddress(Utf8ToWide(address)).address, settings.alertService,
+                         settings.boothName, std::chrono::minutes(settings.alertMinutes), PostHttpMessage);
         afterRegularTick = [this] {
             WatchForAlerts(alerts, controller, session, settings, &journal, clock.Now());
         };
@@ -114,6 +117,15 @@ public:
         return ended;
     }
 
+    // The photo booth application closed while the reader is enabled, for longer than the alerts'
+    // minute, and started again.
+    void CloseBoothPastTheMinute() {
+        CloseBooth();
+        Run(65s);
+        Show(L"Ready");
+        Run(2s);
+    }
+
     // The adapter answers again and is found (attached once the scan that may run on the reader
     // thread has ended).
     bool PlugInAgain() {
@@ -123,21 +135,26 @@ public:
     }
 
     // What reached the receiver, up to a last alert that the test hands the booth's alerts itself.
-    std::vector<Delivered> DeliveredUntilTheLast(HttpReceiver& receiver) {
+    std::vector<HttpReceiver::Request> ReceivedUntilTheLast(HttpReceiver& receiver) {
         alerts.VendEndedAsFailed(L"-", kLastWhy);
-        std::vector<Delivered> delivered;
         bool last = RunWhileWaiting([&] {
             std::vector<HttpReceiver::Request> received = receiver.Received();
-            return !received.empty() && received.back().body.find(WideToUtf8(kLastWhy)) != std::string::npos;
+            return !received.empty() && received.back().shown.find(WideToUtf8(kLastWhy)) != std::string::npos;
         });
         EXPECT_TRUE(last) << "the last alert did not arrive";
-        for (const HttpReceiver::Request& request : receiver.Received()) {
+        std::vector<HttpReceiver::Request> received = receiver.Received();
+        if (last)
+            received.pop_back();
+        return received;
+    }
+    // The same, in the generic body's fields.
+    std::vector<Delivered> DeliveredUntilTheLast(HttpReceiver& receiver) {
+        std::vector<Delivered> delivered;
+        for (const HttpReceiver::Request& request : ReceivedUntilTheLast(receiver)) {
             EXPECT_EQ(request.path, std::string("/hooks/") + kToken);
             nlohmann::json body = nlohmann::json::parse(request.body);
             delivered.push_back({body["event"], body["state"], body["booth"], body["text"], body["time"]});
         }
-        if (last)
-            delivered.pop_back();
         return delivered;
     }
 
@@ -254,10 +271,7 @@ TEST(AlertsEndToEnd, AnUnreachableServiceHoldsNoPaymentAndGetsTheAlertsInOrderOn
         ASSERT_TRUE(rig.RunWhileWaiting(held)) << "the first alert is not under way";
         EXPECT_TRUE(rig.Pay());
         EXPECT_TRUE(rig.Pay());
-        rig.CloseBooth();
-        rig.Run(65s);
-        rig.Show(L"Ready");
-        rig.Run(2s);
+        rig.CloseBoothPastTheMinute();
         EXPECT_TRUE(rig.Pay());
         if (c.listening) {
             EXPECT_TRUE(service->Holding() && service->Received().size() == 1u)
@@ -297,6 +311,65 @@ TEST(AlertsEndToEnd, AnUnreachableServiceHoldsNoPaymentAndGetsTheAlertsInOrderOn
         EXPECT_EQ(file.find(kToken), std::string::npos);
         for (const std::wstring& line : capture.Messages())
             EXPECT_EQ(line.find(Utf8ToWide(kToken)), std::wstring::npos) << WideToUtf8(line);
+    }
+}
+
+// One run's alerts (a vend ended as failed, the photo booth application closed past its minute and
+// started again) reach each service readable in its own format, each once and in order, at the path
+// the service takes; the address's token is in neither log. The services stand on this computer, so
+// the run chooses each by the setting, as an operator does for a host the service is not known by.
+TEST(AlertsEndToEnd, EachServiceReadsOneRunsAlertsOnceInOrder) {
+    const struct {
+        AlertService service;
+        HttpReceiver::Emulated emulated;
+        std::string path;   // of the address
+        std::string posted; // where the messages go
+    } cases[] = {
+        {AlertService::Generic, HttpReceiver::Emulated::Any, "/hooks/SECRET-TOKEN", "/hooks/SECRET-TOKEN"},
+        {AlertService::Slack, HttpReceiver::Emulated::Slack, "/services/T0/B0/SECRET-TOKEN",
+         "/services/T0/B0/SECRET-TOKEN"},
+        {AlertService::Discord, HttpReceiver::Emulated::Discord, "/api/webhooks/1/SECRET-TOKEN",
+         "/api/webhooks/1/SECRET-TOKEN"},
+        {AlertService::GoogleChat, HttpReceiver::Emulated::GoogleChat,
+         "/v1/spaces/AAA/messages?key=K&token=SECRET-TOKEN",
+         "/v1/spaces/AAA/messages?key=K&token=SECRET-TOKEN"},
+        {AlertService::Teams, HttpReceiver::Emulated::Teams,
+         "/workflows/1/triggers/manual/paths/invoke?sig=SECRET-TOKEN",
+         "/workflows/1/triggers/manual/paths/invoke?sig=SECRET-TOKEN"},
+        {AlertService::Telegram, HttpReceiver::Emulated::Telegram,
+         "/bot123:SECRET-TOKEN/sendMessage?chat_id=42", "/bot123:SECRET-TOKEN/sendMessage"},
+        {AlertService::Ntfy, HttpReceiver::Emulated::Ntfy, "/booth-SECRET-TOKEN", "/booth-SECRET-TOKEN"},
+    };
+    const std::string booth = WideToUtf8(kBooth);
+    const std::vector<std::pair<std::string, std::string>> expected = {
+        {"vend-ended-as-failed", booth + ": a paid vend was ended as failed at "},
+        {"photo-booth-not-found", booth + ": the photo booth application has not been found since "},
+        {"photo-booth-not-found",
+         booth + ": the photo booth application is running again (it was not found since "},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(WideToUtf8(AlertServiceName(c.service)));
+        testing::LogCapture capture(kDebugTraffic | kDebugFile);
+        HttpReceiver receiver(0, c.emulated);
+        AlertedRig rig(receiver.Url(c.path), c.service);
+        ASSERT_TRUE(rig.ReachIdle());
+        ASSERT_TRUE(rig.VendEndedAsFailed());
+        rig.CloseBoothPastTheMinute();
+
+        std::vector<HttpReceiver::Request> received = rig.ReceivedUntilTheLast(receiver);
+        ASSERT_EQ(received.size(), expected.size());
+        for (std::size_t i = 0; i < received.size(); ++i) {
+            const HttpReceiver::Request& request = received[i];
+            EXPECT_TRUE(request.readable) << request.status << " " << request.body;
+            EXPECT_EQ(request.path, c.posted);
+            EXPECT_TRUE(request.shown.starts_with(expected[i].second)) << request.shown;
+            if (c.emulated == HttpReceiver::Emulated::Ntfy) {
+                EXPECT_EQ(request.title, booth + " - " + expected[i].first);
+            }
+        }
+        EXPECT_EQ(rig.ledger.breaches, std::vector<std::string>{});
+        EXPECT_FALSE(rig.Logged(Utf8ToWide(kToken)));
+        EXPECT_EQ(capture.FileBytes().find(kToken), std::string::npos);
     }
 }
 

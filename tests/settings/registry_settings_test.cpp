@@ -59,6 +59,7 @@ TEST(RegistrySettings, FirstRunKeepsDefaultsAndWritesThemAll) {
         {L"heartbeatMinutes", Dword(5)},
         {L"quietHours", Dword(0)},
         {L"alertMinutes", Dword(5)},
+        {L"alertService", Dword(0)},
         {L"settingsPassword", Raw(kRegSz, {0, 0})},
         {L"notificationAddress", Raw(kRegSz, {0, 0})},
         {L"boothName", Raw(kRegSz, {0, 0})},
@@ -114,6 +115,11 @@ TEST(RegistrySettings, DwordValuesTakenOnlyWhenTheyAreDwords) {
         {L"quietHours", Dword(168), [](Settings& s) { s.quietHours = 168; }},
         {L"quietHours", Dword(169), [](Settings&) {}},
         {L"quietHours", Dword(0xFFFFFFFF), [](Settings&) {}},
+        {L"alertService", Dword(4), [](Settings& s) { s.alertService = AlertService::GoogleChat; }},
+        {L"alertService", Dword(7), [](Settings& s) { s.alertService = AlertService::Ntfy; }},
+        // A number of no service: by the address.
+        {L"alertService", Dword(8), [](Settings&) {}},
+        {L"alertService", Dword(0xFFFFFFFF), [](Settings&) {}},
         // Anything but a four-byte DWORD is ignored and the default stays.
         {L"minComPort", String(L"7"), [](Settings&) {}},
         {L"connectionMode", Raw(kRegBinary, RegistryDwordBytes(2)), [](Settings&) {}},
@@ -229,6 +235,7 @@ TEST(RegistrySettings, SavingAgainAndAgainKeepsTheRegistryInStepWithMemory) {
     settings.disableWhenNotInPhotoBoothMode = true;
     settings.connectionMode = ConnectionMode::Kiosk;
     settings.instantReaction = false;
+    settings.alertService = AlertService::Telegram;
     settings.settingsPassword = L"\u00e9\U0001F600";
     settings.fotivoActions = {Action(L"a"), Action(L"b")};
     settings.iPadActions = {Action(L"<&\"\u00fc\U0001F4F7", 100)};

@@ -590,8 +590,9 @@ TEST_F(SettingsDialogTest, SendTestTellsWhetherTheMessageArrived) {
     ASSERT_NE(run.Window(), nullptr);
     EXPECT_EQ(run.Text(IDC_NOTIFICATION_ADDRESS), L"http://127.0.0.1/…");
     ASSERT_TRUE(testing::Click(run.Window(), IDC_SEND_TEST_ALERT));
-    EXPECT_TRUE(WaitUntil([&] { return run.Text(IDC_TEST_ALERT_RESULT) == L"Test message delivered."; }))
-        << WideToUtf8(run.Text(IDC_TEST_ALERT_RESULT));
+    EXPECT_TRUE(WaitUntil([&] {
+        return run.Text(IDC_TEST_ALERT_RESULT) == L"Test message delivered (Generic JSON).";
+    })) << WideToUtf8(run.Text(IDC_TEST_ALERT_RESULT));
     ASSERT_EQ(receiver.Received().size(), 1u);
     EXPECT_EQ(receiver.Received()[0].path, "/hooks/SECRET");
     EXPECT_NE(receiver.Received()[0].body.find("\"booth\":\"BOOTH-PC\""), std::string::npos)
@@ -600,9 +601,28 @@ TEST_F(SettingsDialogTest, SendTestTellsWhetherTheMessageArrived) {
     receiver.AnswerWith(403);
     ASSERT_TRUE(testing::Click(run.Window(), IDC_SEND_TEST_ALERT));
     EXPECT_TRUE(WaitUntil([&] {
-        return run.Text(IDC_TEST_ALERT_RESULT) ==
-               L"Test message not delivered: the host 127.0.0.1 refused the message (HTTP 403).";
+        return run.Text(IDC_TEST_ALERT_RESULT) == L"Test message not delivered (Generic JSON): the host "
+                                                  L"127.0.0.1 refused the message (HTTP 403).";
     })) << WideToUtf8(run.Text(IDC_TEST_ALERT_RESULT));
+}
+
+// The test message goes in the format of the service chosen in the settings, which the outcome
+// names: here Google Chat, which refuses any other.
+TEST_F(SettingsDialogTest, SendTestPostsInTheFormatOfTheServiceChosen) {
+    testing::HttpReceiver chat(0, testing::HttpReceiver::Emulated::GoogleChat);
+    std::string url = chat.Url("/v1/spaces/AAA/messages?key=K&token=SECRET");
+    Settings settings;
+    settings.alertService = AlertService::GoogleChat;
+    SettingsRun run(settings, L"", std::wstring(url.begin(), url.end()));
+    ASSERT_NE(run.Window(), nullptr);
+    ASSERT_TRUE(testing::Click(run.Window(), IDC_SEND_TEST_ALERT));
+    EXPECT_TRUE(WaitUntil([&] {
+        return run.Text(IDC_TEST_ALERT_RESULT) == L"Test message delivered (Google Chat).";
+    })) << WideToUtf8(run.Text(IDC_TEST_ALERT_RESULT));
+    ASSERT_EQ(chat.Received().size(), 1u);
+    EXPECT_TRUE(chat.Received()[0].readable) << chat.Received()[0].body;
+    EXPECT_EQ(chat.Received()[0].shown,
+              "BOOTH-PC: a test message from Cassivo. Alerts of this booth will arrive here.");
 }
 
 TEST_F(SettingsDialogTest, AddActionTakesTheFieldsFirstAndGoesOnAfterAFailedCheck) {
