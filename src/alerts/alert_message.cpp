@@ -24,6 +24,20 @@ std::wstring AlertText(const Alert& alert, const std::wstring& booth) {
     case AlertKind::VendEndedAsFailed:
         return booth + L": a paid vend was ended as failed at " + since + L" (" + alert.why +
                L"); the customer was not charged. Check the photo booth application.";
+    case AlertKind::BoothQuiet:
+        return alert.over
+                   ? booth + L": a sale again (there was none since " + since + L", open for " + alert.why +
+                         L")."
+                   : booth + L": no sale since " + since + L", although the booth has been open for " +
+                         alert.why +
+                         L". Check that customers can reach the booth and that the card reader takes cards.";
+    case AlertKind::StartedAgain:
+        return booth +
+               L": Cassivo started again after it ended unexpectedly (the power, Windows or the "
+               L"process); it was last seen running at " +
+               since + L"." + (alert.why.empty() ? L"" : L" " + alert.why + L".");
+    case AlertKind::DailyReport:
+        return alert.why;
     }
     return booth;
 }
@@ -38,6 +52,12 @@ std::string AlertEventName(AlertKind kind) {
         return "journal-not-writable";
     case AlertKind::VendEndedAsFailed:
         return "vend-ended-as-failed";
+    case AlertKind::BoothQuiet:
+        return "booth-quiet";
+    case AlertKind::StartedAgain:
+        return "started-again";
+    case AlertKind::DailyReport:
+        return "daily-report";
     }
     return "alert";
 }
@@ -55,9 +75,9 @@ std::string AlertStateName(AlertState state) {
 }
 
 AlertContent AlertContentOf(const Alert& alert, const std::wstring& booth) {
-    AlertState state = alert.kind == AlertKind::VendEndedAsFailed ? AlertState::Once
-                       : alert.over                               ? AlertState::Over
-                                                                  : AlertState::Raised;
+    const bool once = alert.kind == AlertKind::VendEndedAsFailed || alert.kind == AlertKind::StartedAgain ||
+                      alert.kind == AlertKind::DailyReport;
+    AlertState state = once ? AlertState::Once : alert.over ? AlertState::Over : AlertState::Raised;
     return {AlertText(alert, booth), booth, AlertEventName(alert.kind), state, alert.since};
 }
 

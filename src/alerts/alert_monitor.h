@@ -12,7 +12,17 @@
 
 namespace cassivo {
 
-enum class AlertKind { AdapterNotConnected, PhotoBoothNotFound, JournalNotWritable, VendEndedAsFailed };
+// The last three are told by BoothAlerts: a booth quiet for its hours (raised, and over at the next
+// sale), the start after an unexpected end and the day's takings (once each).
+enum class AlertKind {
+    AdapterNotConnected,
+    PhotoBoothNotFound,
+    JournalNotWritable,
+    VendEndedAsFailed,
+    BoothQuiet,
+    StartedAgain,
+    DailyReport
+};
 
 // What the tick sees; each true is a condition that needs a person once it lasts.
 struct AlertObservation {
@@ -26,7 +36,9 @@ struct Alert {
     AlertKind kind = AlertKind::AdapterNotConnected;
     bool over = false;  // the condition has ended
     std::wstring since; // the local time it began, as the caller writes times
-    std::wstring why;   // for a failed vend: why the photo booth could not be told
+    // For a failed vend: why the photo booth could not be told; for a quiet booth: how long it was
+    // open without a sale; for a start after an unexpected end: what the start closed.
+    std::wstring why;
 };
 
 class AlertMonitor {

@@ -30,6 +30,7 @@ struct AlertSender::Shared {
     struct Waiting {
         std::uint64_t number;
         AlertContent content;
+        std::function<AlertContent()> make; // set until the content is made
     };
     std::deque<Waiting> waiting;
     std::uint64_t handed = 0;
@@ -56,6 +57,17 @@ void AlertSender::Shared::Run() {
         if (stop)
             break;
         Waiting next = waiting.front();
+        if (next.make) {
+            hold.unlock();
+            AlertContent made = next.make();
+            hold.lock();
+            for (Waiting& kept : waiting)
+                if (kept.number == next.number) {
+                    kept.content = std::move(made);
+                    kept.make = nullptr;
+                }
+            continue;
+        }
         HttpMessage message = AlertMessageFor(service, address, next.content);
         hold.unlock();
         PostOutcome outcome = post(address, message);
@@ -92,6 +104,14 @@ void AlertSender::SetService(AlertService service) {
 }
 
 void AlertSender::Send(AlertContent content) {
+    Queue(std::move(content), nullptr);
+}
+
+void AlertSender::SendMade(std::function<AlertContent()> make) {
+    Queue({}, std::move(make));
+}
+
+void AlertSender::Queue(AlertContent content, std::function<AlertContent()> make) {
     std::lock_guard<std::mutex> hold(shared->lock);
     if (shared->waiting.size() >= kMaxWaiting) {
         shared->waiting.pop_front();
@@ -100,7 +120,7 @@ void AlertSender::Send(AlertContent content) {
                          L" wait to be sent already, the oldest is dropped");
         shared->droppedTold = true;
     }
-    shared->waiting.push_back({++shared->handed, std::move(content)});
+    shared->waiting.push_back({++shared->handed, std::move(content), std::move(make)});
     shared->changed.notify_all();
 }
 

@@ -40,6 +40,9 @@ public:
     AlertSender& operator=(const AlertSender&) = delete;
 
     void Send(AlertContent content);
+    // An alert whose content is made on the sender's thread when its turn comes: one that reads
+    // the journal (the day's takings), perhaps on a slow network share, never holds the window.
+    void SendMade(std::function<AlertContent()> make);
     // Another service: the alerts still waiting go out in its format.
     void SetService(AlertService service);
     std::vector<std::wstring> TakeNotices();
@@ -49,6 +52,7 @@ public:
     void OnNotice(std::function<void()> noticed);
 
 private:
+    void Queue(AlertContent content, std::function<AlertContent()> make);
     struct Shared;
 
     WorkerThread<Shared> shared;

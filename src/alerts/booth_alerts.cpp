@@ -1,6 +1,9 @@
 #include "alerts/booth_alerts.h"
 
 #include "alerts/alert_message.h"
+#include "journal/sales_summary.h"
+#include "journal/wall_time.h"
+#include "platform/text.h"
 
 #include <utility>
 
@@ -28,12 +31,52 @@ void BoothAlerts::Configure(const std::optional<NotificationAddress>& to, AlertS
     }
 }
 
+void BoothAlerts::ConfigureReports(std::chrono::hours quietHours, std::optional<int> reportAt,
+                                   JournalFiles files) {
+    journal = std::move(files);
+    if (quietHours.count() <= 0)
+        quiet.reset();
+    else if (quiet)
+        quiet->SetAfter(quietHours);
+    else
+        quiet.emplace(quietHours, Utf8ToWide(FormatWallTime(LocalWallTimeNow())));
+    if (!reportAt)
+        report.reset();
+    else if (report)
+        report->SetAt(*reportAt);
+    else
+        report.emplace(*reportAt);
+}
+
 void BoothAlerts::Observe(std::chrono::milliseconds now, const std::wstring& nowText,
                           const AlertObservation& seen) {
     if (!monitor)
         return;
     for (const Alert& alert : monitor->Observe(now, nowText, seen))
         Send(alert);
+}
+
+void BoothAlerts::ObserveDay(std::chrono::milliseconds now, const WallTime& local, bool open, bool sold) {
+    if (!monitor)
+        return;
+    const std::wstring nowText = Utf8ToWide(FormatWallTime(local));
+    if (quiet)
+        if (std::optional<QuietNews> news = quiet->Observe(now, nowText, open, sold))
+            Send({AlertKind::BoothQuiet, news->over, news->since, OpenTimeText(news->open)});
+    if (report && report->Observe(local, now, open)) {
+        // The figures are read on the sender's thread: the journal may be on a slow share.
+        CalendarDate day{local.year, local.month, local.day};
+        sender->SendMade([files = journal, day, name = booth, openToday = report->OpenToday(), nowText] {
+            Alert made{AlertKind::DailyReport, false, nowText,
+                       DailyReportText(name, day, ReadSalesSummary(files, day), openToday)};
+            return AlertContentOf(made, name);
+        });
+    }
+}
+
+void BoothAlerts::StartedAgain(const std::wstring& lastSeen, const std::wstring& closed) {
+    if (monitor)
+        Send({AlertKind::StartedAgain, false, lastSeen, closed});
 }
 
 void BoothAlerts::VendEndedAsFailed(const std::wstring& nowText, const std::wstring& why) {

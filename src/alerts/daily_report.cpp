@@ -67,9 +67,11 @@ std::wstring DailyReportText(const std::wstring& booth, const CalendarDate& day,
     std::wstring last = Utf8ToWide(sales.lastSale);
     text += last.starts_with(prefix) && last.size() >= 16 ? L"last sale at " + last.substr(11, 5)
                                                           : std::wstring(L"no sale today");
-    text += L"; open " + std::to_wstring(open.count() / 60) + L" h " + std::to_wstring(open.count() % 60) +
-            L" min.";
-    return text;
+    return text + L"; open " + OpenTimeText(open) + L".";
+}
+
+std::wstring OpenTimeText(std::chrono::minutes open) {
+    return std::to_wstring(open.count() / 60) + L" h " + std::to_wstring(open.count() % 60) + L" min";
 }
 
 } // namespace cassivo

@@ -39,6 +39,9 @@ private:
     std::chrono::milliseconds openToday{0};
 };
 
+// "3 h 20 min".
+std::wstring OpenTimeText(std::chrono::minutes open);
+
 // "21:30" as minutes after midnight; none when it is no time of day (empty: off).
 std::optional<int> ParseTimeOfDay(const std::wstring& text);
 

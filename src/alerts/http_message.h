@@ -18,6 +18,9 @@ struct HttpMessage {
     // Beyond the content type; names and values printable ASCII.
     std::vector<std::pair<std::string, std::string>> headers;
     std::string body;
+    // "POST" for a message; "GET" for a call that carries none (the heartbeat), sent without a
+    // content type or body.
+    std::string method = "POST";
 
     bool operator==(const HttpMessage&) const = default;
 };

@@ -36,9 +36,10 @@ PostOutcome Problem(const std::wstring& problem) {
 }
 
 std::string Request(const NotificationAddress& address, const HttpMessage& message) {
-    std::string request = "POST " + WideToUtf8(message.path) +
-                          " HTTP/1.1\r\nHost: " + WideToUtf8(address.host) +
-                          "\r\nContent-Type: " + message.contentType + "\r\n";
+    std::string request = message.method + " " + WideToUtf8(message.path) +
+                          " HTTP/1.1\r\nHost: " + WideToUtf8(address.host) + "\r\n";
+    if (!message.contentType.empty())
+        request += "Content-Type: " + message.contentType + "\r\n";
     for (const auto& [name, value] : message.headers)
         request += name + ": " + value + "\r\n";
     return request + "Content-Length: " + std::to_string(message.body.size()) +

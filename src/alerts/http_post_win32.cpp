@@ -37,9 +37,9 @@ std::wstring Why(const NotificationAddress& address, DWORD error) {
 
 // The headers as WinHTTP takes them, one a line.
 std::wstring Headers(const HttpMessage& message) {
-    std::string headers = "Content-Type: " + message.contentType;
+    std::string headers = message.contentType.empty() ? "" : "Content-Type: " + message.contentType;
     for (const auto& [name, value] : message.headers)
-        headers += "\r\n" + name + ": " + value;
+        headers += (headers.empty() ? "" : "\r\n") + name + ": " + value;
     return Utf8ToWide(headers);
 }
 
@@ -69,15 +69,17 @@ PostOutcome PostHttpMessage(const NotificationAddress& address, const HttpMessag
         WinHttpConnect(session.get(), address.host.c_str(), static_cast<INTERNET_PORT>(address.port), 0));
     if (!connection)
         return {false, Why(address, GetLastError())};
-    Internet request(WinHttpOpenRequest(connection.get(), L"POST", message.path.c_str(), nullptr,
-                                        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES,
-                                        address.secure ? WINHTTP_FLAG_SECURE : 0));
+    Internet request(WinHttpOpenRequest(
+        connection.get(), Utf8ToWide(message.method).c_str(), message.path.c_str(), nullptr,
+        WINHTTP_NO_REFERER, WINHTTP_DEFAULT_ACCEPT_TYPES, address.secure ? WINHTTP_FLAG_SECURE : 0));
     if (!request)
         return {false, Why(address, GetLastError())};
     std::wstring headers = Headers(message);
     DWORD length = static_cast<DWORD>(message.body.size());
-    if (!WinHttpSendRequest(request.get(), headers.c_str(), static_cast<DWORD>(-1),
-                            const_cast<char*>(message.body.data()), length, length, 0) ||
+    if (!WinHttpSendRequest(request.get(), headers.empty() ? WINHTTP_NO_ADDITIONAL_HEADERS : headers.c_str(),
+                            headers.empty() ? 0 : static_cast<DWORD>(-1),
+                            length == 0 ? WINHTTP_NO_REQUEST_DATA : const_cast<char*>(message.body.data()),
+                            length, length, 0) ||
         !WinHttpReceiveResponse(request.get(), nullptr))
         return {false, Why(address, GetLastError())};
     DWORD status = 0;

@@ -11,9 +11,11 @@ namespace cassivo {
 void WatchForAlerts(BoothAlerts& alerts, PaymentController& controller, const CVUR2URA& session,
                     const Settings& settings, const PaymentJournal* journal, std::chrono::milliseconds now) {
     std::vector<std::wstring> failedVends = controller.TakeFailedVends(); // never kept for later
+    const int sold = controller.TakeSalesCompleted();
     if (!alerts.On())
         return;
-    std::wstring nowText = Utf8ToWide(FormatWallTime(LocalWallTimeNow()));
+    const WallTime local = LocalWallTimeNow();
+    std::wstring nowText = Utf8ToWide(FormatWallTime(local));
     for (const std::wstring& why : failedVends)
         alerts.VendEndedAsFailed(nowText, why);
     ReaderSnapshot reader = session.Snapshot();
@@ -23,6 +25,7 @@ void WatchForAlerts(BoothAlerts& alerts, PaymentController& controller, const CV
     seen.readerEnabled = reader.readerEnabled;
     seen.journalFailing = journal != nullptr && !journal->Whole();
     alerts.Observe(now, nowText, seen);
+    alerts.ObserveDay(now, local, seen.readerEnabled && seen.boothFound, sold > 0);
     LogNotices(alerts.TakeNotices(), controller.Log());
 }
 

@@ -2,8 +2,11 @@
 // alert waits for a service that refuses its format.
 #include "alerts/booth_alerts.h"
 #include "alerts/http_post.h"
+#include "journal/journal_file.h"
+#include "journal/journal_row.h"
 #include "platform/text.h"
 #include "support/http_receiver.h"
+#include "support/temp_folder.h"
 #include "support/wait_for.h"
 
 #include <gtest/gtest.h>
@@ -87,6 +90,70 @@ TEST(BoothAlerts, AnAlertWaitingGoesOutInTheFormatOfTheServiceChosenMeanwhile) {
         received.back().shown,
         "Booth: a paid vend was ended as failed at t0 (why); the customer was not charged. Check the photo "
         "booth application.");
+}
+
+// A day at the booth on the manual clock: the booth open for its quiet hours without a sale is
+// told once and the next sale ends it; at the report's time the day's takings arrive with the
+// figures the sales summary reads from the same journal files; a start after an unexpected end is
+// told once. Each reaches the service in order.
+TEST(BoothAlerts, AQuietBoothTheDaysTakingsAndAStartAfterAnUnexpectedEndReachTheOperator) {
+    testing::TempFolder folder;
+    JournalFiles files(folder.path, "Booth");
+    std::string rows = JournalFileStart();
+    auto row = [](long long payment, PaymentEventKind event, int amount, const char* time) {
+        JournalRow r;
+        r.time = time;
+        r.payment = payment;
+        r.event = event;
+        r.amount = amount;
+        r.amountText = FormatAmount(amount, 2);
+        return FormatJournalRow(r);
+    };
+    rows += row(1, PaymentEventKind::Approved, 150, "2027-01-02 09:10:00 +01:00");
+    rows += row(1, PaymentEventKind::Completed, 150, "2027-01-02 09:10:01 +01:00");
+    rows += row(2, PaymentEventKind::Declined, 150, "2027-01-02 10:00:00 +01:00");
+    rows += row(3, PaymentEventKind::Approved, 300, "2027-01-02 13:05:00 +01:00");
+    rows += row(3, PaymentEventKind::Completed, 300, "2027-01-02 13:05:01 +01:00");
+    testing::TempFolder::Write(JournalFilePath(files, "2027-01").wstring(), rows);
+
+    Service service;
+    BoothAlerts alerts;
+    alerts.Configure(NotificationAddress{true, L"hooks.example.com", 443, L"/in"}, AlertService::Slack,
+                     L"Booth", std::chrono::minutes(5), service.Post());
+    alerts.ConfigureReports(std::chrono::hours(2), 21 * 60 + 30, files);
+    alerts.StartedAgain(L"2027-01-02 03:40:00 +01:00", L"Payment 41, open then, is on record as lost");
+    std::chrono::milliseconds now{0};
+    auto minute = [&](int hour, int min, bool open, bool sold = false) {
+        now += kMinute;
+        alerts.ObserveDay(now, WallTime{2027, 1, 2, hour, min, 0, 60}, open, sold);
+    };
+    minute(9, 10, true, true);        // the sale of 9:10
+    for (int m = 11; m < 60 * 4; ++m) // open until 13:00, closed for an hour in between
+        minute(9 + m / 60, m % 60, m < 120 || m >= 180);
+    minute(13, 5, true, true);
+    for (int m = 13 * 60 + 6; m <= 21 * 60 + 30; ++m)
+        minute(m / 60, m % 60, false);
+
+    ASSERT_TRUE(testing::WaitFor([&] { return service.Received().size() == 4; }));
+    std::vector<std::string> texts;
+    for (const std::string& body : service.Received())
+        texts.push_back(nlohmann::json::parse(body).value("text", ""));
+    EXPECT_EQ(texts[0],
+              WideToUtf8(L"Booth: Cassivo started again after it ended unexpectedly (the power, Windows "
+                         L"or the process); it was last seen running at 2027-01-02 03:40:00 +01:00. "
+                         L"Payment 41, open then, is on record as lost."));
+    EXPECT_EQ(texts[1],
+              "Booth: no sale since 2027-01-02 09:10:00 +01:00, although the booth has been open for "
+              "2 h 0 min. Check that customers can reach the booth and that the card reader takes cards.");
+    EXPECT_EQ(texts[2],
+              "Booth: a sale again (there was none since 2027-01-02 09:10:00 +01:00, open for 2 h 49 min).");
+    const SalesSummary summary = ReadSalesSummary(files, {2027, 1, 2});
+    ASSERT_EQ(summary.today.approved, 2);
+    EXPECT_EQ(texts[3],
+              WideToUtf8(DailyReportText(L"Booth", {2027, 1, 2}, summary, std::chrono::minutes(169))));
+    EXPECT_EQ(texts[3],
+              "Booth, takings of 2027-01-02: 2 sales, 4.50; 1 declined; 0 vends ended as failed (not "
+              "charged); last sale at 13:05; open 2 h 49 min.");
 }
 
 } // namespace

@@ -138,6 +138,7 @@ public:
     enum class Emulated { Any, Slack, Discord, GoogleChat, Teams, Telegram, Ntfy };
 
     struct Request {
+        std::string method; // "POST", "GET"
         std::string path;
         std::vector<std::pair<std::string, std::string>> headers; // as sent
         std::string body;
@@ -253,6 +254,7 @@ private:
             if (headEnd == std::string::npos && (headEnd = text.find("\r\n\r\n")) != std::string::npos) {
                 std::size_t line = text.find("\r\n");
                 std::size_t pathStart = text.find(' ') + 1;
+                request.method = text.substr(0, pathStart - 1);
                 request.path = text.substr(pathStart, text.find(' ', pathStart) - pathStart);
                 while (line < headEnd) {
                     std::size_t next = text.find("\r\n", line + 2);
