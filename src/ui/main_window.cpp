@@ -1,5 +1,6 @@
 #include "ui/main_window.h"
 
+#include "alerts/daily_report.h"
 #include "alerts/http_post.h"
 #include "alerts/notification_address.h"
 #include "controller/alert_watch.h"
@@ -121,6 +122,7 @@ bool CCassivoDlg::OnInitDialog() {
     debugLevel = settings.debugLevel;
     unexpectedEnd = BeginRun(*key, Utf8ToWide(FormatWallTime(LocalWallTimeNow())));
     runSeenAt = SystemClock().Now();
+    startedAt = runSeenAt;
     if (unexpectedEnd)
         controller.Log().AddLogLine(L"Cassivo did not end through a close the last time" +
                                     (unexpectedEnd->lastSeen.empty()
@@ -187,6 +189,9 @@ void CCassivoDlg::OnTimer(UINT_PTR id) {
         controller.OnTimer();
         WatchForAlerts(alerts, controller, session, settings, journal ? &*journal : nullptr,
                        SystemClock().Now());
+        if (heartbeat)
+            WatchHeartbeat(*heartbeat, controller, session, journal ? &*journal : nullptr);
+        TellStartAfterUnexpectedEnd();
         if (controller.ReadyToClose())
             CloseNow();
     } else if (id == kWatchTimer) {
@@ -274,6 +279,24 @@ void CCassivoDlg::MarkRunning() {
     MarkRunSeen(*CurrentUserRegistryKey(settingsKeyPath), Utf8ToWide(FormatWallTime(LocalWallTimeNow())));
 }
 
+// Once the journal has read its record (what the start closed is then known), or after a minute
+// when its folder cannot be read.
+void CCassivoDlg::TellStartAfterUnexpectedEnd() {
+    if (!unexpectedEnd || !journal)
+        return;
+    JournalStart start = journal->Start();
+    if (!start.read && SystemClock().Now() - startedAt < std::chrono::minutes(1))
+        return;
+    std::wstring closed = !start.read ? L"The journal folder could not be read yet to tell what was open then"
+                          : start.closed
+                              ? L"Payment " + std::to_wstring(*start.closed) +
+                                    L", open then, is on record as lost with the adapter; check it "
+                                    L"with the card processor"
+                              : L"No payment was open then";
+    alerts.StartedAgain(unexpectedEnd->lastSeen, closed);
+    unexpectedEnd.reset();
+}
+
 void CCassivoDlg::OnDestroy() {
     session.SetChangeNotice(nullptr);
     controller.Shutdown();
@@ -309,19 +332,55 @@ void CCassivoDlg::OpenJournal() {
 // Alerts go to the address on record, in the format of the service chosen, naming the booth; an
 // address that cannot be deciphered (set on another PC) is told once and leaves alerts off.
 void CCassivoDlg::StartAlerts(RegistryKey& key) {
-    std::optional<NotificationAddress> address;
-    if (!settings.notificationAddress.empty()) {
-        std::optional<std::wstring> plain = DecipherPassword(settings.notificationAddress, key);
-        if (plain)
-            address = ParseNotificationAddress(*plain).address;
-        if (!address)
-            controller.Log().AddLogLine(
-                L"The notification address cannot be read on this PC: alerts are off until "
-                L"it is entered again in the settings");
-    }
+    std::optional<NotificationAddress> address =
+        StoredAddress(settings.notificationAddress, key,
+                      L"The notification address cannot be read on this PC: alerts are off until it is "
+                      L"entered again in the settings");
     alerts.Configure(address, settings.alertService,
                      settings.boothName.empty() ? ComputerName() : settings.boothName,
                      std::chrono::minutes(settings.alertMinutes), PostHttpMessage);
+    alerts.ConfigureReports(std::chrono::hours(settings.quietHours), ParseTimeOfDay(settings.dailyReportAt),
+                            JournalFilesOf(settings));
+    StartHeartbeat(key);
+}
+
+// The heartbeat goes on as it was while its address and minutes stay: a new one would call at once.
+void CCassivoDlg::StartHeartbeat(RegistryKey& key) {
+    std::optional<NotificationAddress> address =
+        StoredAddress(settings.heartbeatAddress, key,
+                      L"The heartbeat address cannot be read on this PC: the heartbeat is off until it is "
+                      L"entered again in the settings");
+    std::chrono::minutes every(settings.heartbeatMinutes);
+    if (address == heartbeatAddress && every == heartbeatEvery)
+        return;
+    heartbeat.reset();
+    heartbeatAddress = address;
+    heartbeatEvery = every;
+    if (!address)
+        return;
+    heartbeat = std::make_unique<Heartbeat>(*address, every, [](const NotificationAddress& to) {
+        HttpMessage call;
+        call.method = "GET";
+        call.path = to.path;
+        return PostHttpMessage(to, call);
+    });
+    heartbeat->OnNotice([queue = Queue(), this] {
+        queue->Post([this] { LogNotices(heartbeat->TakeNotices(), controller.Log()); });
+    });
+}
+
+// An address stored enciphered; none when none is stored, and none, told once, when it cannot be
+// deciphered on this PC (it was set on another one) or read.
+std::optional<NotificationAddress> CCassivoDlg::StoredAddress(const std::wstring& stored, RegistryKey& key,
+                                                              const wchar_t* unreadable) {
+    if (stored.empty())
+        return std::nullopt;
+    std::optional<NotificationAddress> address;
+    if (std::optional<std::wstring> plain = DecipherPassword(stored, key))
+        address = ParseNotificationAddress(*plain).address;
+    if (!address)
+        controller.Log().AddLogLine(unreadable);
+    return address;
 }
 
 // An address typed in the settings, enciphered into stored (empty: none); one that cannot be

@@ -10,6 +10,7 @@
 #pragma once
 
 #include "alerts/booth_alerts.h"
+#include "alerts/heartbeat.h"
 #include "booth/desktop.h"
 #include "controller/payment_controller.h"
 #include "journal/payment_journal.h"
@@ -66,6 +67,10 @@ private:
     void SaveSettings();
     void OpenJournal();
     void StartAlerts(RegistryKey& key);
+    void StartHeartbeat(RegistryKey& key);
+    std::optional<NotificationAddress> StoredAddress(const std::wstring& stored, RegistryKey& key,
+                                                     const wchar_t* unreadable);
+    void TellStartAfterUnexpectedEnd();
     void MarkRunning();
     void StoreAddress(const std::wstring& typed, RegistryKey& key, std::wstring& stored,
                       const wchar_t* notStored);
@@ -88,6 +93,11 @@ private:
     // The run before, when it did not end through a close; when this run last said it is running.
     std::optional<UnexpectedEnd> unexpectedEnd;
     std::chrono::milliseconds runSeenAt{0};
+    std::chrono::milliseconds startedAt{0};
+    // The heartbeat while its address is set, with the address and minutes it was made with.
+    std::unique_ptr<Heartbeat> heartbeat;
+    std::optional<NotificationAddress> heartbeatAddress;
+    std::chrono::minutes heartbeatEvery{0};
 };
 
 } // namespace cassivo

@@ -185,6 +185,10 @@ bool CSettingsDialog::OnInitDialog() {
     modeCombo = Item(IDC_MODE);
     for (const PhotoBoothApp& app : PhotoBoothApps())
         SendMessageW(modeCombo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(app.modeName));
+    // One item for each service, in the order of their numbers.
+    for (const wchar_t* choice : AlertServiceChoices())
+        SendMessageW(Item(IDC_ALERT_SERVICE), CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(choice));
+    SendMessageW(Item(IDC_ALERT_SERVICE), CB_SETCURSEL, static_cast<WPARAM>(settings.alertService), 0);
     Dialog::OnInitDialog();
 
     for (int i = 0; i < static_cast<int>(std::size(kColumns)); ++i) {
@@ -225,6 +229,13 @@ bool CSettingsDialog::OnCommand(int id, int notifyCode) {
         if (notifyCode != CBN_SELCHANGE)
             return false;
         OnModeChanged();
+        return true;
+    case IDC_ALERT_SERVICE:
+        // At once, so that Send test posts in the format chosen.
+        if (notifyCode != CBN_SELCHANGE)
+            return false;
+        if (LRESULT chosen = SendMessageW(Item(IDC_ALERT_SERVICE), CB_GETCURSEL, 0, 0); chosen >= 0)
+            settings.alertService = static_cast<AlertService>(chosen);
         return true;
     case IDC_SAVE_ACTIONS:
         SaveActionSettings();

@@ -20,6 +20,7 @@
 
 #include <commctrl.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -492,7 +493,13 @@ TEST_F(SettingsDialogTest, FieldsThatCannotBeTakenAreRefusedWithTheFieldFocused)
             << "the field has the focus";
         SetItemText(run.Window(), c.id, c.valid);
     }
+    // The service: every one offered, in the order of their numbers, the one chosen kept.
+    const std::span<const wchar_t* const> choices = AlertServiceChoices();
+    EXPECT_EQ(testing::ComboItems(run.Window(), IDC_ALERT_SERVICE),
+              std::vector<std::wstring>(choices.begin(), choices.end()));
+    ASSERT_TRUE(testing::SelectComboItem(run.Window(), IDC_ALERT_SERVICE, 4));
     ASSERT_TRUE(run.run.PressOk());
+    EXPECT_EQ(run.dialog.settings.alertService, AlertService::GoogleChat);
     EXPECT_EQ(run.dialog.settings.minComPort, 50);
     EXPECT_EQ(run.dialog.settings.maxComPort, 50);
     EXPECT_EQ(run.dialog.settings.alertMinutes, 30);

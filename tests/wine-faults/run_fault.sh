@@ -4,7 +4,7 @@
 # vend is acknowledged twice, that "D,END" follows the acknowledgement, that the tick goes on and
 # that the next payment works once the fault has cleared.
 #
-#   run_fault.sh FAULT CASSIVO.exe BOOTH-SIM.exe MDB-SIM WINEPREFIX HOLD-FILE.exe WINDOW-MESSAGE.exe
+#   run_fault.sh FAULT CASSIVO.exe BOOTH-SIM.exe MDB-SIM WINEPREFIX HOLD-FILE.exe WINDOW-MESSAGE.exe HTTP-LOG.exe
 set -u
 fault=$1
 CASSIVO=$2
@@ -13,6 +13,7 @@ MDB_SIM=$4
 export WINEPREFIX=$(realpath -m "$5")
 HOLD_FILE=$6
 WINDOW_MESSAGE=$7
+HTTP_LOG=$8
 # window-message ACTION CAPTION ...: a click, a text typed, a window read or closed in cassivo.exe.
 window_message() { "${wine_run[@]}" "$WINDOW_MESSAGE" "$@"; }
 # window_shows CAPTION TEXT: the window captioned CAPTION shows TEXT as one of its static texts.
@@ -575,6 +576,43 @@ booth_name_used_by_another_booth)
     check "the booth keeps its name" test "$(reg_value boothName)" = "Booth1"
     check "Hall's file is untouched" test "$(md5sum <"$hall_file")" = "$hall_before"
     check "the booth's payments are in its own file" wait_for "$(journal_month_file)" ',booth told,' 10
+    ;;
+heartbeat_while_the_booth_can_take_payments)
+    # The heartbeat, set through the real settings dialog, calls a monitoring service every minute
+    # while the booth can take payments; none from the moment the adapter falls silent until it is
+    # back (the service, here at a push address, hears the failure at once); none after cassivo.exe
+    # is killed, which only the service can then tell.
+    calls="$system_tmp/calls.txt"
+    mkfifo "$system_tmp/http.in"
+    "${wine_run[@]}" "$HTTP_LOG" 18765 <"$system_tmp/http.in" >"$calls" 2>&1 &
+    system_pids+=($!)
+    exec 6>"$system_tmp/http.in"
+    start_with_the_reader_waiting
+    check "Settings... is clicked" window_message click "Cassivo - *" 1004
+    check "the heartbeat address is typed" \
+        window_message settext Settings 1076 "http://127.0.0.1:18765/api/push/SECRET?status=up&msg=OK"
+    check "every minute" window_message settext Settings 1077 1
+    check "OK is clicked" window_message click Settings 1
+    check "the first call comes at once" wait_for "$calls" 'GET /api/push/SECRET\?status=up&msg=OK' 20
+    check "and the next a minute later" wait_count "$calls" 'status=up' 2 75
+    echo silent >&8
+    check "the adapter falls silent and is given up" \
+        wait_for "$(diagnostic_log)" "MDB-USB interface not answering on COM$com_port, disconnected" 30
+    check "the failure is reported at once" wait_for "$calls" 'GET /api/push/SECRET\?status=down&msg=OK' 10
+    ups=$(count_lines "$calls" 'status=up')
+    sleep 70
+    check "no call while the booth cannot take payments" test "$(count_lines "$calls" 'status=up')" -eq "$ups"
+    echo talk >&8
+    check "found again" wait_count "$(diagnostic_log)" "Connected to VUR2URA interface on COM$com_port" 2 40
+    check "the calls go on at once" wait_count "$calls" 'status=up' $((ups + 1)) 20
+    check "the address's secret is in no log line" bash -c "! grep -q SECRET '$(diagnostic_log)'"
+    kill -9 "$(prefix_pid cassivo.exe)"
+    wait "$cassivo_pid" 2>/dev/null
+    all=$(wc -l <"$calls")
+    sleep 70
+    check "none after cassivo.exe is killed" test "$(wc -l <"$calls")" -eq "$all"
+    start_cassivo
+    check "started again, it calls again" wait_count "$calls" 'status=up' $((ups + 2)) 60
     ;;
 *)
     echo "unknown fault $fault"
