@@ -593,6 +593,9 @@ heartbeat_while_the_booth_can_take_payments)
         window_message settext Settings 1076 "http://127.0.0.1:18765/api/push/SECRET?status=up&msg=OK"
     check "every minute" window_message settext Settings 1077 1
     check "OK is clicked" window_message click Settings 1
+    # Stored, and not as typed.
+    stored_enciphered() { local value; value=$(reg_value heartbeatAddress); [[ -n $value && $value != *SECRET* ]]; }
+    check "the address is stored enciphered" wait_until 10 stored_enciphered
     check "the first call comes at once" wait_for "$calls" 'GET /api/push/SECRET\?status=up&msg=OK' 20
     check "and the next a minute later" wait_count "$calls" 'status=up' 2 75
     echo silent >&8
