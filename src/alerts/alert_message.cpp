@@ -33,9 +33,9 @@ std::wstring AlertText(const Alert& alert, const std::wstring& booth) {
                          L". Check that customers can reach the booth and that the card reader takes cards.";
     case AlertKind::StartedAgain:
         return booth +
-               L": Cassivo started again after it ended unexpectedly (the power, Windows or the "
-               L"process); it was last seen running at " +
-               since + L"." + (alert.why.empty() ? L"" : L" " + alert.why + L".");
+               L": Cassivo started again after it ended unexpectedly (the power, Windows or the process)" +
+               (since.empty() ? L"" : L"; it was last seen running at " + since) + L"." +
+               (alert.why.empty() ? L"" : L" " + alert.why + L".");
     case AlertKind::DailyReport:
         return alert.why;
     }

@@ -279,13 +279,17 @@ void CCassivoDlg::MarkRunning() {
     MarkRunSeen(*CurrentUserRegistryKey(settingsKeyPath), Utf8ToWide(FormatWallTime(LocalWallTimeNow())));
 }
 
-// Once the journal has read its record (what the start closed is then known), or after a minute
-// when its folder cannot be read.
+// Once a run, when the run before did not end through a close or left a payment open (a run of an
+// earlier version kept no record of its end): once the journal has read its record (what the start
+// closed is then known), or after a minute when its folder cannot be read.
 void CCassivoDlg::TellStartAfterUnexpectedEnd() {
-    if (!unexpectedEnd || !journal)
+    if (startTold || !journal)
         return;
     JournalStart start = journal->Start();
     if (!start.read && SystemClock().Now() - startedAt < std::chrono::minutes(1))
+        return;
+    startTold = true;
+    if (!unexpectedEnd && !start.closed)
         return;
     std::wstring closed = !start.read ? L"The journal folder could not be read yet to tell what was open then"
                           : start.closed
@@ -293,8 +297,7 @@ void CCassivoDlg::TellStartAfterUnexpectedEnd() {
                                     L", open then, is on record as lost with the adapter; check it "
                                     L"with the card processor"
                               : L"No payment was open then";
-    alerts.StartedAgain(unexpectedEnd->lastSeen, closed);
-    unexpectedEnd.reset();
+    alerts.StartedAgain(unexpectedEnd ? unexpectedEnd->lastSeen : L"", closed);
 }
 
 void CCassivoDlg::OnDestroy() {

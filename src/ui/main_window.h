@@ -94,6 +94,7 @@ private:
     std::optional<UnexpectedEnd> unexpectedEnd;
     std::chrono::milliseconds runSeenAt{0};
     std::chrono::milliseconds startedAt{0};
+    bool startTold = false;
     // The heartbeat while its address is set, with the address and minutes it was made with.
     std::unique_ptr<Heartbeat> heartbeat;
     std::optional<NotificationAddress> heartbeatAddress;
