@@ -24,6 +24,9 @@ system_prepare
 other_port=$((com_port + 1))
 documents_away="$(wine_documents).away"
 fault_cleanup() {
+    # hold-file runs until its input ends, http-log until it is ended.
+    exec 7>&- 2>/dev/null
+    kill -9 "$(prefix_pid http-log.exe)" 2>/dev/null
     [[ -e $documents_away || -L $documents_away ]] && mv -T "$documents_away" "$(wine_documents)"
     rm -f "$(wine_com_port "$other_port")"
     system_cleanup
@@ -583,10 +586,8 @@ heartbeat_while_the_booth_can_take_payments)
     # back (the service, here at a push address, hears the failure at once); none after cassivo.exe
     # is killed, which only the service can then tell.
     calls="$system_tmp/calls.txt"
-    mkfifo "$system_tmp/http.in"
-    "${wine_run[@]}" "$HTTP_LOG" 18765 <"$system_tmp/http.in" >"$calls" 2>&1 &
+    "${wine_run[@]}" "$HTTP_LOG" 18765 </dev/null >"$calls" 2>&1 &
     system_pids+=($!)
-    exec 6>"$system_tmp/http.in"
     start_with_the_reader_waiting
     check "Settings... is clicked" window_message click "Cassivo - *" 1004
     check "the heartbeat address is typed" \
