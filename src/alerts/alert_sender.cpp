@@ -1,6 +1,7 @@
 #include "alerts/alert_sender.h"
 
 #include "alerts/alert_formats.h"
+#include "platform/worker_notices.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -38,15 +39,10 @@ struct AlertSender::Shared {
     bool finished = false;
     bool failing = false;     // an outage is under way
     bool droppedTold = false; // this outage has dropped an alert
-    std::vector<std::wstring> notices;
-    std::function<void()> noticed;
+    WorkerNotices notices;
 
     // With the lock held.
-    void Tell(std::wstring text) {
-        notices.push_back(std::move(text));
-        if (noticed)
-            noticed();
-    }
+    void Tell(std::wstring text) { notices.Tell(std::move(text)); }
 };
 
 void AlertSender::Shared::Run() {
@@ -126,14 +122,12 @@ void AlertSender::Queue(AlertContent content, std::function<AlertContent()> make
 
 std::vector<std::wstring> AlertSender::TakeNotices() {
     std::lock_guard<std::mutex> hold(shared->lock);
-    return std::exchange(shared->notices, {});
+    return shared->notices.Take();
 }
 
 void AlertSender::OnNotice(std::function<void()> noticed) {
     std::lock_guard<std::mutex> hold(shared->lock);
-    shared->noticed = std::move(noticed);
-    if (!shared->notices.empty() && shared->noticed)
-        shared->noticed();
+    shared->notices.OnNotice(std::move(noticed));
 }
 
 } // namespace cassivo

@@ -1,5 +1,7 @@
 #include "alerts/heartbeat.h"
 
+#include "platform/worker_notices.h"
+
 #include <condition_variable>
 #include <mutex>
 #include <utility>
@@ -15,11 +17,7 @@ struct Heartbeat::Shared {
 
     void Run();
     // With the lock held.
-    void Tell(std::wstring text) {
-        notices.push_back(std::move(text));
-        if (noticed)
-            noticed();
-    }
+    void Tell(std::wstring text) { notices.Tell(std::move(text)); }
     // Makes one call without the lock; true when it arrived.
     bool Make(std::unique_lock<std::mutex>& hold, const NotificationAddress& to);
 
@@ -38,8 +36,7 @@ struct Heartbeat::Shared {
     bool failureDue = false; // a failure to report, once
     bool callDue = false;    // a call to make at once: the booth can take payments again
     bool failing = false;    // calls do not arrive: told once
-    std::vector<std::wstring> notices;
-    std::function<void()> noticed;
+    WorkerNotices notices;
 };
 
 bool Heartbeat::Shared::Make(std::unique_lock<std::mutex>& hold, const NotificationAddress& to) {
@@ -105,14 +102,12 @@ void Heartbeat::Observe(const std::wstring& notWell) {
 
 std::vector<std::wstring> Heartbeat::TakeNotices() {
     std::lock_guard<std::mutex> hold(shared->lock);
-    return std::exchange(shared->notices, {});
+    return shared->notices.Take();
 }
 
 void Heartbeat::OnNotice(std::function<void()> noticed) {
     std::lock_guard<std::mutex> hold(shared->lock);
-    shared->noticed = std::move(noticed);
-    if (!shared->notices.empty() && shared->noticed)
-        shared->noticed();
+    shared->notices.OnNotice(std::move(noticed));
 }
 
 std::optional<NotificationAddress> FailureAddressOf(const NotificationAddress& ping) {

@@ -4,6 +4,7 @@
 #include "journal/journal_writer.h"
 #include "journal/payment_journal.h"
 #include "journal/payment_number_file.h"
+#include "platform/worker_notices.h"
 
 #include <algorithm>
 #include <condition_variable>
@@ -30,14 +31,8 @@ struct JournalThread::Shared {
         : files(std::move(files)), append(append), started(started), parked(std::move(parked)) {}
 
     void Tell(const std::wstring& text) {
-        std::function<void()> told;
-        {
-            std::lock_guard<std::mutex> hold(lock);
-            notices.push_back(text);
-            told = noticed;
-        }
-        if (told)
-            told();
+        std::lock_guard<std::mutex> hold(lock);
+        notices.Tell(text);
     }
 
     void Run();
@@ -78,8 +73,7 @@ struct JournalThread::Shared {
     bool retry = false;
     bool stop = false;
     bool finished = false;
-    std::vector<std::wstring> notices;
-    std::function<void()> noticed;
+    WorkerNotices notices;
     bool whole = true;
     JournalStart start;
 };
@@ -284,18 +278,12 @@ bool JournalThread::Whole() const {
 
 std::vector<std::wstring> JournalThread::TakeNotices() {
     std::lock_guard<std::mutex> hold(shared->lock);
-    return std::exchange(shared->notices, {});
+    return shared->notices.Take();
 }
 
 void JournalThread::OnNotice(std::function<void()> noticed) {
-    bool waiting;
-    {
-        std::lock_guard<std::mutex> hold(shared->lock);
-        shared->noticed = noticed;
-        waiting = !shared->notices.empty();
-    }
-    if (waiting && noticed)
-        noticed();
+    std::lock_guard<std::mutex> hold(shared->lock);
+    shared->notices.OnNotice(std::move(noticed));
 }
 
 } // namespace cassivo

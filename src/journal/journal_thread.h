@@ -76,7 +76,7 @@ public:
     std::vector<std::wstring> TakeNotices();
     // noticed is called on the journal's thread whenever a notice waits to be taken (and at once
     // when one waits already), so that the caller's thread hears of it without waiting for its
-    // next call.
+    // next call; under the thread's lock, so it may only hand the news on (see WorkerNotices).
     void OnNotice(std::function<void()> noticed);
 
 private:

@@ -342,8 +342,10 @@ void CCassivoDlg::StartAlerts(RegistryKey& key) {
     alerts.Configure(address, settings.alertService,
                      settings.boothName.empty() ? ComputerName() : settings.boothName,
                      std::chrono::minutes(settings.alertMinutes), PostHttpMessage);
+    // The journal's own files: a changed folder or booth name applies to the journal from the next
+    // start, and so to the report's figures.
     alerts.ConfigureReports(std::chrono::hours(settings.quietHours), ParseTimeOfDay(settings.dailyReportAt),
-                            JournalFilesOf(settings));
+                            journal->Files());
     StartHeartbeat(key);
 }
 

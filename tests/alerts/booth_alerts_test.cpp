@@ -6,6 +6,7 @@
 #include "journal/journal_row.h"
 #include "platform/text.h"
 #include "support/http_receiver.h"
+#include "support/sample_row.h"
 #include "support/temp_folder.h"
 #include "support/wait_for.h"
 
@@ -101,13 +102,7 @@ TEST(BoothAlerts, AQuietBoothTheDaysTakingsAndAStartAfterAnUnexpectedEndReachThe
     JournalFiles files(folder.path, "Booth");
     std::string rows = JournalFileStart();
     auto row = [](long long payment, PaymentEventKind event, int amount, const char* time) {
-        JournalRow r;
-        r.time = time;
-        r.payment = payment;
-        r.event = event;
-        r.amount = amount;
-        r.amountText = FormatAmount(amount, 2);
-        return FormatJournalRow(r);
+        return FormatJournalRow(testing::SampleRowAt(payment, event, amount, time));
     };
     rows += row(1, PaymentEventKind::Approved, 150, "2027-01-02 09:10:00 +01:00");
     rows += row(1, PaymentEventKind::Completed, 150, "2027-01-02 09:10:01 +01:00");

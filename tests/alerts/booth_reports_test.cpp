@@ -4,6 +4,7 @@
 #include "alerts/quiet_booth.h"
 #include "journal/journal_file.h"
 #include "journal/journal_names.h"
+#include "support/sample_row.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
@@ -96,16 +97,7 @@ TEST(DailyReport, TimesOfDayAsTheOperatorTypesThem) {
 TEST(DailyReport, TheFiguresAreTheSalesSummarysOfTheJournal) {
     testing::TempFolder temp;
     JournalFiles hall(temp.path, "Hall");
-    auto row = [](long long payment, PaymentEventKind event, int amount, const char* time) {
-        JournalRow r;
-        r.time = time;
-        r.payment = payment;
-        r.event = event;
-        r.amount = amount;
-        r.amountText = FormatAmount(amount, 2);
-        r.product = 3;
-        return r;
-    };
+    auto row = testing::SampleRowAt;
     using Kind = PaymentEventKind;
     std::string text = JournalFileStart();
     for (const JournalRow& r : {row(1, Kind::Approved, 150, "2027-01-01 23:50:00 +01:00"),

@@ -2,7 +2,7 @@
 #include "journal/csv.h"
 #include "journal/journal_file.h"
 #include "journal/journal_row.h"
-#include "sample_row.h"
+#include "support/sample_row.h"
 
 #include <gtest/gtest.h>
 

@@ -6,7 +6,7 @@
 #include "journal/payment_number_file.h"
 #include "journal/sales_summary.h"
 #include "platform/text.h"
-#include "sample_row.h"
+#include "support/sample_row.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

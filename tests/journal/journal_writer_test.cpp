@@ -4,7 +4,7 @@
 #include "journal/journal_file.h"
 #include "journal/journal_row.h"
 #include "journal/journal_writer.h"
-#include "sample_row.h"
+#include "support/sample_row.h"
 #include "support/temp_folder.h"
 
 #include <gtest/gtest.h>

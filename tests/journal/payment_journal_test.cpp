@@ -4,7 +4,7 @@
 #include "journal/payment_journal.h"
 #include "journal/sales_summary.h"
 #include "platform/window_queue.h"
-#include "sample_row.h"
+#include "support/sample_row.h"
 #include "support/held_disk.h"
 #include "support/temp_folder.h"
 #include "support/wait_for.h"

@@ -1,4 +1,5 @@
-// A journal row as the tests of the journal's files write them: 2.50 for product 3 at COM3.
+// A journal row as the tests of the journal's files and reports write them: 2.50 for product 3 at
+// COM3.
 #pragma once
 
 #include "journal/journal_row.h"
@@ -19,6 +20,15 @@ inline JournalRow SampleRow(long long payment, PaymentEventKind event, std::stri
     row.mode = "Fotivo";
     row.boothStatus = std::move(status);
     row.port = "COM3";
+    return row;
+}
+
+// The sample row of another amount (with two decimal places) at another time.
+inline JournalRow SampleRowAt(long long payment, PaymentEventKind event, int amount, std::string time) {
+    JournalRow row = SampleRow(payment, event);
+    row.time = std::move(time);
+    row.amount = amount;
+    row.amountText = FormatAmount(amount, 2);
     return row;
 }
 
