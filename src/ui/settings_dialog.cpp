@@ -292,7 +292,7 @@ void CSettingsDialog::LayoutSettingsDialog() {
     const int margin = layout.margin;
 
     RECT button;
-    for (int id : {IDC_LOAD_ACTIONS, IDC_SAVE_ACTIONS}) {
+    for (int id : {IDC_LOAD_ACTIONS, IDC_SAVE_ACTIONS, IDC_STANDARD_ACTIONS}) {
         if (GetControlRect(id, button))
             SetControlRect(id, MovedTo(button, button.right, height - margin));
     }
