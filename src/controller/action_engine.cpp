@@ -37,21 +37,47 @@ void ActionEngine::RunActions(const ActionList& actions, const PhotoBoothStatus&
         executedList = &actions;
         lastExecuted.assign(actions.size(), std::nullopt);
     }
+    bool matched = false;
     for (std::size_t index = 0; index < actions.size(); ++index) {
         const CPhotoBoothAction& action = actions[index];
         std::optional<std::chrono::milliseconds>& last = lastExecuted[index];
-        if (when.early && last && when.now - *last < kRepeatInterval)
+        if (when.early && last && when.now - *last < kRepeatInterval) {
+            matched = true; // it matched a moment ago and is only held back
             continue;
-        if (ActionMatches(action, status.statusText, snapshot.readerState) &&
-            ExecuteAction(action, status.targetWindow, snapshot))
+        }
+        if (!ActionMatches(action, status.statusText, snapshot.readerState))
+            continue;
+        matched = true;
+        if (ExecuteAction(action, status.targetWindow, snapshot))
             last = when.now;
     }
+    // While the adapter is connected, in the states the reader waits in for the photo booth (in
+    // VEND it waits for the card's bank), and for a list that has actions at all.
+    if (!matched && snapshot.connected && snapshot.readerState != ReaderState::VEND && !actions.empty())
+        TellUnmatched(actions, status.statusText, snapshot.readerState);
     // Expressions whose pattern has left the list go, so edited actions do not pile up.
     std::erase_if(expressions, [&](const auto& entry) {
         return std::none_of(actions.begin(), actions.end(), [&](const CPhotoBoothAction& action) {
             return action.isRegEx && action.pattern == entry.first;
         });
     });
+}
+
+void ActionEngine::TellUnmatched(const ActionList& actions, const std::wstring& statusText,
+                                 ReaderState state) {
+    if (actions != unmatchedList) {
+        unmatchedList = actions;
+        unmatchedTold.clear();
+    }
+    if (unmatchedTold.size() > kUnmatchedLimit || !unmatchedTold.emplace(statusText, state).second)
+        return;
+    if (unmatchedTold.size() > kUnmatchedLimit) {
+        events.AddLogLine(
+            L"No action for " + std::to_wstring(kUnmatchedLimit) +
+            L" statuses: further statuses without an action are not told until the actions change");
+        return;
+    }
+    events.AddLogLine(L"No action for '" + statusText + L"' in " + ReaderStateName(state));
 }
 
 const StatusRegex& ActionEngine::Compiled(const CPhotoBoothAction& action) {
@@ -63,7 +89,8 @@ const StatusRegex& ActionEngine::Compiled(const CPhotoBoothAction& action) {
     // The line as the operator's tools know it, and why on a line of its own.
     if (expression.Problem()) {
         events.AddLogLine(L"Invalid regular expression for action '" + action.name + L"': " + action.pattern);
-        events.AddLogLine(L"The pattern of action '" + action.name + L"' cannot be used: " + *expression.Problem());
+        events.AddLogLine(L"The pattern of action '" + action.name + L"' cannot be used: " +
+                          *expression.Problem());
     }
     return expression;
 }

@@ -22,6 +22,7 @@
 #include <functional>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -72,7 +73,14 @@ public:
     // Why each vend was ended as failed since the last call, oldest first (for the alerts).
     std::vector<std::wstring> TakeFailedVends() { return std::exchange(failedVends, {}); }
 
+    // The most statuses without an action that are told for one action list; a status with a
+    // countdown in it would otherwise tell a line a second.
+    static constexpr std::size_t kUnmatchedLimit = 50;
+
 private:
+    // Tells, once per status text and reader state while the list stays the same, that no action
+    // of the list matched: the operator sees why nothing happens.
+    void TellUnmatched(const ActionList& actions, const std::wstring& statusText, ReaderState state);
     // What the delivery of the acknowledgement of this vend calls for.
     void Acknowledge(CommandDelivery delivery, VendId vend);
     void EndApprovedVendAsFailed(const std::wstring& why, VendId vend);
@@ -83,6 +91,9 @@ private:
     // When each action of the list last run was executed, by its place in the list.
     const ActionList* executedList = nullptr;
     std::vector<std::optional<std::chrono::milliseconds>> lastExecuted;
+    // The list the statuses told were told for, and the status texts and states told.
+    ActionList unmatchedList;
+    std::set<std::pair<std::wstring, ReaderState>> unmatchedTold;
 
     ReaderLink& reader;
     Desktop& desktop;

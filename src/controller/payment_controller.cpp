@@ -62,20 +62,36 @@ void PaymentController::RunTick(Tick tick) {
     journalFeed.SetPlace(mode, status.statusText);
     // While closing, only the vend in hand is finished: it is acknowledged, nothing new is asked.
     bool closing = closeRequestedAt.has_value();
+    std::wstring boothLine;
     if (!status.statusText.empty()) {
-        SetWindowTextIfChanged(view, ViewText::BoothStatus, StatusLabel(mode) + status.statusText);
+        boothLine = StatusLabel(mode) + status.statusText;
         if (!closing || snapshot.readerState == ReaderState::RESULT)
             engine.RunActions(ActionsOfMode(settings, mode), status, snapshot,
                               {clock.Now(), tick == Tick::Early});
     } else {
-        std::wstring message = finder.NotRunningMessage(mode);
-        NoStatusRule(snapshot, message);
-        SetWindowTextIfChanged(view, ViewText::BoothStatus, message);
+        boothLine = finder.NotRunningMessage(mode);
+        NoStatusRule(snapshot, boothLine);
     }
+    SetWindowTextIfChanged(view, ViewText::BoothStatus, GuideToActions(mode).value_or(boothLine));
     if (closing)
         reader.Intend(ReaderIntent::Disable());
     engine.WatchApprovedVend(clock.Now());
     scheduler.TickRan(snapshot);
+}
+
+// A mode without actions takes no payment whatever the booth shows: the line says what to do, and
+// the event log says it once each time the list is found empty.
+std::optional<std::wstring> PaymentController::GuideToActions(ConnectionMode mode) {
+    if (!ActionsOfMode(settings, mode).empty()) {
+        noActionsTold = false;
+        return std::nullopt;
+    }
+    std::wstring guide = L"No actions for " + std::wstring(PhotoBoothAppOf(mode).modeName) +
+                         L" yet: Settings..., Standard actions...";
+    if (!noActionsTold)
+        eventLog.AddLogLine(guide);
+    noActionsTold = true;
+    return guide;
 }
 
 bool PaymentController::BoothStatusChanged() {

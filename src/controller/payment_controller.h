@@ -118,6 +118,9 @@ private:
     void SuperviseConnection(const TickSnapshot& snapshot);
     void ReconnectStep(const TickSnapshot& snapshot);
     void NoStatusRule(const TickSnapshot& snapshot, std::wstring& message);
+    // The photo booth status line's guide when the mode has no actions yet (told once in the event
+    // log); nothing when it has.
+    std::optional<std::wstring> GuideToActions(ConnectionMode mode);
     void SetCaption(const std::wstring& rest);
 
     ReaderLink& reader;
@@ -131,7 +134,8 @@ private:
     TickScheduler scheduler;
     std::chrono::milliseconds nextReconnectTime{0}; // the next automatic attempt runs after it
     bool automaticAttempt = false;                  // the scan that runs was started by the reconnect
-    bool boothFound = false; // the last tick found the photo booth application's status
+    bool boothFound = false;    // the last tick found the photo booth application's status
+    bool noActionsTold = false; // the event log has told that the mode has no actions
     ConnectionMode tickMode = ConnectionMode::Fotivo; // the connection mode the last tick searched for
     int salesCompleted = 0;                           // since the alerts last took them
     std::optional<std::chrono::milliseconds> closeRequestedAt; // when the program was asked to close

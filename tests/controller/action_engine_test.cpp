@@ -336,7 +336,8 @@ TEST_F(ActionEngineTest, AnInvalidPatternIsReportedOnceWhileItStaysInTheListAndS
     CPhotoBoothAction broken = MakeAction(L"Broken", ReaderState::IDLE, L"(");
     broken.isRegEx = true;
     const std::wstring report = L"Invalid regular expression for action 'Broken': (";
-    const std::wstring why = L"The pattern of action 'Broken' cannot be used: the parentheses ( ) do not pair up";
+    const std::wstring why =
+        L"The pattern of action 'Broken' cannot be used: the parentheses ( ) do not pair up";
     const ActionList actions{broken, MakeAction(L"Next", ReaderState::IDLE, L"Ready")};
     Run(actions);
     Run(actions);
@@ -371,8 +372,7 @@ TEST_F(ActionEngineTest, AnEditedPatternTakesEffectOnTheNextTick) {
     Run({action}, L"- Start");
     EXPECT_EQ(events.lines,
               (std::vector<std::wstring>{
-                  L"Action: 'A', IDLE", L"Action: 'A', IDLE",
-                  L"Invalid regular expression for action 'A': (",
+                  L"Action: 'A', IDLE", L"Action: 'A', IDLE", L"Invalid regular expression for action 'A': (",
                   L"The pattern of action 'A' cannot be used: the parentheses ( ) do not pair up",
                   L"Action: 'A', IDLE"}));
 }
@@ -382,10 +382,10 @@ TEST_F(ActionEngineTest, APatternTooLargeForTheMatcherIsReportedLikeAnInvalidOne
     CPhotoBoothAction huge = MakeAction(L"Huge", ReaderState::IDLE, L"(a{1000}){1000}");
     huge.isRegEx = true;
     Run({huge}, L"aaaa");
-    EXPECT_EQ(events.lines,
-              (std::vector<std::wstring>{L"Invalid regular expression for action 'Huge': (a{1000}){1000}",
-                                         L"The pattern of action 'Huge' cannot be used: it is too large (shorten "
-                                         L"it, or repeat less with { })"}));
+    EXPECT_EQ(events.lines, (std::vector<std::wstring>{
+                                L"Invalid regular expression for action 'Huge': (a{1000}){1000}",
+                                L"The pattern of action 'Huge' cannot be used: it is too large (shorten "
+                                L"it, or repeat less with { })"}));
 }
 
 // A backtracking matcher takes seconds for the ones that do not match at 20 characters, and would
@@ -453,8 +453,12 @@ TEST_F(ActionEngineTest, TheResultActionAcknowledgesOnlyTheVendThatAwaitsThePhot
         Vend held;
         std::vector<std::string> asked;
     } cases[] = {
-        {"approved, the photo booth not yet told", ApprovedVend(12), {"Telling vend 12", "Acknowledged vend 12"}},
-        {"a later vend approved since the tick began", ApprovedVend(13), {"Telling vend 13", "Acknowledged vend 13"}},
+        {"approved, the photo booth not yet told",
+         ApprovedVend(12),
+         {"Telling vend 12", "Acknowledged vend 12"}},
+        {"a later vend approved since the tick began",
+         ApprovedVend(13),
+         {"Telling vend 13", "Acknowledged vend 13"}},
         {"the photo booth already told", with(ApprovedVend(12), [](Vend& v) { v.told = true; }), {}},
         {"ended as failed since the tick began",
          with(ApprovedVend(12),
@@ -519,7 +523,13 @@ TEST_F(ActionEngineTest, TheCommandsDeliveryDecidesWhetherTheVendIsAcknowledgedO
         std::wstring outcome; // the engine's line on what came of it; empty: none
         std::vector<std::wstring> failed;
     } cases[] = {
-        {"delivered", L"Payment accepted", Booth::Takes, true, {"Telling vend 8", "Acknowledged vend 8"}, L"", {}},
+        {"delivered",
+         L"Payment accepted",
+         Booth::Takes,
+         true,
+         {"Telling vend 8", "Acknowledged vend 8"},
+         L"",
+         {}},
         {"delivered, the reader no longer holds the vend",
          L"Payment accepted",
          Booth::Takes,

@@ -2,6 +2,7 @@
 // of some Bluetooth and USB drivers do) is opened on the reader thread while the tick goes on,
 // a second press of Connect starts no second scan, and the outcome is logged when the scan ends.
 #include "controller/payment_controller.h"
+#include "support/booth_actions.h"
 #include "support/fake_desktop.h"
 #include "support/manual_clock.h"
 #include "support/press_connect.h"
@@ -66,6 +67,7 @@ TEST(ConnectScan, APortSlowToOpenNeverHoldsTheTickAndASecondPressStartsNoSecondS
     settings.autoConnect = true;
     settings.minComPort = 1;
     settings.maxComPort = 2;
+    settings.fotivoActions = testing::ActionsForAnotherTest();
     FakeDesktop desktop;
     RecordingView view;
     PaymentController controller(session, settings, desktop, clock, view);

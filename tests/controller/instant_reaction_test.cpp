@@ -2,6 +2,7 @@
 // what it reads to find out, and how actions that repeat while their state matches are held to
 // one execution a second. The reader is a recording one, whose state the test sets.
 #include "controller/payment_controller.h"
+#include "support/booth_actions.h"
 #include "support/fake_desktop.h"
 #include "support/manual_clock.h"
 #include "support/recording_reader.h"
@@ -27,6 +28,8 @@ constexpr const wchar_t* kBooth = L"Orvane Systems Photobooth - ";
 
 class InstantReactionTest : public ::testing::Test {
 protected:
+    InstantReactionTest() { settings.fotivoActions = testing::ActionsForAnotherTest(); }
+
     ManualClock clock;
     RecordingReader reader;
     Settings settings;

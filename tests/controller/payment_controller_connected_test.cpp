@@ -3,6 +3,7 @@
 // are known.
 #include "controller/payment_controller.h"
 #include "link/reader_session.h"
+#include "support/booth_actions.h"
 #include "support/fake_desktop.h"
 #include "support/handshake_adapter.h"
 #include "support/manual_clock.h"
@@ -32,6 +33,7 @@ protected:
         settings.minComPort = 1;
         settings.maxComPort = 5;
         settings.alwaysIdle = false;
+        settings.fotivoActions = testing::ActionsForAnotherTest();
     }
 
     ComFolder folder;

@@ -5,6 +5,7 @@
 // test sets.
 #include "controller/payment_controller.h"
 #include "link/reader_session.h"
+#include "support/booth_actions.h"
 #include "support/fake_desktop.h"
 #include "support/manual_clock.h"
 #include "support/press_connect.h"
@@ -30,7 +31,10 @@ using testing::RecordingView;
 
 class DisconnectedControllerTest : public ::testing::Test {
 protected:
-    DisconnectedControllerTest() { settings.minComPort = settings.maxComPort = 1; }
+    DisconnectedControllerTest() {
+        settings.minComPort = settings.maxComPort = 1;
+        settings.fotivoActions = testing::ActionsForAnotherTest();
+    }
 
     ManualClock clock;
     CVUR2URA session{clock};
@@ -85,7 +89,10 @@ struct NotingView : RecordingView {
 // The controller over a recording reader that starts as a session not connected shows itself.
 class ControllerTest : public ::testing::Test {
 protected:
-    ControllerTest() { reader.snapshot.deviceInfo = L"MDB-USB Interface not connected"; }
+    ControllerTest() {
+        reader.snapshot.deviceInfo = L"MDB-USB Interface not connected";
+        settings.fotivoActions = testing::ActionsForAnotherTest();
+    }
 
     // Connected to an adapter on COM3 in authorization first mode.
     void Connect() {
@@ -382,10 +389,11 @@ TEST_F(ControllerTest, AskedToCloseTheProgramWaitsForTheVendInHandOnly) {
                 clock.Advance(1ms);
             }
             EXPECT_TRUE(caseController.ReadyToClose());
-            EXPECT_EQ(caseView.LogTexts(), std::vector<std::wstring>{
-                                               ends ? L"Cassivo closes: the payment in hand has ended"
-                                                    : L"Cassivo closes: the payment in hand did not end within 5 s; "
-                                                      L"the reader ends it on the way out without a sale"});
+            EXPECT_EQ(caseView.LogTexts(),
+                      std::vector<std::wstring>{
+                          ends ? L"Cassivo closes: the payment in hand has ended"
+                               : L"Cassivo closes: the payment in hand did not end within 5 s; "
+                                 L"the reader ends it on the way out without a sale"});
         }
     }
 }

@@ -52,6 +52,13 @@ struct PaymentBoothActions {
     CPhotoBoothAction failed = MakeAction(L"Failed", ReaderState::IDLE, L"- ", kCancelled);
 };
 
+// An action list for a test that is about something else: it never matches a status, so that the
+// photo booth status line shows what the booth shows rather than the guide to a mode without
+// actions. (An OFF action without a command does nothing even when it matches.)
+inline ActionList ActionsForAnotherTest() {
+    return {MakeAction(L"Unused", ReaderState::OFF, L"not shown by the booth")};
+}
+
 inline std::vector<std::wstring> NamesOf(const ActionList& list) {
     std::vector<std::wstring> names;
     for (const CPhotoBoothAction& action : list)
