@@ -733,5 +733,44 @@ TEST_F(ActionEngineTest, AnUnknownReaderStateRunsNothing) {
     EXPECT_TRUE(reader.intents.empty());
 }
 
+// The operator sees why nothing happens: a status no action of the reader's state matches is told
+// once per status and state, again once the actions change, and never for more than the limit.
+TEST_F(ActionEngineTest, AStatusNoActionMatchesIsToldOncePerStatusAndState) {
+    reader.snapshot.connected = true;
+    ActionList actions = {MakeAction(L"Pay", ReaderState::IDLE, L"Ready")};
+    auto told = [&] {
+        std::vector<std::wstring> lines = std::move(events.lines);
+        events.lines.clear();
+        return lines;
+    };
+    SetReader(ReaderState::IDLE, TransactionNone);
+    Run(actions, L"- Taking photos");
+    Run(actions, L"- Taking photos");
+    Run(actions, L"- Ready");
+    EXPECT_EQ(told(), (std::vector<std::wstring>{L"No action for '- Taking photos' in IDLE",
+                                                 L"Action: 'Pay', IDLE"}));
+    SetReader(ReaderState::INIT, TransactionNone);
+    Run(actions, L"- Taking photos");
+    SetReader(ReaderState::VEND, TransactionPending); // the reader waits for the bank, not the booth
+    Run(actions, L"- Taking photos");
+    reader.snapshot.connected = false;
+    SetReader(ReaderState::IDLE, TransactionNone);
+    Run(actions, L"- Printing");
+    EXPECT_EQ(told(), std::vector<std::wstring>{L"No action for '- Taking photos' in INIT"});
+
+    reader.snapshot.connected = true;
+    actions.push_back(MakeAction(L"Paid", ReaderState::RESULT, L"Ready", L"Payment accepted"));
+    Run(actions, L"- Taking photos");
+    EXPECT_EQ(told(), std::vector<std::wstring>{L"No action for '- Taking photos' in IDLE"});
+
+    // A countdown tells a status a second: the limit holds it (one status is told already).
+    for (int second = 0; second < 100; ++second)
+        Run(actions, L"- Smile " + std::to_wstring(second));
+    std::vector<std::wstring> countdown = told();
+    ASSERT_EQ(countdown.size(), ActionEngine::kUnmatchedLimit);
+    EXPECT_EQ(countdown.back(), L"No action for 50 statuses: further statuses without an action are not told "
+                                L"until the actions change");
+}
+
 } // namespace
 } // namespace cassivo

@@ -398,5 +398,27 @@ TEST_F(ControllerTest, AskedToCloseTheProgramWaitsForTheVendInHandOnly) {
     }
 }
 
+// A first start: the mode has no actions, so the status line says what to do instead of the
+// booth's status, and the event log says it once; once the mode has actions, the booth's status
+// is shown again.
+TEST_F(ControllerTest, AModeWithoutActionsGuidesTheOperator) {
+    const std::wstring guide = L"No actions for Orvane Kiosk yet: Settings..., Standard actions...";
+    settings.connectionMode = ConnectionMode::Kiosk;
+    desktop.AddWindow(L"Orvane Kiosk - Ready - prints");
+    for (int tick = 0; tick < 3; ++tick)
+        controller.OnTimer();
+    EXPECT_EQ(view.GetText(ViewText::BoothStatus), guide);
+    std::vector<std::wstring> texts = view.LogTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), guide), 1);
+
+    settings.kioskActions = testing::ActionsForAnotherTest();
+    controller.OnTimer();
+    EXPECT_EQ(view.GetText(ViewText::BoothStatus), L"Kiosk status: Ready - prints");
+    settings.kioskActions.clear();
+    controller.OnTimer();
+    texts = view.LogTexts();
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), guide), 2);
+}
+
 } // namespace
 } // namespace cassivo

@@ -151,7 +151,7 @@ TEST(StandardActions, PricesAreTypedAsTheCustomerSeesThem) {
         {L"99999999.99", 2, 0, L"'99999999.99' is more than the reader can be asked for."},
     };
     for (const auto& c : cases) {
-        SCOPED_TRACE(testing::Message() << c.places << " places");
+        SCOPED_TRACE(::testing::Message() << c.places << " places");
         TypedPrice price = ParsePrice(c.typed, c.places);
         EXPECT_EQ(price.amount.value_or(0), c.amount);
         EXPECT_EQ(price.problem, c.problem);
