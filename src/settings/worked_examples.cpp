@@ -23,8 +23,10 @@ struct Element {
 
 Element NextElement(std::string_view page, std::string_view name, std::size_t at) {
     Element element;
-    const std::string open = "<" + std::string(name);
-    const std::string close = "</" + std::string(name) + ">";
+    std::string open(1, '<');
+    open.append(name);
+    std::string close = "</";
+    close.append(name).append(1, '>');
     for (std::size_t found = page.find(open, at); found != std::string_view::npos;
          found = page.find(open, found + 1)) {
         char after = found + open.size() < page.size() ? page[found + open.size()] : '\0';

@@ -498,6 +498,9 @@ void CCassivoDlg::OnSettingsButton() {
     dialog.heartbeatAddress = MaskedNotificationAddress(dialog.savedHeartbeat);
     dialog.defaultBoothName = ComputerName();
     dialog.defaultJournalFolder = JournalFolder().wstring();
+    if (ReaderSnapshot reader = session.Snapshot();
+        reader.connected && reader.configuration.featureLevel != 0)
+        dialog.readerDecimalPlaces = reader.configuration.decimalPlaces;
     if (dialog.DoModal() != IDOK)
         return;
 

@@ -12,6 +12,7 @@
 #define IDD_EDIT_ACTION_DIALOG 131
 #define IDD_PASSWORD_DIALOG 134
 #define IDD_SALES_SUMMARY 135
+#define IDD_STANDARD_ACTIONS 136
 #define IDS_SALES_SUMMARY 136
 
 // The system-menu commands of the About and Sales summary items.
@@ -65,6 +66,15 @@
 #define IDC_FIND_ADAPTER 1082
 #define IDC_FIND_ADAPTER_RESULT 1083
 #define IDC_STANDARD_ACTIONS 1084
+// The standard actions dialog.
+#define IDC_STANDARD_INTRO 1110
+#define IDC_SELECTION_FIRST 1111
+#define IDC_AUTHORIZATION_FIRST 1112
+#define IDC_PRICE_LABEL_1 1113
+#define IDC_PRICE_1 1114
+#define IDC_PRICE_LABEL_2 1115
+#define IDC_PRICE_2 1116
+#define IDC_PRICE_NOTE 1117
 
 // Controls of the edit-action dialog.
 #define IDC_ENABLE_READER 1009

@@ -17,6 +17,7 @@
 #include "ui/message_box.h"
 #include "ui/rect_geometry.h"
 #include "ui/resource.h"
+#include "ui/standard_actions_dialog.h"
 #include "ui/unique_handle.h"
 #include "ui/window_text.h"
 
@@ -249,6 +250,9 @@ bool CSettingsDialog::OnCommand(int id, int notifyCode) {
     case IDC_BROWSE_JOURNAL_FOLDER:
         OnBrowseJournalFolder();
         return true;
+    case IDC_STANDARD_ACTIONS:
+        OnStandardActions();
+        return true;
     default:
         return Dialog::OnCommand(id, notifyCode);
     }
@@ -390,6 +394,32 @@ void CSettingsDialog::OnAddAction() {
         return;
     shownActions->push_back(edit.action);
     InsertActionRow(static_cast<int>(shownActions->size()) - 1);
+}
+
+// The way of working chosen there is the dialog's too: the actions work only with it. The list is
+// replaced only when the operator says so, told how many actions go.
+void CSettingsDialog::OnStandardActions() {
+    // As for Add action...: a field that fails its check is reported and the dialog goes on.
+    UpdateData(true);
+    CStandardActionsDialog standard(Handle(), settings.connectionMode, settings.alwaysIdle,
+                                    readerDecimalPlaces.value_or(kDefaultDecimalPlaces));
+    if (standard.DoModal() != IDOK)
+        return;
+    if (!shownActions->empty()) {
+        const std::size_t going = shownActions->size();
+        const std::wstring question =
+            L"Replace the " + (going == 1 ? std::wstring(L"action") : std::to_wstring(going) + L" actions") +
+            L" of " + PhotoBoothAppOf(settings.connectionMode).modeName + L" with the " +
+            std::to_wstring(standard.actions.size()) + L" standard actions?\n\n" +
+            (going == 1 ? L"The action now in the list is deleted."
+                        : L"The actions now in the list are deleted.");
+        if (ShowMessageBox(Handle(), question, MB_YESNO | MB_ICONQUESTION) != IDYES)
+            return;
+    }
+    *shownActions = standard.actions;
+    settings.alwaysIdle = standard.selectionFirst;
+    CheckDlgButton(Handle(), IDC_ALWAYS_IDLE, settings.alwaysIdle ? BST_CHECKED : BST_UNCHECKED);
+    FillActionRows();
 }
 
 void CSettingsDialog::OnDeleteAction() {

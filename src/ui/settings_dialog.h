@@ -12,6 +12,7 @@
 
 #include <commctrl.h>
 
+#include <optional>
 #include <string>
 
 namespace cassivo {
@@ -37,6 +38,8 @@ public:
     std::wstring defaultBoothName;
     // The journal folder when the field is left empty.
     std::wstring defaultJournalFolder;
+    // The decimal places of the connected reader's prices; none while no reader has told them.
+    std::optional<int> readerDecimalPlaces;
 
     // The operator typed another address (empty: alerts off).
     bool AddressChanged() const;
@@ -71,6 +74,8 @@ private:
     void LoadActionSettings();
     void OnSendTestAlert();
     void OnBrowseJournalFolder();
+    // Standard actions...: the shown list replaced by the help's worked example at typed prices.
+    void OnStandardActions();
     void ShowTestAlertOutcome(AlertService service, const PostOutcome& outcome);
 
     // Why the booth name and journal folder in the working copy cannot be taken: another booth of

@@ -99,6 +99,8 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
         {IDC_MIN_COM_PORT, L"Edit", L"3"},
         {0, L"Static", L"max port:"},
         {IDC_MAX_COM_PORT, L"Edit", L"7"},
+        {IDC_FIND_ADAPTER, L"Button", L"Find the adapter"},
+        {IDC_FIND_ADAPTER_RESULT, L"Static", L""},
         {IDC_ALWAYS_IDLE, L"Button", L"Selection first/Always idle mode"},
         {IDC_DISABLE_WHEN_NOT_IN_BOOTH_MODE, L"Button", L"Disable reader when not in photo booth mode"},
         {0, L"Static", L"Mode:"},
@@ -131,6 +133,7 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
         {IDC_ADD_ACTION, L"Button", L"Add action..."},
         {IDC_LOAD_ACTIONS, L"Button", L"Load..."},
         {IDC_SAVE_ACTIONS, L"Button", L"Save..."},
+        {IDC_STANDARD_ACTIONS, L"Button", L"Standard actions..."},
         {IDOK, L"Button", L"OK"},
         {IDCANCEL, L"Button", L"Cancel"},
     };
@@ -659,6 +662,75 @@ TEST_F(SettingsDialogTest, AddActionTakesTheFieldsFirstAndGoesOnAfterAFailedChec
     EXPECT_EQ(run.Rows().size(), 1u);
     ASSERT_TRUE(run.run.End(IDCANCEL));
     EXPECT_EQ(run.run.result, IDCANCEL);
+}
+
+// Standard actions... fills the mode's list with the help's example for the way chosen, at the
+// prices typed; a price that cannot be one is refused in words, and a list that has actions is
+// replaced only when the operator says Yes to a question that says how many go.
+TEST_F(SettingsDialogTest, StandardActionsFillTheModesListAtThePricesTyped) {
+    Settings settings;
+    settings.alwaysIdle = false;
+    settings.connectionMode = ConnectionMode::Kiosk;
+    settings.kioskActions = {kStart};
+    SettingsRun run(settings);
+    ASSERT_NE(run.Window(), nullptr);
+    auto openStandard = [&] {
+        testing::PostClick(run.Window(), IDC_STANDARD_ACTIONS);
+        return run.run.modal.WaitForWindow(L"#32770", L"Standard actions - Orvane Kiosk");
+    };
+    HWND standard = openStandard();
+    ASSERT_NE(standard, nullptr);
+    EXPECT_TRUE(IsChecked(standard, IDC_AUTHORIZATION_FIRST));
+    EXPECT_FALSE(IsChecked(standard, IDC_SELECTION_FIRST));
+    EXPECT_EQ(testing::ItemText(standard, IDC_PRICE_LABEL_1), L"Price of Prints:");
+    EXPECT_EQ(testing::ItemText(standard, IDC_PRICE_LABEL_2), L"Price of GIF:");
+    EXPECT_EQ(testing::ClippedLabels(standard), std::vector<std::wstring>{});
+    ASSERT_TRUE(testing::Click(standard, IDC_SELECTION_FIRST));
+    SetItemText(standard, IDC_PRICE_1, L"6,00");
+    SetItemText(standard, IDC_PRICE_2, L"2.5.0");
+    ASSERT_TRUE(testing::Click(standard, IDOK));
+    ASSERT_EQ(boxes.Count(), 1u);
+    EXPECT_EQ(boxes.Shown()[0].text,
+              L"'2.5.0' is not a price: enter it as the customer sees it, such as 5.00 or "
+              L"5,00, without a currency or thousands separators.");
+    EXPECT_EQ(testing::FocusOf(run.run.modal.ThreadId()), GetDlgItem(standard, IDC_PRICE_2));
+    ASSERT_TRUE(IsWindow(standard)) << "the dialog stays open";
+
+    // No: the list stays as it was.
+    boxes.AnswerWith(IDNO);
+    SetItemText(standard, IDC_PRICE_2, L"2.50");
+    testing::PostClick(standard, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return boxes.Count() == 2; }));
+    EXPECT_EQ(boxes.Shown()[1].text,
+              L"Replace the action of Orvane Kiosk with the 5 standard actions?\n\nThe "
+              L"action now in the list is deleted.");
+    EXPECT_EQ(boxes.Shown()[1].type & MB_TYPEMASK, static_cast<UINT>(MB_YESNO));
+    ASSERT_TRUE(WaitUntil([&] { return !IsWindow(standard); }));
+    EXPECT_EQ(run.Rows(), std::vector<Row>{kStartRow});
+    EXPECT_FALSE(IsChecked(run.Window(), IDC_ALWAYS_IDLE));
+
+    // Yes: the example's actions, named as in the help, and the way of working with them.
+    boxes.AnswerWith(IDYES);
+    standard = openStandard();
+    ASSERT_NE(standard, nullptr);
+    ASSERT_TRUE(testing::Click(standard, IDC_SELECTION_FIRST));
+    SetItemText(standard, IDC_PRICE_1, L"6,00");
+    SetItemText(standard, IDC_PRICE_2, L"2.50");
+    testing::PostClick(standard, IDOK);
+    ASSERT_TRUE(WaitUntil([&] { return run.Rows().size() == 5; }));
+    std::vector<std::wstring> names;
+    for (const Row& row : run.Rows())
+        names.push_back(row[0]);
+    EXPECT_EQ(names, (std::vector<std::wstring>{L"Enable", L"Prints", L"GIF", L"Failed", L"Paid"}));
+    EXPECT_TRUE(IsChecked(run.Window(), IDC_ALWAYS_IDLE));
+    ASSERT_TRUE(run.run.PressOk());
+    const ActionList& kept = run.dialog.settings.kioskActions;
+    ASSERT_EQ(kept.size(), 5u);
+    EXPECT_EQ(kept[1].amount, 600);
+    EXPECT_EQ(kept[2].amount, 250);
+    EXPECT_EQ(kept[2].product, 2);
+    EXPECT_TRUE(run.dialog.settings.alwaysIdle);
+    EXPECT_TRUE(run.dialog.settings.fotivoActions.empty());
 }
 
 TEST_F(SettingsDialogTest, LayoutFollowsTheSizeAndStopsAtTheMinimum) {

@@ -114,8 +114,12 @@ TEST_F(SettingsFlowTest, WithoutPasswordTheSettingsOpenAtOnceAndOkKeepsThemAtOnc
                                                       L"booth Hall_ 2 when Cassivo starts again");
                             }))
         << log.size() << " lines";
-    EXPECT_TRUE(WaitUntil([&] { return main.Text(IDC_BOOTH_STATUS) == L"Orvane Kiosk is not running"; }))
-        << "the tick goes on in the new mode: " << main.Text(IDC_BOOTH_STATUS);
+    // The Kiosk's list is empty: the line says what to do.
+    EXPECT_TRUE(WaitUntil([&] {
+        return main.Text(IDC_BOOTH_STATUS) ==
+               L"No actions for Orvane Kiosk yet: Settings..., Standard actions...";
+    })) << "the tick goes on in the new mode: "
+        << main.Text(IDC_BOOTH_STATUS);
 
     registry.DeleteKey();
     ASSERT_TRUE(main.Close());

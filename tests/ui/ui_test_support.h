@@ -142,6 +142,11 @@ public:
         return shown;
     }
     std::size_t Count() const { return Shown().size(); }
+    // The button the next message boxes are answered with.
+    void AnswerWith(int button) {
+        std::lock_guard<std::mutex> guard(lock);
+        answer = button;
+    }
 
 private:
     mutable std::mutex lock;
