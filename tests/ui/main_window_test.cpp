@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <windows.h>
 
 #include <chrono>
@@ -107,12 +109,19 @@ TEST_F(MainWindowTest, StartsWithTheControlsOfItsTemplateAndTicks) {
     GetMenuStringW(systemMenu, items - 1, itemText, 64, MF_BYPOSITION);
     EXPECT_STREQ(itemText, L"&Sales summary...");
 
-    // The first ticks: no adapter, no photo booth application.
+    // The first ticks: no adapter, no photo booth application, and no actions yet, which the line
+    // and the event log, once, say what to do about.
     EXPECT_TRUE(WaitUntil([&] { return WindowText(main.window) == L"Cassivo - Disconnected"; }))
         << WindowText(main.window);
-    EXPECT_TRUE(WaitUntil([&] { return main.Text(IDC_BOOTH_STATUS) == L"Fotivo is not running"; }))
+    const std::wstring guide = L"No actions for Fotivo yet: Settings..., Standard actions...";
+    EXPECT_TRUE(WaitUntil([&] { return main.Text(IDC_BOOTH_STATUS) == guide; }))
         << main.Text(IDC_BOOTH_STATUS);
     EXPECT_EQ(main.Text(IDC_MDB_STATUS), L"Not connected to reader, status: OFF");
+    Sleep(1500); // a tick or two more
+    std::vector<std::wstring> log = main.LogLines();
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [&](const std::wstring& line) { return line.ends_with(guide); }),
+              1);
 
     ASSERT_TRUE(main.Close());
     // A first run writes the defaults: every value is there, and they load as the defaults.
@@ -261,7 +270,8 @@ TEST_F(MainWindowTest, AskedToCloseWhileADialogIsOpenItEndsWithoutKeepingTheDial
         }
 
         PostMessageW(main.window, WM_CLOSE, 0, 0);
-        EXPECT_TRUE(main.modal.WaitForEnd(std::chrono::seconds(10))) << "still open behind " << WideToUtf8(opened);
+        EXPECT_TRUE(main.modal.WaitForEnd(std::chrono::seconds(10)))
+            << "still open behind " << WideToUtf8(opened);
         for (const std::wstring& caption : c.captions)
             EXPECT_TRUE(capture.Logged(L"Cassivo closes: the window '" + caption +
                                        L"' was open and is closed as cancelled; its changes are not kept"))
