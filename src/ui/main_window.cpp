@@ -498,6 +498,8 @@ void CCassivoDlg::OnSettingsButton() {
     dialog.heartbeatAddress = MaskedNotificationAddress(dialog.savedHeartbeat);
     dialog.defaultBoothName = ComputerName();
     dialog.defaultJournalFolder = JournalFolder().wstring();
+    dialog.mainReader = [this] { return session.Snapshot(); };
+    dialog.holdReconnect = [this](bool held) { controller.HoldReconnect(held); };
     if (dialog.DoModal() != IDOK)
         return;
 

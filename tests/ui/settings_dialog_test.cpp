@@ -99,6 +99,8 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
         {IDC_MIN_COM_PORT, L"Edit", L"3"},
         {0, L"Static", L"max port:"},
         {IDC_MAX_COM_PORT, L"Edit", L"7"},
+        {IDC_FIND_ADAPTER, L"Button", L"Find the adapter"},
+        {IDC_FIND_ADAPTER_RESULT, L"Static", L""},
         {IDC_ALWAYS_IDLE, L"Button", L"Selection first/Always idle mode"},
         {IDC_DISABLE_WHEN_NOT_IN_BOOTH_MODE, L"Button", L"Disable reader when not in photo booth mode"},
         {0, L"Static", L"Mode:"},
@@ -131,6 +133,7 @@ TEST_F(SettingsDialogTest, ShowsItsCopyAndHandsBackWhatTheOperatorChanged) {
         {IDC_ADD_ACTION, L"Button", L"Add action..."},
         {IDC_LOAD_ACTIONS, L"Button", L"Load..."},
         {IDC_SAVE_ACTIONS, L"Button", L"Save..."},
+        {IDC_STANDARD_ACTIONS, L"Button", L"Standard actions..."},
         {IDOK, L"Button", L"OK"},
         {IDCANCEL, L"Button", L"Cancel"},
     };
@@ -454,10 +457,11 @@ TEST_F(SettingsDialogTest, FieldsThatCannotBeTakenAreRefusedWithTheFieldFocused)
         const wchar_t* message;
         const wchar_t* valid; // then typed in its place
     } cases[] = {
-        {IDC_MIN_COM_PORT, L"0", L"Enter an integer between 1 and 50.", L"50"},
-        {IDC_MIN_COM_PORT, L"51", L"Enter an integer between 1 and 50.", L"50"},
-        {IDC_MAX_COM_PORT, L"COM3", L"Enter an integer.", L"50"},
-        {IDC_MAX_COM_PORT, L"", L"Enter an integer.", L"50"},
+        {IDC_MIN_COM_PORT, L"0", L"Enter an integer between 1 and 256.", L"256"},
+        {IDC_MIN_COM_PORT, L"257", L"Enter an integer between 1 and 256.", L"256"},
+        {IDC_MAX_COM_PORT, L"258", L"Enter an integer between 1 and 257.", L"257"},
+        {IDC_MAX_COM_PORT, L"COM3", L"Enter an integer.", L"257"},
+        {IDC_MAX_COM_PORT, L"", L"Enter an integer.", L"257"},
         {IDC_ALERT_MINUTES, L"0", L"Enter an integer between 1 and 1440.", L"30"},
         {IDC_NOTIFICATION_ADDRESS, L"http://hooks.example.com/in",
          L"The notification address must begin with https:// (http:// only for this computer itself).",
@@ -500,8 +504,8 @@ TEST_F(SettingsDialogTest, FieldsThatCannotBeTakenAreRefusedWithTheFieldFocused)
     ASSERT_TRUE(testing::SelectComboItem(run.Window(), IDC_ALERT_SERVICE, 4));
     ASSERT_TRUE(run.run.PressOk());
     EXPECT_EQ(run.dialog.settings.alertService, AlertService::GoogleChat);
-    EXPECT_EQ(run.dialog.settings.minComPort, 50);
-    EXPECT_EQ(run.dialog.settings.maxComPort, 50);
+    EXPECT_EQ(run.dialog.settings.minComPort, 256);
+    EXPECT_EQ(run.dialog.settings.maxComPort, 257);
     EXPECT_EQ(run.dialog.settings.alertMinutes, 30);
     EXPECT_TRUE(run.dialog.AddressChanged());
     EXPECT_EQ(run.dialog.notificationAddress, L"https://hooks.example.com/in");
@@ -649,12 +653,12 @@ TEST_F(SettingsDialogTest, AddActionTakesTheFieldsFirstAndGoesOnAfterAFailedChec
     // ... but not when a port field before it fails its check: that is reported, and the
     // edit-action dialog opens with the mode as it was.
     ASSERT_TRUE(testing::Click(run.Window(), IDC_ALWAYS_IDLE));
-    SetItemText(run.Window(), IDC_MAX_COM_PORT, L"99");
+    SetItemText(run.Window(), IDC_MAX_COM_PORT, L"300");
     testing::PostClick(run.Window(), IDC_ADD_ACTION);
     edit = run.WaitForEditDialog(kAddActionAlwaysIdle);
     ASSERT_NE(edit, nullptr);
     ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, L"Enter an integer between 1 and 50.");
+    EXPECT_EQ(boxes.Shown()[0].text, L"Enter an integer between 1 and 257.");
     ASSERT_TRUE(FillAndAccept(edit, L"Pay", L"Ready", ReaderState::INIT));
     EXPECT_EQ(run.Rows().size(), 1u);
     ASSERT_TRUE(run.run.End(IDCANCEL));
