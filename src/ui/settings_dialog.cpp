@@ -268,6 +268,7 @@ void CSettingsDialog::FindAfterMainScan() {
 void CSettingsDialog::ShowFoundAdapter(const FoundAdapter& found, bool connected) {
     SetWindowTextW(Item(IDC_FIND_ADAPTER_RESULT),
                    FittingText(Item(IDC_FIND_ADAPTER_RESULT), FoundTexts(found, connected)).c_str());
+    SetFindTip(found.deviceInfo);
     if (found.port <= 0)
         return;
     SetDlgItemInt(Handle(), IDC_MIN_COM_PORT, static_cast<UINT>(found.port), TRUE);
@@ -277,6 +278,32 @@ void CSettingsDialog::ShowFoundAdapter(const FoundAdapter& found, bool connected
 
 void CSettingsDialog::SetFindResult(const std::wstring& text) {
     SetWindowTextW(Item(IDC_FIND_ADAPTER_RESULT), text.c_str());
+    SetFindTip({});
+}
+
+// The tool is the result's rectangle in the dialog, whose pointer messages the tooltip watches: a
+// static text passes them on to the dialog.
+void CSettingsDialog::SetFindTip(const std::wstring& text) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = Handle();
+    tool.uId = IDC_FIND_ADAPTER_RESULT;
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    if (findTip) {
+        SendMessageW(findTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        return;
+    }
+    if (text.empty())
+        return;
+    findTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                              WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, nullptr, nullptr);
+    if (!findTip)
+        return;
+    SendMessageW(findTip, TTM_SETMAXTIPWIDTH, 0, 600); // the description's own lines
+    tool.uFlags = TTF_SUBCLASS;
+    GetControlRect(IDC_FIND_ADAPTER_RESULT, tool.rect);
+    SendMessageW(findTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
 }
 
 void CSettingsDialog::EndFind() {
@@ -290,6 +317,7 @@ void CSettingsDialog::OnDestroy() {
     KillTimer(Handle(), kMainScanTimer);
     adapterFinder.Stop();
     EndFind();
+    findTip = nullptr; // owned by the dialog's window, and destroyed with it
 }
 
 void CSettingsDialog::ShowTestAlertOutcome(AlertService service, const PostOutcome& outcome) {

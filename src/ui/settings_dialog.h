@@ -91,6 +91,8 @@ private:
     void FindAfterMainScan();
     void ShowFoundAdapter(const FoundAdapter& found, bool connected);
     void SetFindResult(const std::wstring& text);
+    // The whole of what is known of the adapter found, shown while the pointer rests on the result.
+    void SetFindTip(const std::wstring& text);
     void EndFind();
 
     // Why the booth name and journal folder in the working copy cannot be taken: another booth of
@@ -108,6 +110,7 @@ private:
     HWND modeCombo = nullptr;
     TestAlert testAlert;
     AdapterFinder adapterFinder;
+    HWND findTip = nullptr;                        // the result's tooltip, made with the first adapter found
     bool finding = false;                          // from the click until the outcome is shown
     std::chrono::milliseconds mainScanDeadline{0}; // the main session's scan is waited for until then
 };

@@ -13,7 +13,10 @@
 
 #include <windows.h>
 
+#include <commctrl.h>
+
 #include <cstdlib>
+#include <iterator>
 #include <mutex>
 #include <string>
 #include <utility>
@@ -121,6 +124,25 @@ private:
     std::vector<std::wstring> texts;
 };
 
+// The text of the tooltip a thread shows for a dialog's control, from the first tooltip window of
+// the thread that has one for it; empty when none has.
+std::wstring TooltipText(DWORD threadId, HWND dialog, int id) {
+    for (HWND window : testing::ThreadWindows(threadId)) {
+        if (testing::ClassName(window) != TOOLTIPS_CLASSW)
+            continue;
+        wchar_t text[1024] = L"";
+        TTTOOLINFOW tool{};
+        tool.cbSize = sizeof(tool);
+        tool.hwnd = dialog;
+        tool.uId = static_cast<UINT_PTR>(id);
+        tool.lpszText = text;
+        SendMessageW(window, TTM_GETTEXTW, std::size(text), reinterpret_cast<LPARAM>(&tool));
+        if (text[0])
+            return text;
+    }
+    return {};
+}
+
 // The main window's reader session as the dialog sees it, set by the test; the holds asked for.
 struct MainReader {
     ReaderSnapshot Snapshot() {
@@ -188,6 +210,10 @@ TEST_F(FindAdapterTest, TheSimulatorAnswersOnItsPortAmongPortsListedButAbsentAnd
     EXPECT_EQ(history.TextsStartingWith(L"Trying"),
               (std::vector<std::wstring>{L"Trying COM3...", L"Trying COM7..."}))
         << "the listed ports in order, COM9 not once COM7 answered";
+    // The whole description, as the main window shows it, over the result.
+    const std::wstring tip = TooltipText(run.run.modal.ThreadId(), run.Window(), IDC_FIND_ADAPTER_RESULT);
+    EXPECT_TRUE(tip.starts_with(L"MDB-USB Interface F/W 3.0.4.2, H/W: 2.1\nFeature level=3, currency="))
+        << tip;
     EXPECT_EQ(run.Text(IDC_MIN_COM_PORT), L"7");
     EXPECT_EQ(run.Text(IDC_MAX_COM_PORT), L"8");
     EXPECT_TRUE(IsChecked(run.Window(), IDC_AUTO_CONNECT));
