@@ -51,8 +51,10 @@ std::vector<std::wstring> FoundTexts(const FoundAdapter& found, bool connected) 
                                     ? level + L", currency " + std::to_wstring(c.currencyCode) + L", " +
                                           std::to_wstring(c.decimalPlaces) + L" decimals"
                                     : level;
-    const std::wstring after = L". Auto connect is on: Cassivo connects to it after OK.";
-    const std::wstring shortAfter = L". Connects after OK.";
+    // The range and Auto connect are set to the port: connected already, the program stays with it.
+    const std::wstring after = connected ? L". The range and Auto connect are set to it."
+                                         : L". Auto connect is on: Cassivo connects to it after OK.";
+    const std::wstring shortAfter = connected ? L". Range set to it." : L". Connects after OK.";
     std::vector<std::wstring> texts{where + versions + reader + after, where + versions + level + after,
                                     where + versions + after,          where + versions + level + shortAfter,
                                     where + versions + shortAfter,     where + versions + L"."};

@@ -20,8 +20,9 @@ std::wstring PortListText(const std::vector<int>& ports);
 std::wstring NothingFoundText(const std::vector<int>& tried);
 
 // Where the adapter answered (connected: where the program is connected to it), its versions and
-// what the reader reported, and that the program connects to it after OK; the most complete first,
-// each further one shorter, for the room the text has.
+// what the reader reported, and that the range and Auto connect are set to it (for an adapter that
+// answered the search: that the program connects to it after OK); the most complete first, each
+// further one shorter, for the room the text has.
 std::vector<std::wstring> FoundTexts(const FoundAdapter& found, bool connected);
 
 } // namespace cassivo

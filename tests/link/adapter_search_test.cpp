@@ -83,10 +83,18 @@ TEST(AdapterSearchText, WhereTheAdapterIsWithItsVersionsShorterAndShorter) {
     found.port = 3;
     found.portName = L"COM3";
     found.configuration = {};
-    EXPECT_EQ(FoundTexts(found, true).front(),
-              L"The adapter is connected on COM3: firmware 3.0.4.2, hardware "
-              L"2.1; no reader reported yet. Auto connect is on: Cassivo "
-              L"connects to it after OK.");
+    EXPECT_EQ(
+        FoundTexts(found, true),
+        (std::vector<std::wstring>{
+            L"The adapter is connected on COM3: firmware 3.0.4.2, hardware 2.1; no reader reported yet. "
+            L"The range and Auto connect are set to it.",
+            L"The adapter is connected on COM3: firmware 3.0.4.2, hardware 2.1. The range and Auto "
+            L"connect are set to it.",
+            L"The adapter is connected on COM3: firmware 3.0.4.2, hardware 2.1; no reader reported yet. "
+            L"Range set to it.",
+            L"The adapter is connected on COM3: firmware 3.0.4.2, hardware 2.1. Range set to it.",
+            L"The adapter is connected on COM3: firmware 3.0.4.2, hardware 2.1.",
+        }));
 }
 
 } // namespace
