@@ -125,6 +125,10 @@ void PaymentController::ReconnectStep(const TickSnapshot& snapshot) {
         SetCaption(L" - Disconnected, auto reconnecting...");
         return;
     }
+    if (reconnectHeld) {
+        SetCaption(L" - Disconnected, finding the adapter...");
+        return;
+    }
     if (now > nextReconnectTime) {
         SetCaption(L" - Disconnected, auto reconnecting...");
         OnConnect();
@@ -158,6 +162,12 @@ void PaymentController::NoStatusRule(const TickSnapshot& snapshot, std::wstring&
     // No payment is asked of a customer while the photo booth application is away.
     if (snapshot.readerState == ReaderState::CREDIT)
         reader.Intend(ReaderIntent::Withdraw());
+}
+
+void PaymentController::HoldReconnect(bool held) {
+    if (reconnectHeld && !held)
+        nextReconnectTime = clock.Now();
+    reconnectHeld = held;
 }
 
 void PaymentController::OnConnect() {

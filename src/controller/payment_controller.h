@@ -83,6 +83,11 @@ public:
     // When a tick runs: instant reaction's one owner.
     const TickScheduler& Schedule() const { return scheduler; }
 
+    // While held (the settings dialog's Find the adapter tries the ports), the automatic reconnect
+    // starts no attempt; one already running ends by itself. Released, the next attempt is due at
+    // once, so that an adapter just found is connected to at the next tick.
+    void HoldReconnect(bool held);
+
     // The program is asked to close (by the operator, another program such as the setup program,
     // or Windows). From now on no payment is asked for and the reader is disabled; a payment in
     // hand (a vend under way, an approval to acknowledge, a sale to complete) is given up to
@@ -134,6 +139,7 @@ private:
     TickScheduler scheduler;
     std::chrono::milliseconds nextReconnectTime{0}; // the next automatic attempt runs after it
     bool automaticAttempt = false;                  // the scan that runs was started by the reconnect
+    bool reconnectHeld = false;                     // HoldReconnect
     bool boothFound = false;    // the last tick found the photo booth application's status
     bool noActionsTold = false; // the event log has told that the mode has no actions
     ConnectionMode tickMode = ConnectionMode::Fotivo; // the connection mode the last tick searched for

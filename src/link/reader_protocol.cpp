@@ -48,6 +48,8 @@ ReaderSnapshot SnapshotOf(const ReaderView& view, std::chrono::milliseconds now)
     snapshot.alwaysIdleActive = view.alwaysIdleActive;
     snapshot.configuration = view.configuration;
     snapshot.vend = view.vend;
+    snapshot.firmware = view.firmware;
+    snapshot.hardware = view.hardware;
     return snapshot;
 }
 

@@ -33,6 +33,8 @@ struct ReaderSnapshot {
     bool scanning = false;
     ReaderThreadState thread = ReaderThreadState::Stopped;
     std::wstring portName; // empty when not connected
+    std::wstring firmware; // the adapter's versions, as its handshake gave them
+    std::wstring hardware;
     std::wstring deviceInfo;
 };
 

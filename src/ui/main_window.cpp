@@ -498,9 +498,8 @@ void CCassivoDlg::OnSettingsButton() {
     dialog.heartbeatAddress = MaskedNotificationAddress(dialog.savedHeartbeat);
     dialog.defaultBoothName = ComputerName();
     dialog.defaultJournalFolder = JournalFolder().wstring();
-    if (ReaderSnapshot reader = session.Snapshot();
-        reader.connected && reader.configuration.featureLevel != 0)
-        dialog.readerDecimalPlaces = reader.configuration.decimalPlaces;
+    dialog.mainReader = [this] { return session.Snapshot(); };
+    dialog.holdReconnect = [this](bool held) { controller.HoldReconnect(held); };
     if (dialog.DoModal() != IDOK)
         return;
 

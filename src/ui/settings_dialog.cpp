@@ -6,6 +6,8 @@
 #include "alerts/notification_address.h"
 #include "journal/journal_names.h"
 #include "journal/wall_time.h"
+#include "link/adapter_search_text.h"
+#include "link/present_ports.h"
 #include "platform/text.h"
 #include "settings/action_settings_file.h"
 #include "settings/journal_folder_text.h"
@@ -27,8 +29,15 @@ namespace cassivo {
 
 namespace {
 
+// The range of ports to scan, within COM1 to COM256; its end is the port after the last one tried.
 constexpr int kMinPort = 1;
-constexpr int kMaxPort = 50;
+constexpr int kLastPort = 256;
+
+// Find the adapter waits this long at most for a connect attempt of the main window's own to end,
+// looking at its session this often.
+constexpr std::chrono::milliseconds kMainScanWait = std::chrono::seconds{15};
+constexpr UINT_PTR kMainScanTimer = 1;
+constexpr UINT kMainScanLook = 100; // ms
 
 constexpr wchar_t kActionSettingsFilter[] = L"Action settings|*.xml||";
 
@@ -64,6 +73,28 @@ int RowCount(HWND list) {
     return static_cast<int>(SendMessageW(list, LVM_GETITEMCOUNT, 0, 0));
 }
 
+// The first of the texts that a static text control shows whole, its lines broken between words
+// at its width within its height, in its font; the last when none does.
+std::wstring FittingText(HWND control, const std::vector<std::wstring>& texts) {
+    RECT room{};
+    GetClientRect(control, &room);
+    HDC context = GetDC(control);
+    HGDIOBJ before = SelectObject(context, reinterpret_cast<HFONT>(SendMessageW(control, WM_GETFONT, 0, 0)));
+    std::wstring chosen = texts.back();
+    for (const std::wstring& text : texts) {
+        RECT needed{0, 0, room.right, 0};
+        DrawTextW(context, text.c_str(), -1, &needed,
+                  DT_CALCRECT | DT_WORDBREAK | DT_EXPANDTABS | DT_NOPREFIX);
+        if (needed.right <= room.right && needed.bottom <= room.bottom) {
+            chosen = text;
+            break;
+        }
+    }
+    SelectObject(context, before);
+    ReleaseDC(control, context);
+    return chosen;
+}
+
 } // namespace
 
 CSettingsDialog::CSettingsDialog(HWND parent, std::shared_ptr<WindowQueue> queue)
@@ -71,8 +102,8 @@ CSettingsDialog::CSettingsDialog(HWND parent, std::shared_ptr<WindowQueue> queue
 
 void CSettingsDialog::DoDataExchange(DataExchange& exchange) {
     exchange.Check(IDC_AUTO_CONNECT, settings.autoConnect);
-    exchange.Integer(IDC_MIN_COM_PORT, settings.minComPort, kMinPort, kMaxPort);
-    exchange.Integer(IDC_MAX_COM_PORT, settings.maxComPort, kMinPort, kMaxPort);
+    exchange.Integer(IDC_MIN_COM_PORT, settings.minComPort, kMinPort, kLastPort);
+    exchange.Integer(IDC_MAX_COM_PORT, settings.maxComPort, kMinPort, kLastPort + 1);
     exchange.Check(IDC_ALWAYS_IDLE, settings.alwaysIdle);
     exchange.Check(IDC_DISABLE_WHEN_NOT_IN_BOOTH_MODE, settings.disableWhenNotInPhotoBoothMode);
     exchange.Text(IDC_PASSWORD, settingsPassword);
@@ -175,6 +206,131 @@ void CSettingsDialog::OnBrowseJournalFolder() {
         SetWindowTextW(Item(IDC_JOURNAL_FOLDER), chosen->c_str());
 }
 
+// A click while the search runs changes nothing: the one under way goes on.
+void CSettingsDialog::OnFindAdapter() {
+    if (finding)
+        return;
+    finding = true;
+    if (holdReconnect)
+        holdReconnect(true);
+    if (mainReader && mainReader().scanning) {
+        SetFindResult(L"Waiting for Cassivo's own connect attempt to end...");
+        mainScanDeadline = SystemClock().Now() + kMainScanWait;
+        SetTimer(Handle(), kMainScanTimer, kMainScanLook, nullptr);
+        return;
+    }
+    FindAfterMainScan();
+}
+
+void CSettingsDialog::OnTimer(UINT_PTR id) {
+    if (id != kMainScanTimer)
+        return;
+    if (mainReader && mainReader().scanning && SystemClock().Now() < mainScanDeadline)
+        return;
+    KillTimer(Handle(), kMainScanTimer);
+    FindAfterMainScan();
+}
+
+// The range as typed is tried when Windows lists no port; one that is not a number tries nothing.
+void CSettingsDialog::FindAfterMainScan() {
+    if (std::optional<FoundAdapter> connected = mainReader ? ConnectedAdapter(mainReader()) : std::nullopt) {
+        EndFind();
+        ShowFoundAdapter(*connected, true);
+        return;
+    }
+    BOOL firstRead = FALSE;
+    BOOL endRead = FALSE;
+    const int first = static_cast<int>(GetDlgItemInt(Handle(), IDC_MIN_COM_PORT, &firstRead, TRUE));
+    const int end = static_cast<int>(GetDlgItemInt(Handle(), IDC_MAX_COM_PORT, &endRead, TRUE));
+    AdapterSearch search;
+    search.ports = PortsToTry(PresentPortNames(), first, firstRead && endRead ? end : first);
+    search.alwaysIdle = IsDlgButtonChecked(Handle(), IDC_ALWAYS_IDLE) == BST_CHECKED;
+    if (search.ports.empty()) {
+        EndFind();
+        SetFindResult(NothingFoundText({}));
+        return;
+    }
+    const bool started = adapterFinder.Start(Queue(), std::move(search),
+                                             {[this](int port) { SetFindResult(TryingText(port)); },
+                                              [this](const AdapterSearchOutcome& outcome) {
+                                                  EndFind();
+                                                  if (outcome.found)
+                                                      ShowFoundAdapter(*outcome.found, false);
+                                                  else
+                                                      SetFindResult(NothingFoundText(outcome.tried));
+                                              }});
+    if (!started) {
+        EndFind();
+        SetFindResult(L"The search could not be started.");
+    }
+}
+
+// Nothing is kept before OK: the fields are set as the operator would set them.
+void CSettingsDialog::ShowFoundAdapter(const FoundAdapter& found, bool connected) {
+    SetWindowTextW(Item(IDC_FIND_ADAPTER_RESULT),
+                   FittingText(Item(IDC_FIND_ADAPTER_RESULT), FoundTexts(found, connected)).c_str());
+    SetFindTip(found.deviceInfo);
+    if (found.configuration.featureLevel != 0)
+        foundDecimalPlaces = found.configuration.decimalPlaces;
+    if (found.port <= 0)
+        return;
+    SetDlgItemInt(Handle(), IDC_MIN_COM_PORT, static_cast<UINT>(found.port), TRUE);
+    SetDlgItemInt(Handle(), IDC_MAX_COM_PORT, static_cast<UINT>(found.port + 1), TRUE);
+    CheckDlgButton(Handle(), IDC_AUTO_CONNECT, BST_CHECKED);
+}
+
+int CSettingsDialog::PriceDecimalPlaces() const {
+    if (mainReader) {
+        if (ReaderSnapshot reader = mainReader(); reader.connected && reader.configuration.featureLevel != 0)
+            return reader.configuration.decimalPlaces;
+    }
+    return foundDecimalPlaces.value_or(kDefaultDecimalPlaces);
+}
+
+void CSettingsDialog::SetFindResult(const std::wstring& text) {
+    SetWindowTextW(Item(IDC_FIND_ADAPTER_RESULT), text.c_str());
+    SetFindTip({});
+}
+
+// The tool is the result's rectangle in the dialog, whose pointer messages the tooltip watches: a
+// static text passes them on to the dialog.
+void CSettingsDialog::SetFindTip(const std::wstring& text) {
+    TTTOOLINFOW tool{};
+    tool.cbSize = sizeof(tool);
+    tool.hwnd = Handle();
+    tool.uId = IDC_FIND_ADAPTER_RESULT;
+    tool.lpszText = const_cast<wchar_t*>(text.c_str());
+    if (findTip) {
+        SendMessageW(findTip, TTM_UPDATETIPTEXTW, 0, reinterpret_cast<LPARAM>(&tool));
+        return;
+    }
+    if (text.empty())
+        return;
+    findTip = CreateWindowExW(WS_EX_TOPMOST, TOOLTIPS_CLASSW, nullptr,
+                              WS_POPUP | TTS_NOPREFIX | TTS_ALWAYSTIP, CW_USEDEFAULT, CW_USEDEFAULT,
+                              CW_USEDEFAULT, CW_USEDEFAULT, Handle(), nullptr, nullptr, nullptr);
+    if (!findTip)
+        return;
+    SendMessageW(findTip, TTM_SETMAXTIPWIDTH, 0, 600); // the description's own lines
+    tool.uFlags = TTF_SUBCLASS;
+    GetControlRect(IDC_FIND_ADAPTER_RESULT, tool.rect);
+    SendMessageW(findTip, TTM_ADDTOOLW, 0, reinterpret_cast<LPARAM>(&tool));
+}
+
+void CSettingsDialog::EndFind() {
+    if (finding && holdReconnect)
+        holdReconnect(false);
+    finding = false;
+}
+
+// A search under way is stopped and forgotten; the main window's reconnect goes on.
+void CSettingsDialog::OnDestroy() {
+    KillTimer(Handle(), kMainScanTimer);
+    adapterFinder.Stop();
+    EndFind();
+    findTip = nullptr; // owned by the dialog's window, and destroyed with it
+}
+
 void CSettingsDialog::ShowTestAlertOutcome(AlertService service, const PostOutcome& outcome) {
     SetWindowTextW(Item(IDC_TEST_ALERT_RESULT), TestAlertOutcomeText(service, outcome).c_str());
 }
@@ -252,6 +408,9 @@ bool CSettingsDialog::OnCommand(int id, int notifyCode) {
         return true;
     case IDC_STANDARD_ACTIONS:
         OnStandardActions();
+        return true;
+    case IDC_FIND_ADAPTER:
+        OnFindAdapter();
         return true;
     default:
         return Dialog::OnCommand(id, notifyCode);
@@ -402,7 +561,7 @@ void CSettingsDialog::OnStandardActions() {
     // As for Add action...: a field that fails its check is reported and the dialog goes on.
     UpdateData(true);
     CStandardActionsDialog standard(Handle(), settings.connectionMode, settings.alwaysIdle,
-                                    readerDecimalPlaces.value_or(kDefaultDecimalPlaces));
+                                    PriceDecimalPlaces());
     if (standard.DoModal() != IDOK)
         return;
     if (!shownActions->empty()) {

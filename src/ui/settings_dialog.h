@@ -2,18 +2,25 @@
 // by the main window's Settings... button with copies that go back only on OK. The Mode drop-down
 // chooses which action list the list view shows; actions are added, edited and deleted through
 // the edit-action dialog, and Load... and Save... exchange the shown list with an action settings
-// file. The dialog is resizable: the action list grows with it, the buttons keep to the bottom.
+// file. Find the adapter tries the COM ports Windows lists as present (or else the range typed)
+// on a thread of its own and sets the range and Auto connect to the port where the adapter
+// answers. The dialog is resizable: the action list grows with it, the buttons keep to the bottom.
 #pragma once
 
 #include "alerts/alert_service.h"
+#include "link/reader_snapshot.h"
 #include "settings/settings.h"
+#include "ui/adapter_finder.h"
 #include "ui/dialog.h"
 #include "ui/test_alert.h"
 
 #include <commctrl.h>
 
+#include <chrono>
+#include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace cassivo {
 
@@ -38,8 +45,10 @@ public:
     std::wstring defaultBoothName;
     // The journal folder when the field is left empty.
     std::wstring defaultJournalFolder;
-    // The decimal places of the connected reader's prices; none while no reader has told them.
-    std::optional<int> readerDecimalPlaces;
+    // The main window's reader session, for Find the adapter: its snapshot (a locked read) and a
+    // hold on its automatic reconnect attempts while the search runs. Unset: no session beside it.
+    std::function<ReaderSnapshot()> mainReader;
+    std::function<void(bool held)> holdReconnect;
 
     // The operator typed another address (empty: alerts off).
     bool AddressChanged() const;
@@ -56,6 +65,8 @@ protected:
     bool OnNotify(const NMHDR& header, LRESULT& result) override;
     void OnSize(UINT type, int width, int height) override;
     void OnGetMinMaxInfo(MINMAXINFO& info) override;
+    void OnTimer(UINT_PTR id) override;
+    void OnDestroy() override;
 
 private:
     bool IsShownIndex(int index) const;
@@ -77,6 +88,18 @@ private:
     // Standard actions...: the shown list replaced by the help's worked example at typed prices.
     void OnStandardActions();
     void ShowTestAlertOutcome(AlertService service, const PostOutcome& outcome);
+    // Find the adapter: the main session's scan is waited for first (its ports are held while it
+    // runs); then where it is connected is told, or the ports are tried.
+    void OnFindAdapter();
+    void FindAfterMainScan();
+    void ShowFoundAdapter(const FoundAdapter& found, bool connected);
+    // The decimal places of a typed price: the connected reader's, else those of the reader of the
+    // adapter found, else kDefaultDecimalPlaces.
+    int PriceDecimalPlaces() const;
+    void SetFindResult(const std::wstring& text);
+    // The whole of what is known of the adapter found, shown while the pointer rests on the result.
+    void SetFindTip(const std::wstring& text);
+    void EndFind();
 
     // Why the booth name and journal folder in the working copy cannot be taken: another booth of
     // the folder writes the files of that name. Empty when they can.
@@ -92,6 +115,12 @@ private:
     HWND actionList = nullptr;
     HWND modeCombo = nullptr;
     TestAlert testAlert;
+    AdapterFinder adapterFinder;
+    // The decimal places the reader of the adapter found reports; none before one has.
+    std::optional<int> foundDecimalPlaces;
+    HWND findTip = nullptr;                        // the result's tooltip, made with the first adapter found
+    bool finding = false;                          // from the click until the outcome is shown
+    std::chrono::milliseconds mainScanDeadline{0}; // the main session's scan is waited for until then
 };
 
 } // namespace cassivo

@@ -323,6 +323,43 @@ TEST_F(ControllerTest, AnAutomaticAttemptIsTimedFromItsEnd) {
     EXPECT_EQ(view.LogTexts(), std::vector<std::wstring>{L"Unable to connect to VUR2URA interface"});
 }
 
+// While Find the adapter runs, the automatic reconnect starts no attempt, whatever its countdown
+// says, and lets one already running end; released, it tries at the next tick.
+TEST_F(ControllerTest, AHeldReconnectStartsNoAttemptUntilReleased) {
+    settings.autoConnect = true;
+    settings.minComPort = 7;
+    settings.maxComPort = 8;
+    controller.OnTimer(); // the first attempt, which fails at once
+    ASSERT_EQ(reader.Stated(), std::vector<std::string>{"Connect 7 to 8, always idle"});
+    reader.snapshot.scanning = true; // say a scan runs as the hold begins
+    clock.Advance(1s);
+    controller.HoldReconnect(true);
+    controller.OnTimer();
+    EXPECT_EQ(view.GetText(ViewText::Caption), L"Cassivo - Disconnected, auto reconnecting...");
+    reader.snapshot.scanning = false;
+    for (int second = 0; second < 30; ++second) {
+        clock.Advance(1s);
+        controller.OnTimer();
+    }
+    EXPECT_EQ(reader.Of(ReaderIntent::Kind::Connect).size(), 1u) << "no attempt while held";
+    EXPECT_EQ(view.GetText(ViewText::Caption), L"Cassivo - Disconnected, finding the adapter...");
+
+    clock.Advance(500ms);
+    controller.HoldReconnect(false);
+    clock.Advance(1s);
+    controller.OnTimer();
+    EXPECT_EQ(reader.Stated(), std::vector<std::string>(2, "Connect 7 to 8, always idle"));
+
+    // Held and released within the countdown of that attempt: the next is not left to wait it out.
+    clock.Advance(1s);
+    controller.HoldReconnect(true);
+    controller.OnTimer();
+    controller.HoldReconnect(false);
+    clock.Advance(1s);
+    controller.OnTimer();
+    EXPECT_EQ(reader.Stated(), std::vector<std::string>(3, "Connect 7 to 8, always idle"));
+}
+
 // Closing waits for the vend the reader works on, has approved or has still to complete, whatever
 // the transaction status says; a card presented for a vend the reader has not taken is not waited
 // for. The event log says why before the reader is disabled.

@@ -1,16 +1,16 @@
 #!/usr/bin/env bash
-# Runs the main window's reader test under Wine with a COM port linked to an mdb-sim pty, and
-# takes the screenshot of the main window that the test asks for (ImageMagick's import, on the
-# display the test runs on).
+# Runs a UI test under Wine with a COM port linked to an mdb-sim pty, telling the port's number in
+# CASSIVO_TEST_COM_PORT, and takes the screenshot the test asks for when one is named (ImageMagick's
+# import, on the display the test runs on).
 #
-#   run_with_reader.sh TEST.exe MDB_SIM WINEPREFIX SCREENSHOT.png
+#   run_with_reader.sh TEST.exe MDB_SIM WINEPREFIX PORT [SCREENSHOT.png]
 set -u
 test_exe=$1
 MDB_SIM=$2
 export WINEPREFIX=$3
-shot=$4
+port=$4
+shot=${5:-}
 root=$(cd "$(dirname "$0")/../.." && pwd)
-port=12
 tmp=$(mktemp -d)
 source "$root/scripts/lib/wine.sh"
 source "$root/scripts/lib/mdb-sim.sh"
@@ -28,11 +28,11 @@ prepare_wine_prefix || exit 1
 
 mdb_sim_start "$link" --quiet || { echo "mdb-sim did not link $link"; exit 1; }
 
-rm -f "$shot"
+[[ -n $shot ]] && rm -f "$shot"
 CASSIVO_TEST_COM_PORT=$port CASSIVO_SCREENSHOT_DIR=$tmp "$root/scripts/wine-run" "$test_exe" &
 test_pid=$!
 while kill -0 "$test_pid" 2>/dev/null; do
-    if [[ -f "$tmp/request" && ! -f "$tmp/taken" ]]; then
+    if [[ -n $shot && -f "$tmp/request" && ! -f "$tmp/taken" ]]; then
         geometry=$(tr -d '\r\n' <"$tmp/request")
         sleep 0.5 # the X server shows what the window last drew
         import -window root -crop "$geometry" +repage "$shot" || echo "import failed"
@@ -43,9 +43,11 @@ done
 wait "$test_pid"
 status=$?
 
-if [[ $status -eq 0 && ! -s "$shot" ]]; then
-    echo "FAILED: no screenshot of the main window in $shot"
-    status=1
+if [[ -n $shot ]]; then
+    if [[ $status -eq 0 && ! -s "$shot" ]]; then
+        echo "FAILED: no screenshot of the main window in $shot"
+        status=1
+    fi
+    [[ -s "$shot" ]] && echo "screenshot: $shot"
 fi
-[[ -s "$shot" ]] && echo "screenshot: $shot"
 exit $status

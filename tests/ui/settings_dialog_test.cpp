@@ -457,10 +457,11 @@ TEST_F(SettingsDialogTest, FieldsThatCannotBeTakenAreRefusedWithTheFieldFocused)
         const wchar_t* message;
         const wchar_t* valid; // then typed in its place
     } cases[] = {
-        {IDC_MIN_COM_PORT, L"0", L"Enter an integer between 1 and 50.", L"50"},
-        {IDC_MIN_COM_PORT, L"51", L"Enter an integer between 1 and 50.", L"50"},
-        {IDC_MAX_COM_PORT, L"COM3", L"Enter an integer.", L"50"},
-        {IDC_MAX_COM_PORT, L"", L"Enter an integer.", L"50"},
+        {IDC_MIN_COM_PORT, L"0", L"Enter an integer between 1 and 256.", L"256"},
+        {IDC_MIN_COM_PORT, L"257", L"Enter an integer between 1 and 256.", L"256"},
+        {IDC_MAX_COM_PORT, L"258", L"Enter an integer between 1 and 257.", L"257"},
+        {IDC_MAX_COM_PORT, L"COM3", L"Enter an integer.", L"257"},
+        {IDC_MAX_COM_PORT, L"", L"Enter an integer.", L"257"},
         {IDC_ALERT_MINUTES, L"0", L"Enter an integer between 1 and 1440.", L"30"},
         {IDC_NOTIFICATION_ADDRESS, L"http://hooks.example.com/in",
          L"The notification address must begin with https:// (http:// only for this computer itself).",
@@ -503,8 +504,8 @@ TEST_F(SettingsDialogTest, FieldsThatCannotBeTakenAreRefusedWithTheFieldFocused)
     ASSERT_TRUE(testing::SelectComboItem(run.Window(), IDC_ALERT_SERVICE, 4));
     ASSERT_TRUE(run.run.PressOk());
     EXPECT_EQ(run.dialog.settings.alertService, AlertService::GoogleChat);
-    EXPECT_EQ(run.dialog.settings.minComPort, 50);
-    EXPECT_EQ(run.dialog.settings.maxComPort, 50);
+    EXPECT_EQ(run.dialog.settings.minComPort, 256);
+    EXPECT_EQ(run.dialog.settings.maxComPort, 257);
     EXPECT_EQ(run.dialog.settings.alertMinutes, 30);
     EXPECT_TRUE(run.dialog.AddressChanged());
     EXPECT_EQ(run.dialog.notificationAddress, L"https://hooks.example.com/in");
@@ -652,12 +653,12 @@ TEST_F(SettingsDialogTest, AddActionTakesTheFieldsFirstAndGoesOnAfterAFailedChec
     // ... but not when a port field before it fails its check: that is reported, and the
     // edit-action dialog opens with the mode as it was.
     ASSERT_TRUE(testing::Click(run.Window(), IDC_ALWAYS_IDLE));
-    SetItemText(run.Window(), IDC_MAX_COM_PORT, L"99");
+    SetItemText(run.Window(), IDC_MAX_COM_PORT, L"300");
     testing::PostClick(run.Window(), IDC_ADD_ACTION);
     edit = run.WaitForEditDialog(kAddActionAlwaysIdle);
     ASSERT_NE(edit, nullptr);
     ASSERT_EQ(boxes.Count(), 1u);
-    EXPECT_EQ(boxes.Shown()[0].text, L"Enter an integer between 1 and 50.");
+    EXPECT_EQ(boxes.Shown()[0].text, L"Enter an integer between 1 and 257.");
     ASSERT_TRUE(FillAndAccept(edit, L"Pay", L"Ready", ReaderState::INIT));
     EXPECT_EQ(run.Rows().size(), 1u);
     ASSERT_TRUE(run.run.End(IDCANCEL));
