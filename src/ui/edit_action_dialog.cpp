@@ -6,6 +6,7 @@
 #include "ui/message_box.h"
 #include "ui/resource.h"
 
+#include <algorithm>
 #include <cwctype>
 #include <optional>
 
@@ -64,8 +65,13 @@ bool CEditActionDialog::OnInitDialog() {
     caption += alwaysIdle ? L" - Selection first/always idle mode" : L" - Authorization first/idle mode";
     SetWindowTextW(Handle(), caption.c_str());
 
-    for (const PhotoBoothCommand& name : OfferedCommandNames(connectionMode))
+    const std::vector<PhotoBoothCommand> offered = OfferedCommandNames(connectionMode);
+    for (const PhotoBoothCommand& name : offered)
         AddComboItem(Item(IDC_COMMAND), name);
+    // A command the list does not offer (from a file, the standard actions, another mode) is shown
+    // as the last item, so that OK keeps it unless another is chosen.
+    if (!action.command.empty() && std::find(offered.begin(), offered.end(), action.command) == offered.end())
+        AddComboItem(Item(IDC_COMMAND), action.command);
 
     action.Normalize();
     nameText = action.name;

@@ -311,12 +311,12 @@ TEST_F(EditActionDialogTest, OkStoresTheFieldsByTheRulesOfTheModeOfOperation) {
          {.name = L"Pay", .pattern = L"Ready", .command = L"payment c"},
          std::nullopt,
          {.name = L"Pay", .pattern = L"Ready", .command = L"Payment cancelled"}},
-        {"a command of another mode's list is dropped",
+        {"a command the mode's list does not offer is kept",
          kAuthorizationFirst,
          2,
          {.name = L"Pay", .pattern = L"Ready", .command = L"Start photobooth"},
          std::nullopt,
-         base},
+         {.name = L"Pay", .pattern = L"Ready", .command = L"Start photobooth"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -334,7 +334,11 @@ TEST_F(EditActionDialogTest, CommandsAreChosenByName) {
     EditRun edit(CPhotoBoothAction{.name = L"Pay", .pattern = L"Ready", .command = L"Start photobooth"},
                  kAlwaysIdle, 2);
     ASSERT_NE(edit.Window(), nullptr);
-    EXPECT_EQ(edit.Text(IDC_COMMAND), L"") << "no command of the Kiosk list is selected";
+    // A command the Kiosk's list does not offer is shown as its last item and kept by OK.
+    EXPECT_EQ(edit.Text(IDC_COMMAND), L"Start photobooth");
+    EXPECT_EQ(ComboItems(edit.Window(), IDC_COMMAND),
+              (std::vector<std::wstring>{L"No action", L"Payment accepted", L"Payment cancelled",
+                                         L"Start photobooth"}));
     ASSERT_TRUE(testing::SelectComboItem(edit.Window(), IDC_COMMAND, 1));
     EXPECT_TRUE(edit.PressOk());
     EXPECT_EQ(edit.dialog.action.command, L"Payment accepted");
@@ -346,6 +350,16 @@ TEST_F(EditActionDialogTest, CommandsAreChosenByName) {
     ASSERT_TRUE(testing::SelectComboItem(noAction.Window(), IDC_COMMAND, 0));
     EXPECT_TRUE(noAction.PressOk());
     EXPECT_EQ(noAction.dialog.action.command, L"") << "\"No action\" sends nothing";
+
+    EditRun kept(CPhotoBoothAction{.name = L"Paid",
+                                   .state = ReaderState::RESULT,
+                                   .pattern = L"Ready",
+                                   .command = L"Payment accepted"},
+                 kAlwaysIdle, 1);
+    ASSERT_NE(kept.Window(), nullptr);
+    EXPECT_EQ(kept.Text(IDC_COMMAND), L"Payment accepted") << "the iPad's standard Paid action";
+    EXPECT_TRUE(kept.PressOk());
+    EXPECT_EQ(kept.dialog.action.command, L"Payment accepted");
 }
 
 TEST_F(EditActionDialogTest, IncompleteInputAndUnusableRegularExpressionsAreRefusedWithAWarning) {

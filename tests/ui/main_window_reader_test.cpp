@@ -6,6 +6,7 @@
 
 #include "platform/text.h"
 #include "settings/registry_settings.h"
+#include "support/booth_actions.h"
 #include "support/booth_sim_process_win32.h"
 #include "ui/resource.h"
 
@@ -72,6 +73,8 @@ TEST(MainWindowWithReader, TheTickConnectsShowsTheReaderAndThePhotoBoothAndLogs)
     settings.autoConnect = true;
     settings.minComPort = port;
     settings.maxComPort = port + 1;
+    // An action that never runs: the line shows the booth's status, not the guide to a first start.
+    settings.fotivoActions = testing::ActionsForAnotherTest();
     SaveSettings(*registry.Key(), settings);
 
     BoothSimProcess booth(CASSIVO_BOOTH_SIM, {L"--mode", L"0", L"--status", L"Ready"});
@@ -90,7 +93,7 @@ TEST(MainWindowWithReader, TheTickConnectsShowsTheReaderAndThePhotoBoothAndLogs)
     EXPECT_TRUE(HasLineEndingWith(main.LogLines(), L" Connected to VUR2URA interface on " + devicePath));
 
     // The reader's status line, logged when it changes; the adapter's description; the booth's
-    // status. With no actions configured the reader is left disabled, in INIT.
+    // status. With no action that runs the reader is left disabled, in INIT.
     EXPECT_TRUE(WaitUntil([&] { return main.Text(IDC_MDB_STATUS).starts_with(L"MDB Status: INIT, "); }))
         << main.Text(IDC_MDB_STATUS);
     EXPECT_TRUE(
