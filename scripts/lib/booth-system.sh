@@ -173,6 +173,14 @@ stop_booth_sim() {
 
 diagnostic_log() { echo "$(wine_documents)/VUR2URA.log"; }
 
+# window_message ACTION CAPTION ...: a click, a text typed, a window read or closed in cassivo.exe,
+# by the tool the caller names in WINDOW_MESSAGE.
+window_message() { "${wine_run[@]}" "$WINDOW_MESSAGE" "$@"; }
+# window_shows CAPTION TEXT: the window captioned CAPTION shows TEXT as one of its static texts.
+window_shows() { window_message read "$1" | tr -d '\r' | grep -qxF "$2"; }
+# window_says CAPTION EXTENDED-REGEX: a line of its static texts matches.
+window_says() { window_message read "$1" | tr -d '\r' | grep -Eq -- "$2"; }
+
 start_cassivo() {
     rm -f "$(diagnostic_log)"
     "${wine_run[@]}" "$CASSIVO" >"$system_tmp/cassivo.out" 2>&1 &

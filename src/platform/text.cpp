@@ -2,6 +2,7 @@
 
 #include <utf8.h>
 
+#include <cwctype>
 #include <iterator>
 
 namespace cassivo {
@@ -52,6 +53,16 @@ std::string WideToUtf8(const std::wstring& text) {
     out.reserve(text.size());
     utf8::unchecked::utf32to8(characters.begin(), characters.end(), std::back_inserter(out));
     return out;
+}
+
+std::wstring Trimmed(std::wstring_view text) {
+    std::size_t first = 0;
+    std::size_t last = text.size();
+    while (first < last && std::iswspace(text[first]))
+        ++first;
+    while (last > first && std::iswspace(text[last - 1]))
+        --last;
+    return std::wstring(text.substr(first, last - first));
 }
 
 std::wstring Utf8ToWide(const std::string& text) {

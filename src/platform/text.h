@@ -21,6 +21,9 @@ std::string WideToAnsi(const std::wstring& text);
 // The encoding of the diagnostic log file: the ANSI code page on Windows, UTF-8 elsewhere.
 std::string WideToLogFileText(const std::wstring& text);
 
+// The text without the white space at its ends.
+std::wstring Trimmed(std::wstring_view text);
+
 // A path in the form the C run-time's file functions take on this platform.
 #ifdef _WIN32
 using NativePath = std::wstring;

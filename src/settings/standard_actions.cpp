@@ -58,10 +58,7 @@ ActionList PricedActions(ActionList example, const std::vector<int>& amounts) {
 }
 
 TypedPrice ParsePrice(const std::wstring& typed, int decimalPlaces) {
-    const std::size_t first = typed.find_first_not_of(L" \t");
-    const std::wstring text = first == std::wstring::npos
-                                  ? std::wstring()
-                                  : typed.substr(first, typed.find_last_not_of(L" \t") + 1 - first);
+    const std::wstring text = Trimmed(typed);
     const std::wstring example = L"such as 5.00 or 5,00";
     if (text.empty())
         return {std::nullopt, L"Enter the price as the customer sees it, " + example + L"."};

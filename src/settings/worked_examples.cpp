@@ -100,13 +100,6 @@ std::wstring CellText(std::string_view html) {
     return Utf8ToWide(text);
 }
 
-std::wstring Trimmed(const std::wstring& text) {
-    std::size_t first = text.find_first_not_of(L' ');
-    if (first == std::wstring::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(L' ') + 1 - first);
-}
-
 // Applies one phrase of the last column; false when it is none of the phrases.
 bool ApplyPhrase(const std::wstring& phrase, CPhotoBoothAction& action) {
     static const std::wregex kAmount(L"amount ([0-9]{1,9}), product ([0-9]{1,9})");

@@ -2,12 +2,12 @@
 
 #include "actions/status_pattern.h"
 #include "link/reader_types.h"
+#include "platform/text.h"
 #include "settings/photo_booth_apps.h"
 #include "ui/message_box.h"
 #include "ui/resource.h"
 
 #include <algorithm>
-#include <cwctype>
 #include <optional>
 
 namespace cassivo {
@@ -16,16 +16,6 @@ namespace {
 
 // The command drop-down's item for an action that sends nothing.
 constexpr wchar_t kNoAction[] = L"No action";
-
-std::wstring Trimmed(const std::wstring& text) {
-    std::size_t first = 0;
-    std::size_t last = text.size();
-    while (first < last && std::iswspace(text[first]))
-        ++first;
-    while (last > first && std::iswspace(text[last - 1]))
-        --last;
-    return text.substr(first, last - first);
-}
 
 void AddComboItem(HWND combo, const std::wstring& text) {
     SendMessageW(combo, CB_ADDSTRING, 0, reinterpret_cast<LPARAM>(text.c_str()));

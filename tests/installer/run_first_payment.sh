@@ -23,9 +23,6 @@ system_prepare
 
 CASSIVO="$WINEPREFIX/drive_c/Program Files/Cassivo/cassivo.exe"
 serialcomm='HKLM\HARDWARE\DEVICEMAP\SERIALCOMM'
-window_message() { "${wine_run[@]}" "$WINDOW_MESSAGE" "$@"; }
-# window_says CAPTION EXTENDED-REGEX: a static text of the window has a line that matches.
-window_says() { window_message read "$1" | tr -d '\r' | grep -Eq -- "$2"; }
 # wait_says CAPTION EXTENDED-REGEX SECONDS
 wait_says() {
     wait_until "$3" window_says "$1" "$2" && return 0

@@ -14,10 +14,6 @@ export WINEPREFIX=$(realpath -m "$5")
 HOLD_FILE=$6
 WINDOW_MESSAGE=$7
 HTTP_LOG=$8
-# window-message ACTION CAPTION ...: a click, a text typed, a window read or closed in cassivo.exe.
-window_message() { "${wine_run[@]}" "$WINDOW_MESSAGE" "$@"; }
-# window_shows CAPTION TEXT: the window captioned CAPTION shows TEXT as one of its static texts.
-window_shows() { window_message read "$1" | tr -d '\r' | grep -qxF "$2"; }
 source "$(dirname "$0")/../../scripts/lib/scenario.sh"
 system_prepare
 
