@@ -118,15 +118,18 @@ TEST_F(ReaderThreadTest, ASessionGoesWithinItsBoundWhileADriverHoldsItsThreadAnd
 }
 
 // Time stands still and a pause lasts until something ends it: whatever the reader thread does
-// after its first round, it was woken to do.
+// after its first round, it was woken to do. The clock tells when the thread has begun a pause, so
+// that a line the test sends is not read in the round before it.
 class StillClock : public Clock {
 public:
     std::chrono::milliseconds Now() override { return std::chrono::seconds{100}; }
     void Sleep(std::chrono::milliseconds) override {}
     void Wait(std::chrono::milliseconds, std::condition_variable& wake, std::unique_lock<std::mutex>& held,
               const std::function<bool()>& woken) override {
+        ++pauses;
         wake.wait(held, woken);
     }
+    std::atomic<int> pauses{0};
 };
 
 TEST_F(ReaderThreadTest, WithInstantReactionANewRequestEndsThePauseAndAStateChangeIsNoticed) {
@@ -139,6 +142,7 @@ TEST_F(ReaderThreadTest, WithInstantReactionANewRequestEndsThePauseAndAStateChan
         ASSERT_TRUE(session.Connect(1, 2, true));
         ScriptedPort& port = ports.back();
         ASSERT_TRUE(WaitFor([&] { return port.WrittenCount("D,STATUS") == 1; })); // the first poll
+        ASSERT_TRUE(WaitFor([&] { return clock.pauses == 1; })) << "the first round is over";
         int noticesConnected = notices;
 
         port.Arrive("d,STATUS,IDLE,");
